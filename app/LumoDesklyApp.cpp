@@ -1,0 +1,94 @@
+#include "app/LumoDesklyApp.h"
+
+#include "app/AppTitle.h"
+#include "app/Settings.h"
+#include "app/Translator.h"
+#include "platform/Clock.h"
+#include "platform/CrtRandom.h"
+#include "platform/MessageBox.h"
+#include "platform/OleDateTime.h"
+#include "platform/Paths.h"
+#include "platform/SingleInstanceLock.h"
+#include "platform/TextCodec.h"
+#include "platform/ui/QtMessageBox.h"
+#include "platform/ui/SessionEnd.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <cstdio>
+
+namespace app {
+namespace {
+CLumoDesklyApp* g_app = nullptr;
+}
+
+CLumoDesklyApp::CLumoDesklyApp(BoardFactory boardFactory) : boardFactory_(std::move(boardFactory)) { g_app = this; }
+
+CLumoDesklyApp::~CLumoDesklyApp() {
+    if (g_app == this) g_app = nullptr;
+}
+
+CLumoDesklyApp* CLumoDesklyApp::Instance() { return g_app; }
+
+QFont ApplicationFont() {
+    if (CLumoDesklyApp* a = CLumoDesklyApp::Instance()) return a->AppFont().Font();
+    CLogFont f;
+    f.SetFaceName("MS Sans Serif");
+    return f.Font();
+}
+
+int CLumoDesklyApp::Run(int& argc, char** argv) {
+    QApplication qtApp(argc, argv);  // the common controls
+    QApplication::setApplicationName(QString::fromStdString(platform::ApplicationName()));
+    QApplication::setOrganizationName(QStringLiteral("Nerovia"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    platform::InstallQtMessageBoxHandler();
+    platform::SetDefaultMessageBoxCaption(kAppTitle);
+    InitInstance();
+    return ExitInstance();
+}
+
+bool CLumoDesklyApp::AnotherInstanceRuns() {
+    // Any failure to take the lock counts as no other instance.
+    return platform::CreateNamedLock(guardName_ + "Prevent") == platform::NamedLockResult::AlreadyExists;
+}
+
+bool CLumoDesklyApp::InitInstance() {
+    // Weekday and month names follow the user's language.
+    if (UserLanguage() == kGerman) platform::SetDateNamesLanguage(kGerman);
+    platform::SeedRandom(static_cast<unsigned>(platform::Clock::Time()));
+    // The profile root is Nerovia/<application name> (platform::Profile).
+    oleInitialised_ = true;
+    if (guardName_.empty()) guardName_ = platform::ApplicationName();
+
+    std::unique_ptr<QDialog> board = boardFactory_();
+
+    if (AnotherInstanceRuns()) {
+        char text[512];
+        std::snprintf(text, sizeof text, Tr("%s already running on this machine.").c_str(), kAppTitle);
+        platform::MessageBox(platform::kNoWindow, text, Tr("Warning"),
+                             platform::MB_OK | platform::MB_ICONINFORMATION);
+        board.reset();
+        return false;
+    }
+
+    // The command line is accepted and has no effect.
+    font_.SetFaceName("MS Sans Serif");
+    font_.SetHeight(-12);
+    settings::Write(settings::kLaunchCount, settings::Read(settings::kLaunchCount) + 1);
+
+    QPointer<QDialog> running = board.get();
+    platform::InstallSessionEndHandler([running] {
+        if (running) running->done(QDialog::Accepted);
+    });
+    board->exec();
+    board.reset();
+    return false;
+}
+
+int CLumoDesklyApp::ExitInstance() {
+    oleInitialised_ = false;
+    return exitCode_;
+}
+
+}  // namespace app

@@ -1,0 +1,33 @@
+#pragma once
+// Message boxes with the Win32 styles and results. The core layer calls these without
+// knowing about widgets; the user interface installs the handler that shows a real box.
+#include "platform/Types.h"
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+struct MessageBoxRequest {
+    HWND owner = kNoWindow;
+    std::string text;     // Windows-1252 bytes
+    std::string caption;  // Windows-1252 bytes
+    UINT style = MB_OK;
+};
+
+using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
+
+// Installs a handler and returns the previous one. Without a handler the text goes to
+// stderr and the first button's result comes back.
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+
+int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT style);
+// Captioned with the default caption (the application title once start-up set it).
+int AfxMessageBox(const std::string& text, UINT style = MB_OK);
+void SetDefaultMessageBoxCaption(const std::string& caption);
+std::string DefaultMessageBoxCaption();
+
+// The result a box gives when it is closed without a choice.
+int DefaultMessageBoxResult(UINT style);
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+// Where the program lives and where it may keep files.
+#include <string>
+
+namespace platform {
+
+// The executable's base name without extension ("LumoDeskly"): the profile's,
+// the lock's and the data files' name.
+std::string ApplicationName();
+// Full path of the executable, and its folder with a trailing '/'.
+std::string ModulePath();
+std::string ModuleFolder();
+
+// Private per-user folder for temporary files ($XDG_CACHE_HOME/LumoDeskly, mode 0700),
+// with a trailing '/'. Created on first use.
+std::string TempFolder();
+// Folder for the data files: the program's folder when it is writable, otherwise the
+// per-user data folder $XDG_DATA_HOME/LumoDeskly (mode 0700). Trailing '/'.
+std::string DataFolder();
+// The per-user data folder alone, whether or not the program's folder is writable.
+std::string UserDataFolder();
+
+std::string UserName();
+
+// Tests: run as if the executable had this name or lived in this folder.
+void OverrideApplicationName(const std::string& name);
+void OverrideModuleFolder(const std::string& folder);
+
+bool FileExists(const std::string& path);
+bool DirectoryWritable(const std::string& path);
+// Creates the folder and its parents; the last one with the given mode.
+bool MakeFolder(const std::string& path, unsigned mode);
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#include "platform/ui/QtMessageBox.h"
+
+#include "platform/MessageBox.h"
+#include "platform/TextCodec.h"
+#include "platform/ui/MessageTarget.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+int Show(const MessageBoxRequest& r) {
+    QMessageBox box;
+    box.setWindowTitle(ToQString(r.caption));
+    box.setText(ToQString(r.text));
+    switch (r.style & MB_ICONMASK) {
+        case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+        case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+        case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+        case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+        default: box.setIcon(QMessageBox::NoIcon);
+    }
+    switch (r.style & MB_TYPEMASK) {
+        case MB_OKCANCEL:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            box.setEscapeButton(QMessageBox::Cancel);
+            break;
+        case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case MB_YESNOCANCEL:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            box.setEscapeButton(QMessageBox::Cancel);
+            break;
+        default: box.setStandardButtons(QMessageBox::Ok);
+    }
+    if (MessageTarget* owner = FromHandle(r.owner); owner && owner->TargetWidget())
+        box.setParent(owner->TargetWidget(), Qt::Dialog);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // For unattended runs: close the box by itself after the given number of milliseconds.
+    if (const char* ms = std::getenv("LUMODESKLY_MESSAGE_AUTOCLOSE_MS"); ms && *ms)
+        QTimer::singleShot(std::atoi(ms), &box, [&box] { box.done(QMessageBox::Escape); });
+    int result = box.exec();
+    switch (result) {
+        case QMessageBox::Ok: return IDOK;
+        case QMessageBox::Cancel: return IDCANCEL;
+        case QMessageBox::Yes: return IDYES;
+        case QMessageBox::No: return IDNO;
+        default: return DefaultMessageBoxResult(r.style);
+    }
+}
+
+}  // namespace
+
+void InstallQtMessageBoxHandler() {
+    SetMessageBoxHandler([](const MessageBoxRequest& r) {
+        if (!qApp) return DefaultMessageBoxResult(r.style);
+        if (QThread::currentThread() == qApp->thread()) return Show(r);
+        int result = IDOK;
+        QMetaObject::invokeMethod(qApp, [&] { result = Show(r); }, Qt::BlockingQueuedConnection);
+        return result;
+    });
+}
+
+}  // namespace platform

@@ -1,0 +1,117 @@
+#include "platform/AtomicFile.h"
+#include "platform/Clock.h"
+#include "platform/CrtRandom.h"
+#include "platform/Language.h"
+#include "platform/Paths.h"
+#include "platform/Profile.h"
+#include "platform/TextCodec.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <sys/stat.h>
+
+TEST(CrtRandom, MatchesTheRuntimeSequence) {
+    platform::SeedRandom(1);
+    EXPECT_EQ(platform::Random(), 41);
+    EXPECT_EQ(platform::Random(), 18467);
+    EXPECT_EQ(platform::Random(), 6334);
+    platform::SeedRandom(12345);
+    int a = platform::Random();
+    platform::SeedRandom(12345);
+    EXPECT_EQ(platform::Random(), a);
+}
+
+TEST(Language, LocaleToWindowsLanguageId) {
+    struct Case {
+        const char* locale;
+        int id;
+    } cases[] = {{"de_DE.UTF-8", 1031}, {"de_CH.UTF-8", 2055}, {"de_AT", 3079},     {"de_LU.ISO-8859-1", 4103},
+                 {"de_LI", 5127},       {"de", 1031},          {"fr_FR.UTF-8", 1036}, {"fr_CH", 4108},
+                 {"en_US.UTF-8", 1033}, {"en_GB", 2057},       {"C", 1033},         {"POSIX", 1033},
+                 {"C.UTF-8", 1033},     {"xx_YY", 1033},       {"nl_BE@euro", 2067}, {"pt_BR", 1046}};
+    for (const auto& c : cases) EXPECT_EQ(platform::WindowsLanguageIdFromLocale(c.locale), c.id) << c.locale;
+}
+
+TEST(Language, EnvironmentOrderAndUserLanguage) {
+    testenv::ScopedEnv lang("LANG", "fr_FR.UTF-8");
+    EXPECT_EQ(platform::UserDefaultUILanguage(), 1036);
+    EXPECT_EQ(platform::UserLanguage(), 2);
+    {
+        testenv::ScopedEnv messages("LC_MESSAGES", "de_AT.UTF-8");
+        EXPECT_EQ(platform::UserDefaultUILanguage(), 3079);
+        EXPECT_EQ(platform::UserLanguage(), 1);
+        testenv::ScopedEnv all("LC_ALL", "en_US.UTF-8");
+        EXPECT_EQ(platform::UserLanguage(), 2);
+    }
+}
+
+TEST(TextCodec, Windows1252AndUtf8Runs) {
+    EXPECT_EQ(platform::ToQString("Gr\xFC\xDF" "e"), QString::fromUtf8("Grüße"));
+    EXPECT_EQ(platform::ToQString("\x80 \x85"), QString::fromUtf8("€ …"));
+    EXPECT_EQ(platform::ToQString("Fran\xC3\xA7ois"), QString::fromUtf8("François"));  // a UTF-8 run
+    EXPECT_EQ(platform::FromQString(QString::fromUtf8("Grüße €")), "Gr\xFC\xDF" "e \x80");
+    // Characters outside Windows-1252 survive as UTF-8.
+    QString outside = QString::fromUtf8("Zoë ★");
+    EXPECT_EQ(platform::ToQString(platform::FromQString(outside)), outside);
+}
+
+TEST(Profile, IntegersAndStringsBySectionAndKey) {
+    EXPECT_EQ(platform::GetProfileInt("CTest", "iMissing", 7), 7);
+    EXPECT_EQ(platform::GetProfileString("CTest", "strMissing", "dflt"), "dflt");
+    ASSERT_TRUE(platform::WriteProfileInt("CTest", "iValue", -5));
+    ASSERT_TRUE(platform::WriteProfileString("CTest", "strValue", "Gr\xFC\xDF" "e"));
+    EXPECT_EQ(platform::GetProfileInt("CTest", "iValue", 0), -5);
+    EXPECT_EQ(platform::GetProfileString("CTest", "strValue", ""), "Gr\xFC\xDF" "e");
+    // A text where an integer is expected reads as missing.
+    ASSERT_TRUE(platform::WriteProfileString("CTest", "iText", "abc"));
+    EXPECT_EQ(platform::GetProfileInt("CTest", "iText", 3), 3);
+    // The store lives in the isolated config folder under Nerovia/<application name>.
+    EXPECT_EQ(platform::ProfileFilePath(), testenv::Root() + "config/Nerovia/LumoDeskly.conf");
+}
+
+TEST(Paths, PrivateFoldersLiveInTheIsolatedHome) {
+    std::string temp = platform::TempFolder();
+    EXPECT_EQ(temp, testenv::Root() + "cache/LumoDeskly/");
+    struct stat st{};
+    ASSERT_EQ(::stat(temp.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(platform::DataFolder(), testenv::ProgramFolder());
+    std::string readOnly = testenv::MakeTempDir("ro");
+    ::chmod(readOnly.c_str(), 0500);
+    platform::OverrideModuleFolder(readOnly);
+    if (::geteuid() != 0) {  // root may write anywhere
+        EXPECT_EQ(platform::DataFolder(), testenv::Root() + "data/LumoDeskly/");
+    }
+    platform::OverrideModuleFolder(testenv::ProgramFolder());
+    EXPECT_EQ(platform::ApplicationName(), "LumoDeskly");
+}
+
+TEST(AtomicFile, ReplacesWholeOrNotAtAll) {
+    std::string dir = testenv::MakeTempDir("atomic");
+    std::string path = dir + "data";
+    ASSERT_TRUE(platform::WriteFileAtomically(path, "first"));
+    EXPECT_EQ(testenv::ReadFile(path), "first");
+    platform::SetAtomicWriteHookForTesting([](const std::string&) { return false; });
+    std::string error;
+    EXPECT_FALSE(platform::WriteFileAtomically(path, "second", &error));
+    platform::SetAtomicWriteHookForTesting(nullptr);
+    EXPECT_EQ(testenv::ReadFile(path), "first");
+    EXPECT_FALSE(error.empty());
+    // No temporary file is left behind.
+    int files = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir)) ++files;
+    EXPECT_EQ(files, 1);
+    EXPECT_FALSE(platform::WriteFileAtomically(dir + "missing/sub/file", "x", &error));
+}
+
+TEST(Clock, FrozenClockCanBeSetAndAdvanced) {
+    using namespace std::chrono;
+    auto t = system_clock::from_time_t(1700000000);
+    platform::Clock::Set(t);
+    EXPECT_EQ(platform::Clock::Time(), 1700000000);
+    platform::Clock::Advance(seconds(90));
+    EXPECT_EQ(platform::Clock::Time(), 1700000090);
+    platform::Clock::Reset();
+    EXPECT_FALSE(platform::Clock::IsFrozen());
+}

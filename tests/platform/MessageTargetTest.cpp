@@ -1,0 +1,122 @@
+#include "platform/ui/MessageTarget.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+class Recorder : public QWidget, public MessageTarget {
+public:
+    Recorder() : MessageTarget(this) {}
+    std::vector<UINT> commands;
+    std::vector<UINT_PTR> timers;
+    std::vector<std::pair<UINT, LPARAM>> messages;
+
+protected:
+    bool OnCommand(UINT id, LPARAM) override {
+        commands.push_back(id);
+        return true;
+    }
+    void OnTimer(UINT_PTR id) override { timers.push_back(id); }
+    LRESULT OnMessage(UINT msg, WPARAM w, LPARAM l) override {
+        messages.emplace_back(msg, l);
+        return static_cast<LRESULT>(w) * 2;
+    }
+};
+
+void PumpUntil(const std::function<bool()>& done, int ms = 3000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+}  // namespace
+
+TEST(MessageTarget, SendIsSynchronousAndCommandsDispatchById) {
+    Recorder w;
+    EXPECT_EQ(w.SendMessage(WM_USER + 101, 21, 5), 42);
+    ASSERT_EQ(w.messages.size(), 1u);
+    EXPECT_EQ(w.messages[0].first, WM_USER + 101);
+    EXPECT_EQ(w.SendMessage(WM_COMMAND, MAKEWPARAM(143, 0), 0), 1);
+    EXPECT_EQ(w.commands, std::vector<UINT>{143});
+}
+
+TEST(MessageTarget, PostIsQueuedAndSafeFromOtherThreads) {
+    Recorder w;
+    HWND h = w.GetSafeHwnd();
+    EXPECT_TRUE(w.PostMessage(WM_USER + 100, 1, 0));
+    EXPECT_TRUE(w.messages.empty());  // not before the loop runs
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 4; ++i)
+        workers.emplace_back([h, i] {
+            for (int k = 0; k < 25; ++k) PostMessage(h, WM_APP + 1, 0, i * 100 + k);
+        });
+    for (auto& t : workers) t.join();
+    PumpUntil([&] { return w.messages.size() == 101; });
+    EXPECT_EQ(w.messages.size(), 101u);
+}
+
+TEST(MessageTarget, SendFromWorkerWaitsForTheAnswer) {
+    Recorder w;
+    HWND h = w.GetSafeHwnd();
+    std::atomic<LRESULT> answer{-1};
+    std::thread worker([&] { answer = SendMessage(h, WM_USER + 7, 50, 0); });
+    PumpUntil([&] { return answer.load() != -1; });
+    worker.join();
+    EXPECT_EQ(answer.load(), 100);
+}
+
+TEST(MessageTarget, HandleOfADestroyedWindowIsDead) {
+    HWND h;
+    {
+        Recorder w;
+        h = w.GetSafeHwnd();
+        EXPECT_TRUE(IsWindow(h));
+        w.PostMessage(WM_USER, 0, 0);  // dropped with the window
+    }
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_FALSE(PostMessage(h, WM_USER, 0, 0));
+    EXPECT_EQ(SendMessage(h, WM_USER, 1, 0), 0);
+    QApplication::processEvents();
+}
+
+TEST(MessageTarget, TimersByIdRepeatAndCanBeReplacedOrKilled) {
+    Recorder w;
+    w.SetTimer(22, 10);
+    EXPECT_TRUE(w.HasTimer(22));
+    EXPECT_EQ(w.TimerElapse(22), 10);
+    PumpUntil([&] { return w.timers.size() >= 3; });
+    EXPECT_GE(w.timers.size(), 3u);
+    for (auto id : w.timers) EXPECT_EQ(id, 22u);
+    w.SetTimer(22, 100000);  // same id: replaced
+    EXPECT_EQ(w.TimerElapse(22), 100000);
+    EXPECT_TRUE(w.KillTimer(22));
+    EXPECT_FALSE(w.KillTimer(22));
+    EXPECT_FALSE(w.HasTimer(22));
+}
+
+TEST(MessageTarget, ProcedureTimerRunsInsteadOfOnTimer) {
+    Recorder w;
+    int calls = 0;
+    UINT_PTR seenId = 0;
+    w.SetTimer(10, 5, [&](HWND hwnd, UINT msg, UINT_PTR id, DWORD) {
+        EXPECT_EQ(hwnd, w.GetSafeHwnd());
+        EXPECT_EQ(msg, WM_TIMER);
+        seenId = id;
+        ++calls;
+        w.KillTimer(10);  // a procedure may kill its own timer
+    });
+    PumpUntil([&] { return calls > 0; });
+    QApplication::processEvents();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seenId, 10u);
+    EXPECT_TRUE(w.timers.empty());
+}
