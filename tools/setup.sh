@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs whatever is missing on a Debian 12 machine, then configures and builds.
+#   BUILD_DIR        build folder (default: build)
+#   DESKLY_CMAKE_ARGS extra configure arguments
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+packages=(
+  cmake ninja-build g++ ccache pkg-config git
+  qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins
+  libexpat1-dev libjpeg62-turbo-dev zlib1g-dev libcurl4-openssl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libpugixml-dev
+  xvfb xauth openbox trayer xdotool x11-utils imagemagick fonts-dejavu-core
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+build=${BUILD_DIR:-$top/build}
+# shellcheck disable=SC2086
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${DESKLY_CMAKE_ARGS:-}
+cmake --build "$build"
