@@ -1,0 +1,122 @@
+#include "skin/AmigoloDlg.h"
+
+#include "app/Settings.h"
+#include "app/WindowPosition.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
+
+namespace skin {
+
+CAmigoloDlg::CAmigoloDlg(QWidget* parent) : QDialog(parent), MessageTarget(this) {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // Every skinned window paints its whole face: nothing is erased, nothing flickers.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+int CAmigoloDlg::exec() {
+    if (!initialised_) {
+        initialised_ = true;
+        OnInitDialog();
+    }
+    return QDialog::exec();
+}
+
+void CAmigoloDlg::Create() {
+    if (!initialised_) {
+        initialised_ = true;
+        OnInitDialog();
+    }
+    show();
+}
+
+QPoint CAmigoloDlg::DefaultPosition(const QSize& skin) {
+    QRect work = app::PrimaryWorkArea();
+    return QPoint(work.x() + work.width() - 20 - skin.width(), work.y() + work.height() - skin.height() - 50);
+}
+
+bool CAmigoloDlg::OnInitDialog() {
+    m_topMost = settings::Read(settings::kTopMost, m_topMost ? 1 : 0) != 0;
+    ApplyTopMost();
+    if (m_skinWidth > 0 && m_skinHeight > 0) setFixedSize(m_skinWidth, m_skinHeight);
+    QPoint def = DefaultPosition(size());
+    app::RestorePosition(this, kSection, def.x(), def.y(), true);
+    return true;
+}
+
+void CAmigoloDlg::ApplyTopMost() {
+    bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, m_topMost);
+    if (visible) show();  // changing the flags hides a window
+}
+
+void CAmigoloDlg::ToggleTopMost() {
+    m_topMost = !m_topMost;
+    ApplyTopMost();
+    settings::Write(settings::kTopMost, m_topMost ? 1 : 0);
+}
+
+void CAmigoloDlg::OnDestroy() {
+    if (isMinimized()) showNormal();
+    app::SavePosition(this, kSection);
+}
+
+void CAmigoloDlg::done(int result) {
+    if (!destroyed_) {
+        destroyed_ = true;
+        OnDestroy();
+    }
+    QDialog::done(result);
+}
+
+void CAmigoloDlg::closeEvent(QCloseEvent* event) {
+    // Closing from outside (the window manager) ends the dialog the same way.
+    event->ignore();
+    done(QDialog::Rejected);
+}
+
+void CAmigoloDlg::keyPressEvent(QKeyEvent* event) {
+    // Enter and Escape belong to the focused control, never close the dialog.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CAmigoloDlg::StartDrag(const QPoint& clientPoint) {
+    m_dragging = false;
+    QWindow* handle = windowHandle();
+    if (handle && handle->startSystemMove()) return;
+    // No system move here (no window manager): follow the mouse ourselves.
+    manualDrag_ = true;
+    manualDragOffset_ = clientPoint;
+}
+
+void CAmigoloDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        StartDrag(event->position().toPoint());
+        event->accept();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void CAmigoloDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (manualDrag_ && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - manualDragOffset_);
+        event->accept();
+        return;
+    }
+    QDialog::mouseMoveEvent(event);
+}
+
+void CAmigoloDlg::mouseReleaseEvent(QMouseEvent* event) {
+    manualDrag_ = false;
+    QDialog::mouseReleaseEvent(event);
+}
+
+}  // namespace skin

@@ -1,0 +1,60 @@
+#pragma once
+// Base of the large skinned dialogs (the board and the puzzle window): no caption, no
+// frame, the skin's size, optionally above other windows, a place kept in the profile,
+// no background erase, and dragged by any point of its face.
+#include "platform/ui/MessageTarget.h"
+
+#include <QDialog>
+#include <QPoint>
+
+namespace skin {
+
+class CAmigoloDlg : public QDialog, public platform::MessageTarget {
+public:
+    explicit CAmigoloDlg(QWidget* parent = nullptr);
+
+    // Runs the dialog initialisation once, then the modal loop.
+    int exec() override;
+    // Modeless: initialise and show.
+    void Create();
+    // Ends the dialog; the destruction handling (position saved) runs first.
+    void done(int result) override;
+
+    // Top-most on/off, written as "TopMost" in "CAmigoloDlg".
+    void ToggleTopMost();
+    bool IsTopMost() const { return m_topMost; }
+
+    // The click that hits nothing else: the system then moves the window.
+    void StartDrag(const QPoint& clientPoint);
+
+    // Bottom right of the primary work area, 20 pixels from the right and 50 above the bottom.
+    static QPoint DefaultPosition(const QSize& skin);
+
+    static constexpr const char* kSection = "CAmigoloDlg";
+
+protected:
+    // Derived classes set the skin size first, then call this from their own initialisation.
+    virtual bool OnInitDialog();
+    // Window destruction: stores the position. Derived classes call it last.
+    virtual void OnDestroy();
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    int m_skinWidth = -1;
+    int m_skinHeight = -1;
+    bool m_topMost = true;
+    bool m_dragging = false;
+
+private:
+    void ApplyTopMost();
+    bool initialised_ = false;
+    bool destroyed_ = false;
+    QPoint manualDragOffset_;
+    bool manualDrag_ = false;
+};
+
+}  // namespace skin
