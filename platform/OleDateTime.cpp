@@ -64,14 +64,17 @@ const char* const kMonthAbbrDe[] = {"Jan", "Feb", "M\xE4r", "Apr", "Mai", "Jun",
 void SetDateNamesLanguage(int language) { g_namesLanguage.store(language); }
 int DateNamesLanguage() { return g_namesLanguage.load(); }
 
-const char* WeekdayName(int wd, int lang) { return (lang == 1 ? kWeekdayDe : kWeekdayEn)[((wd % 7) + 7) % 7]; }
-const char* WeekdayAbbreviation(int wd, int lang) {
-    return (lang == 1 ? kWeekdayAbbrDe : kWeekdayAbbrEn)[((wd % 7) + 7) % 7];
+namespace {
+const char* Pick(const char* const* german, const char* const* english, int lang, int index, int count) {
+    const char* const* table = lang == 1 ? german : english;
+    return table[((index % count) + count) % count];
 }
-const char* MonthName(int m0, int lang) { return (lang == 1 ? kMonthDe : kMonthEn)[((m0 % 12) + 12) % 12]; }
-const char* MonthAbbreviation(int m0, int lang) {
-    return (lang == 1 ? kMonthAbbrDe : kMonthAbbrEn)[((m0 % 12) + 12) % 12];
-}
+}  // namespace
+
+const char* WeekdayName(int wd, int lang) { return Pick(kWeekdayDe, kWeekdayEn, lang, wd, 7); }
+const char* WeekdayAbbreviation(int wd, int lang) { return Pick(kWeekdayAbbrDe, kWeekdayAbbrEn, lang, wd, 7); }
+const char* MonthName(int m0, int lang) { return Pick(kMonthDe, kMonthEn, lang, m0, 12); }
+const char* MonthAbbreviation(int m0, int lang) { return Pick(kMonthAbbrDe, kMonthAbbrEn, lang, m0, 12); }
 
 COleDateTime::COleDateTime(int year, int month, int day, int hour, int minute, int second) {
     SetDateTime(year, month, day, hour, minute, second);
