@@ -1,0 +1,142 @@
+#include "organiser/ActionDocument.h"
+
+#include "app/ErrorReport.h"
+#include "app/Translator.h"
+#include "organiser/Exception.h"
+#include "organiser/XML2_Exception.h"
+#include "organiser/XML2_Reader.h"
+#include "organiser/XML2_Writer.h"
+#include "platform/AtomicFile.h"
+#include "platform/MessageBox.h"
+#include "platform/OleDateTime.h"
+#include "platform/Paths.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace organiser {
+
+namespace {
+
+// Renames without ever replacing an existing file.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // File systems without the flag: a hard link refuses an existing name as well.
+    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    ::unlink(from.c_str());
+    return 0;
+}
+
+std::string FillTwo(const std::string& format, const std::string& a, const std::string& b) {
+    std::string out;
+    std::size_t start = 0;
+    const std::string* args[] = {&a, &b};
+    int next = 0;
+    for (std::size_t hit; next < 2 && (hit = format.find("%s", start)) != std::string::npos; start = hit + 2)
+        out.append(format, start, hit - start).append(*args[next++]);
+    return out.append(format, start, std::string::npos);
+}
+
+}  // namespace
+
+CActionDocument::CActionDocument(const std::string& name)
+    : root_(std::make_unique<XML2_Element>("DATABASE")), path_(DataFilePath(name)), name_(name) {}
+
+CActionDocument::~CActionDocument() = default;
+
+std::string CActionDocument::DataFilePath(const std::string& name) {
+    return platform::DataFolder() + platform::ApplicationName() + "_" + name;
+}
+
+void CActionDocument::SetRoot(std::unique_ptr<XML2_Element> root) {
+    root_ = std::move(root);
+    ++generation_;
+}
+
+std::unique_ptr<XML2_Element> CActionDocument::TakeRoot() {
+    ++generation_;
+    return std::move(root_);
+}
+
+void CActionDocument::StartEmpty() { SetRoot(std::make_unique<XML2_Element>("DATABASE")); }
+
+bool CActionDocument::Load() {
+    SetRoot(nullptr);
+    if (!platform::FileExists(path_)) {
+        StartEmpty();
+        return true;
+    }
+    try {
+        XML2_Reader reader;
+        SetRoot(reader.parseFile(path_));
+        return true;
+    } catch (const IOException& e) {
+        e.showMessage();
+        KeepDamagedFile();
+    } catch (const XML2_Exception&) {
+        // The parse error itself means nothing to the user; where the file went does.
+        KeepDamagedFile();
+    }
+    return false;
+}
+
+bool CActionDocument::LoadOrStartEmpty() {
+    if (Load()) return true;
+    StartEmpty();
+    return false;
+}
+
+// A damaged file is never deleted: it keeps the user's entries for a rescue.
+void CActionDocument::KeepDamagedFile() {
+    std::string stamp = platform::COleDateTime::GetCurrentTime().Format("%Y%m%d-%H%M%S");
+    std::string base = path_ + ".damaged-" + stamp;
+    std::string target = base;
+    int error = 0;
+    for (int n = 2; n < 1000; ++n) {
+        error = RenameNoReplace(path_, target);
+        if (error != EEXIST) break;
+        target = base + "-" + std::to_string(n);
+    }
+    if (error == 0) {
+        std::string text = FillTwo(app::Tr("The file\n\t%s\n\ncould not be read. It has been kept as\n\t%s\n\n"
+                                           "and an empty one is used in its place."),
+                                   path_, target);
+        platform::AfxMessageBox(text, platform::MB_ICONWARNING | platform::MB_OK);
+        return;
+    }
+    std::string text = FillTwo("File \n\t%s\n\ncan not be read because of the following reason:\n\n\t%s.", path_,
+                               std::strerror(error));
+    platform::AfxMessageBox(text, platform::MB_ICONSTOP | platform::MB_OK);
+}
+
+std::string CActionDocument::Serialize(const XML2_Element& root) {
+    std::ostringstream out;
+    XML2_Writer writer(out);
+    writer.writeDocument(root);
+    return std::move(out).str();
+}
+
+bool CActionDocument::TrySave(std::string* error) {
+    if (!root_) return true;
+    try {
+        return platform::WriteFileAtomically(path_, Serialize(*root_), error);
+    } catch (const IOException& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+}
+
+bool CActionDocument::Save() {
+    if (TrySave()) return true;
+    app::ShowStringMessage(app::IDS_WRITE_ERROR, __FILE__, __LINE__);
+    return false;
+}
+
+bool CActionDocument::DeleteFile() { return ::unlink(path_.c_str()) == 0; }
+
+}  // namespace organiser

@@ -1,0 +1,65 @@
+#pragma once
+// An XML data file of the organiser in the data folder: "LumoDeskly_<name>", no extension.
+// Holds the parsed tree and loads, saves and deletes the file.
+#include "organiser/XML2_Element.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace organiser {
+
+class CActionDocument {
+public:
+    // The path is fixed here: data folder, application name, "_" and the name.
+    explicit CActionDocument(const std::string& name);
+    virtual ~CActionDocument();
+
+    CActionDocument(const CActionDocument&) = delete;
+    CActionDocument& operator=(const CActionDocument&) = delete;
+
+    // Reads the file. No file: an empty "DATABASE" root, true. A file that cannot be opened,
+    // read or parsed: its message where there is one, the file is moved aside to
+    // "<path>.damaged-<YYYYMMDD-HHMMSS>" and the user told where it went; no root, false.
+    bool Load();
+    // Load(), and on failure go on with an empty "DATABASE" root, as if no file had existed.
+    bool LoadOrStartEmpty();
+
+    // Replaces the file whole (temporary file and rename, so a failed or interrupted save
+    // leaves the old file as it was). A failure shows string 104 and returns false; the tree
+    // stays as it is. Without a root nothing happens and true comes back.
+    bool Save();
+    // Save() without any message box, for callers off the user-interface thread.
+    bool TrySave(std::string* error = nullptr);
+
+    // Deletes the data file; false when it is missing or cannot be deleted.
+    bool DeleteFile();
+
+    XML2_Element* Root() { return root_.get(); }
+    const XML2_Element* Root() const { return root_.get(); }
+    // Replaces the tree (null allowed) and hands the old one over.
+    void SetRoot(std::unique_ptr<XML2_Element> root);
+    std::unique_ptr<XML2_Element> TakeRoot();
+    // An empty "DATABASE" root.
+    void StartEmpty();
+
+    const std::string& Name() const { return name_; }
+    const std::string& Path() const { return path_; }
+    // Changes whenever the root is replaced, so indexes over it know when to rebuild.
+    std::uint64_t RootGeneration() const { return generation_; }
+
+    // "<data folder><application name>_<name>".
+    static std::string DataFilePath(const std::string& name);
+    // The rendering of the tree that Save() writes.
+    static std::string Serialize(const XML2_Element& root);
+
+private:
+    void KeepDamagedFile();
+
+    std::unique_ptr<XML2_Element> root_;
+    std::string path_;
+    std::string name_;
+    std::uint64_t generation_ = 0;
+};
+
+}  // namespace organiser

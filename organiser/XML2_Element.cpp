@@ -1,0 +1,177 @@
+#include "organiser/XML2_Element.h"
+
+#include "organiser/XML2_Exception.h"
+
+#include <cctype>
+#include <climits>
+#include <cstring>
+#include <tuple>
+
+namespace organiser {
+
+namespace {
+// Second byte after 0xC3 → the ISO-8859-1 byte, for the eight repaired letters.
+unsigned char RepairedByte(unsigned char second) {
+    switch (second) {
+        case 0x84: return 0xC4;  // Ä
+        case 0x9C: return 0xDC;  // Ü
+        case 0x96: return 0xD6;  // Ö
+        case 0x9F: return 0xDF;  // ß
+        case 0xA4: return 0xE4;  // ä
+        case 0xBC: return 0xFC;  // ü
+        case 0xB6: return 0xF6;  // ö
+        case 0xA9: return 0xE9;  // é
+        default: return 0;
+    }
+}
+}  // namespace
+
+// One pass gives the same result as replacing the eight pairs one after the other: no
+// replacement byte is 0xC3 or a second byte of a pair, so no new pair can appear.
+void AppendRepaired(std::string& out, std::string_view in) {
+    const char* p = in.data();
+    const char* end = p + in.size();
+    while (p < end) {
+        const void* hit = std::memchr(p, 0xC3, static_cast<std::size_t>(end - p));
+        if (!hit) break;
+        const char* c3 = static_cast<const char*>(hit);
+        out.append(p, c3);
+        unsigned char repaired = c3 + 1 < end ? RepairedByte(static_cast<unsigned char>(c3[1])) : 0;
+        if (repaired) {
+            out.push_back(static_cast<char>(repaired));
+            p = c3 + 2;
+        } else {
+            out.push_back(*c3);
+            p = c3 + 1;
+        }
+    }
+    out.append(p, end);
+}
+
+std::string RepairCharacters(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    AppendRepaired(out, utf8);
+    return out;
+}
+
+std::int32_t ReadInteger(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) value = INT_MAX;
+    return static_cast<std::int32_t>(value);
+}
+
+XML2_Element::XML2_Element(std::string name) : XML2_Node(kElement, std::move(name)) {}
+
+// Deep trees are taken apart without recursion, so a hostile document cannot exhaust the stack.
+XML2_Element::~XML2_Element() {
+    std::vector<std::unique_ptr<XML2_Element>> pending = std::move(children_);
+    while (!pending.empty()) {
+        std::unique_ptr<XML2_Element> e = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : e->children_) pending.push_back(std::move(child));
+        e->children_.clear();
+    }
+}
+
+void XML2_Element::appendText(const char* chars, std::size_t length) {
+    if (length > 0) AppendRepaired(text_, std::string_view(chars, length));
+}
+
+void XML2_Element::setAttribute(const std::string& name, std::string_view text) {
+    auto it = attributes_.find(name);
+    if (it != attributes_.end()) {
+        it->second.value_ = RepairCharacters(text);
+        return;
+    }
+    attributes_.emplace(std::piecewise_construct, std::forward_as_tuple(name),
+                        std::forward_as_tuple(name, RepairCharacters(text)));
+}
+
+void XML2_Element::setAttribute(const std::string& name, std::int32_t number) {
+    setAttribute(name, std::string_view(std::to_string(number)));
+}
+
+const std::string* XML2_Element::getAttribute(const std::string& name) const {
+    auto it = attributes_.find(name);
+    return it == attributes_.end() ? nullptr : &it->second.value();
+}
+
+const std::string& XML2_Element::requireAttribute(const std::string& name) const {
+    if (const std::string* value = getAttribute(name)) return *value;
+    throw XML2_Exception("Attribute not found: [" + name + "]");
+}
+
+const XML2_Attribute* XML2_Element::attributeAt(int index) const {
+    if (index < 0 || index >= attributeCount()) return nullptr;
+    auto it = attributes_.begin();
+    std::advance(it, index);
+    return &it->second;
+}
+
+XML2_Element* XML2_Element::addChild(std::unique_ptr<XML2_Element> child) {
+    if (!child) return nullptr;
+    child->parent_ = this;
+    children_.push_back(std::move(child));
+    ++childrenVersion_;
+    return children_.back().get();
+}
+
+XML2_Element* XML2_Element::childAt(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return children_[static_cast<std::size_t>(index)].get();
+}
+
+void XML2_Element::removeChildAt(int index) {
+    if (index < 0 || index >= childCount()) return;
+    children_.erase(children_.begin() + index);
+    ++childrenVersion_;
+}
+
+int XML2_Element::indexOfChild(const XML2_Element* child) const {
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        if (children_[i].get() == child) return static_cast<int>(i);
+    return -1;
+}
+
+XML2_Element* XML2_Element::findChild(std::string_view name) const {
+    for (const auto& child : children_)
+        if (child->name() == name) return child.get();
+    return nullptr;
+}
+
+std::int32_t XML2_Element::assignId(const XML2_Element* parent, std::int32_t id) {
+    if (id == 0) {
+        std::uint32_t largest = 0;
+        if (parent) {
+            for (const auto& child : parent->children_) {
+                if (const std::string* value = child->getAttribute("_id_")) {
+                    auto v = static_cast<std::uint32_t>(ReadInteger(*value));
+                    if (v > largest) largest = v;
+                }
+            }
+        }
+        id = static_cast<std::int32_t>(largest + 1u);
+    }
+    setAttribute("_id_", id);
+    return id;
+}
+
+std::string ElementPath(const XML2_Element* element) {
+    std::vector<const XML2_Element*> chain;
+    for (const XML2_Element* e = element; e; e = e->parent()) chain.push_back(e);
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) path += (*it)->name();
+    return path;
+}
+
+}  // namespace organiser

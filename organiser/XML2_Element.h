@@ -1,0 +1,77 @@
+#pragma once
+// An element of the XML tree: text, attributes ordered by name, and owned children in order.
+#include "organiser/XML2_Node.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace organiser {
+
+// Turns the UTF-8 forms of Ä Ü Ö ß ä ü ö é back into their single ISO-8859-1 bytes;
+// every other character keeps its UTF-8 form.
+std::string RepairCharacters(std::string_view utf8);
+void AppendRepaired(std::string& out, std::string_view utf8);
+
+// Decimal number the way the files store it: leading blanks, an optional sign, numerals;
+// text without numerals reads as 0. Values beyond 32 bits saturate.
+std::int32_t ReadInteger(std::string_view text);
+
+class XML2_Element : public XML2_Node {
+public:
+    explicit XML2_Element(std::string name);
+    ~XML2_Element() override;
+
+    const std::string& text() const { return text_; }
+    // Repairs the characters and appends them.
+    void appendText(const char* chars, std::size_t length);
+    void appendText(std::string_view chars) { appendText(chars.data(), chars.size()); }
+
+    // The value is repaired; an attribute of the same name is replaced.
+    void setAttribute(const std::string& name, std::string_view text);
+    void setAttribute(const std::string& name, const char* text) { setAttribute(name, std::string_view(text)); }
+    void setAttribute(const std::string& name, const std::string& text) { setAttribute(name, std::string_view(text)); }
+    void setAttribute(const std::string& name, std::int32_t number);
+    // The value, or null. The pointer stays valid until the attribute is replaced.
+    const std::string* getAttribute(const std::string& name) const;
+    // The value; throws XML2_Exception "Attribute not found: [name]" when missing.
+    const std::string& requireAttribute(const std::string& name) const;
+    int attributeCount() const { return static_cast<int>(attributes_.size()); }
+    // Attributes in name order; null past the end.
+    const XML2_Attribute* attributeAt(int index) const;
+    // All attributes in name order, for a walk without indexing.
+    const std::map<std::string, XML2_Attribute>& attributes() const { return attributes_; }
+
+    // Takes ownership and appends; returns the child.
+    XML2_Element* addChild(std::unique_ptr<XML2_Element> child);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    XML2_Element* childAt(int index) const;
+    // Destroys the child with its subtree and closes the gap.
+    void removeChildAt(int index);
+    // Index of a direct child, or -1.
+    int indexOfChild(const XML2_Element* child) const;
+    // First child with that name (case-sensitive), or null.
+    XML2_Element* findChild(std::string_view name) const;
+
+    // Gives this element its "_id_": id itself when not 0, otherwise one more than the largest
+    // id among parent's children (compared unsigned). Call before adding it to parent.
+    std::int32_t assignId(const XML2_Element* parent, std::int32_t id);
+
+    // Counts additions and removals of children, so that indexes over them know when to rebuild.
+    std::uint64_t childrenVersion() const { return childrenVersion_; }
+
+private:
+    std::string text_;
+    std::map<std::string, XML2_Attribute> attributes_;
+    std::vector<std::unique_ptr<XML2_Element>> children_;
+    std::uint64_t childrenVersion_ = 0;
+};
+
+// The names of element and its ancestors, outermost first, with nothing between them.
+std::string ElementPath(const XML2_Element* element);
+
+}  // namespace organiser

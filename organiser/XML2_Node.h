@@ -1,0 +1,48 @@
+#pragma once
+// Nodes of the XML tree: the plain node, and the attribute (a name with a value).
+#include <cstdint>
+#include <string>
+
+namespace organiser {
+
+class XML2_Element;
+
+class XML2_Node {
+public:
+    static constexpr std::int32_t kPlain = -1;
+    static constexpr std::int32_t kElement = 1;
+    static constexpr std::int32_t kAttribute = 2;
+
+    explicit XML2_Node(std::string name) : XML2_Node(kPlain, std::move(name)) {}
+    virtual ~XML2_Node() = default;
+
+    XML2_Node(const XML2_Node&) = delete;
+    XML2_Node& operator=(const XML2_Node&) = delete;
+
+    std::int32_t kind() const { return kind_; }
+    const std::string& name() const { return name_; }
+    // The element that owns this one; null for a root and for attributes.
+    XML2_Element* parent() const { return parent_; }
+
+protected:
+    XML2_Node(std::int32_t kind, std::string name) : kind_(kind), name_(std::move(name)) {}
+
+private:
+    friend class XML2_Element;
+    std::int32_t kind_;
+    std::string name_;
+    XML2_Element* parent_ = nullptr;
+};
+
+class XML2_Attribute : public XML2_Node {
+public:
+    XML2_Attribute(std::string name, std::string value) : XML2_Node(kAttribute, std::move(name)), value_(std::move(value)) {}
+
+    const std::string& value() const { return value_; }
+
+private:
+    friend class XML2_Element;
+    std::string value_;
+};
+
+}  // namespace organiser

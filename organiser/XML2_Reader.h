@@ -1,0 +1,62 @@
+#pragma once
+// Builds an element tree from an XML file or from XML text in memory, with expat.
+#include "organiser/XML2_Element.h"
+
+#include <cstddef>
+#include <exception>
+#include <memory>
+#include <string>
+
+struct XML_ParserStruct;
+
+namespace organiser {
+
+class XML2_Reader {
+public:
+    // Files are handed to expat in chunks of this size.
+    static constexpr std::size_t kChunkSize = 65536;
+    // Deeper documents are refused: no real data file nests like that, and the tree's
+    // recursive users must not run out of stack on a hostile one.
+    static constexpr int kMaxDepth = 1000;
+
+    XML2_Reader() = default;
+    XML2_Reader(const XML2_Reader&) = delete;
+    XML2_Reader& operator=(const XML2_Reader&) = delete;
+
+    // The root of the document; the caller owns it. Throws FileNotFoundException when the
+    // file cannot be opened, IOException when it cannot be read, XML2_Exception when it is
+    // not well-formed (then no tree is returned).
+    std::unique_ptr<XML2_Element> parseFile(const std::string& path);
+    // The same over text in memory. Throws XML2_Exception.
+    std::unique_ptr<XML2_Element> parseBuffer(const char* data, std::size_t length);
+
+    // Reads handed to expat by the last parseFile (a file whose size is a multiple of the
+    // chunk size ends with an empty final one).
+    int chunksRead() const { return chunksRead_; }
+
+private:
+    struct ParserDeleter {
+        void operator()(XML_ParserStruct* p) const;
+    };
+    using Parser = std::unique_ptr<XML_ParserStruct, ParserDeleter>;
+
+    Parser begin();
+    std::unique_ptr<XML2_Element> finish();
+    [[noreturn]] void fail(const std::string& message);
+    void rethrowHandlerFailure();
+    std::string errorText() const;
+
+    static void OnStart(void* self, const char* name, const char** attributes);
+    static void OnEnd(void* self, const char* name);
+    static void OnText(void* self, const char* chars, int length);
+
+    Parser parser_;
+    std::unique_ptr<XML2_Element> root_;
+    XML2_Element* current_ = nullptr;  // innermost open element; the root once parsing is done
+    int depth_ = 0;
+    bool tooDeep_ = false;
+    std::exception_ptr handlerFailure_;
+    int chunksRead_ = 0;
+};
+
+}  // namespace organiser

@@ -1,0 +1,43 @@
+#pragma once
+// Writes an element tree in the compact form of the data files: the declaration line
+// ending in CR LF, then the whole tree on one line with nothing after it.
+#include "organiser/XML2_Element.h"
+
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace organiser {
+
+class XML2_Writer {
+public:
+    // Opens the file for writing, creating or truncating it.
+    explicit XML2_Writer(const std::string& path);
+    // Writes into a stream the caller owns (data files are built in memory, then replaced whole).
+    explicit XML2_Writer(std::ostream& out);
+    ~XML2_Writer();
+
+    XML2_Writer(const XML2_Writer&) = delete;
+    XML2_Writer& operator=(const XML2_Writer&) = delete;
+
+    // Throws IOException "Could not write to stream." when the stream is missing or fails.
+    void writeDocument(const XML2_Element& root);
+
+private:
+    void writeElement(const XML2_Element& element);
+    void put(std::string_view bytes);
+    void check();
+
+    std::unique_ptr<std::ofstream> file_;
+    std::ostream* out_ = nullptr;
+    std::string pending_;
+};
+
+// Markup characters as character references. Attribute values also keep their tabs and
+// line breaks that way; control characters that XML cannot carry at all are dropped.
+void AppendEscapedText(std::string& out, std::string_view text);
+void AppendEscapedValue(std::string& out, std::string_view value);
+
+}  // namespace organiser
