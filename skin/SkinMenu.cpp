@@ -1,0 +1,377 @@
+#include "skin/SkinMenu.h"
+
+#include "app/WindowPosition.h"
+#include "platform/TextCodec.h"
+#include "platform/ui/MessageTarget.h"
+#include "skin/SkinBitmap.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace skin {
+
+class SkinMenuWindow : public QWidget {
+public:
+    SkinMenuWindow(CSkinMenu* menu, QWidget* owner)
+        : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint),
+          menu_(menu) {
+        setObjectName(CSkinMenu::kWindowClass);
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::ArrowCursor);
+    }
+    ~SkinMenuWindow() override {
+        if (menu_) menu_->OnDestroyed();
+    }
+    void Detach() { menu_ = nullptr; }
+    CSkinMenu* Menu() const { return menu_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (menu_) menu_->Paint(this);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (menu_) menu_->MouseMove(e->position().toPoint(), e->globalPosition().toPoint());
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (menu_) menu_->MousePress(e->button(), e->position().toPoint());
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (menu_) menu_->MouseRelease(e->button(), e->position().toPoint());
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (menu_ && !e->text().isEmpty()) menu_->ChooseByCharacter(e->text());
+    }
+
+private:
+    CSkinMenu* menu_;
+};
+
+namespace {
+
+COLORREF PaletteColour(QPalette::ColorGroup group, QPalette::ColorRole role) {
+    return FromQColor(QApplication::palette().color(group, role));
+}
+
+// The strip as 176 x 15 pixels, the grey shades of the 3D look in the desktop's colours,
+// and magenta keyed out.
+QImage PrepareStrip(const QImage& source, COLORREF key) {
+    if (source.isNull()) return {};
+    QImage strip = source.convertToFormat(QImage::Format_ARGB32);
+    if (strip.size() != QSize(176, 15)) strip = strip.scaled(176, 15);
+    const QPalette pal = QApplication::palette();
+    const QRgb face = pal.color(QPalette::Button).rgb(), shadow = pal.color(QPalette::Dark).rgb(),
+               light = pal.color(QPalette::Light).rgb();
+    const QRgb keyRgb = qRgb(GetRValue(key), GetGValue(key), GetBValue(key));
+    for (int y = 0; y < strip.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
+        for (int x = 0; x < strip.width(); ++x) {
+            QRgb c = line[x] | 0xFF000000u;
+            if (c == keyRgb) line[x] = 0;
+            else if (c == qRgb(192, 192, 192)) line[x] = face;
+            else if (c == qRgb(128, 128, 128)) line[x] = shadow;
+            else if (c == qRgb(223, 223, 223)) line[x] = light;
+        }
+    }
+    return strip;
+}
+
+}  // namespace
+
+CSkinMenu::CSkinMenu()
+    : frame_(PaletteColour(QPalette::Active, QPalette::WindowText)),
+      background_(PaletteColour(QPalette::Active, QPalette::Window)),
+      text_(PaletteColour(QPalette::Active, QPalette::WindowText)),
+      disabledText_(PaletteColour(QPalette::Disabled, QPalette::WindowText)),
+      highlightText_(PaletteColour(QPalette::Active, QPalette::HighlightedText)),
+      highlightBackground_(PaletteColour(QPalette::Active, QPalette::Highlight)),
+      light_(PaletteColour(QPalette::Active, QPalette::Light)),
+      shadow_(PaletteColour(QPalette::Active, QPalette::Dark)) {}
+
+CSkinMenu::~CSkinMenu() {
+    if (window_) {
+        window_->Detach();
+        delete window_.data();
+    }
+}
+
+QWidget* CSkinMenu::Window() const { return window_.data(); }
+
+void CSkinMenu::SetFont(const QFont& font) {
+    givenFont_ = font;
+    fontGiven_ = true;
+}
+
+void CSkinMenu::Load(int stripId) {
+    Close();
+    stripId_ = stripId;
+    items_.clear();
+    MakeFonts();
+    strip_ = stripId >= 0 ? PrepareStrip(LoadBitmapResource(stripId), transparentKey_) : QImage();
+}
+
+void CSkinMenu::Load(const QImage& strip) {
+    Close();
+    stripId_ = -1;
+    items_.clear();
+    MakeFonts();
+    strip_ = PrepareStrip(strip, transparentKey_);
+}
+
+void CSkinMenu::MakeFonts() {
+    if (fontGiven_) {
+        normalFont_ = givenFont_;
+        boldFont_ = givenFont_;
+        boldFont_.setWeight(QFont::Bold);
+    } else if (ownFont_) {
+        QFont own(QString::fromStdString(faceName_));
+        QScreen* screen = QGuiApplication::primaryScreen();
+        double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+        own.setPixelSize(std::max(1, static_cast<int>(std::lround(pointSize_ * dpi / 72.0))));
+        own.setWeight(QFont::Normal);
+        normalFont_ = own;
+        boldFont_ = own;
+        boldFont_.setWeight(QFont::Bold);
+    } else {
+        normalFont_ = QApplication::font();
+        boldFont_ = QApplication::font();
+    }
+    normalHeight_ = QFontMetrics(normalFont_).height();
+    boldHeight_ = QFontMetrics(boldFont_).height();
+}
+
+void CSkinMenu::AddItem(unsigned flags, const std::string& text, unsigned command, int image, COLORREF highlight) {
+    Item item;
+    item.flags = flags;
+    item.text = text;
+    item.command = command;
+    item.image = image;
+    item.highlight = highlight;
+    items_.push_back(std::move(item));
+}
+
+void CSkinMenu::Layout() {
+    int y = 3;
+    int widest = 0;
+    QFontMetrics normal(normalFont_), bold(boldFont_);
+    for (Item& item : items_) {
+        item.top = y;
+        if (item.flags & kSeparator) {
+            item.height = kSeparatorHeight;
+        } else {
+            item.height = kTextItemHeight;
+            const QFontMetrics& fm = (item.flags & kBold) ? bold : normal;
+            widest = std::max(widest, fm.size(Qt::TextShowMnemonic, platform::ToQString(item.text)).width());
+        }
+        y += item.height;
+    }
+    width_ = widest + 42;
+    height_ = y + 2;
+}
+
+QPoint CSkinMenu::Place(int x, int y) const {
+    QScreen* screen = QGuiApplication::screenAt(QPoint(x, y));
+    QRect area;
+    if (screen && screen != QGuiApplication::primaryScreen()) {
+        area = screen->geometry();
+        x = std::clamp(x, area.left(), std::max(area.left(), area.left() + area.width() - width_));
+        y = std::clamp(y, area.top(), std::max(area.top(), area.top() + area.height() - height_));
+        return QPoint(x, y);
+    }
+    area = app::PrimaryWorkArea();
+    const int right = area.x() + area.width(), bottom = area.y() + area.height();
+    if (x + width_ > right) x = std::max(0, right - width_);
+    if (y + height_ > bottom) y = std::max(0, bottom - height_);
+    return QPoint(x, y);
+}
+
+int CSkinMenu::Show(int x, int y, QWidget* owner, bool modal, bool withoutCapture, platform::HWND resultWindow) {
+    Close();
+    Layout();
+    const QPoint place = Place(x, y);
+    owner_ = owner;
+    modal_ = modal;
+    chosen_ = 0;
+    highlighted_ = -1;
+    window_ = new SkinMenuWindow(this, owner);
+    window_->setGeometry(place.x(), place.y(), width_, height_);
+    SetVisibleStyle(window_, true);
+    effects_.OpenWindow(window_, CWndSpecialFX::OW_SHOW, 0, true, false, false, 200, 10, 245);
+    if (!window_) return 0;
+    window_->activateWindow();
+    window_->setFocus();
+    const Qt::MouseButtons down = QGuiApplication::mouseButtons();
+    ignoreLeftUp_ = down.testFlag(Qt::LeftButton);
+    ignoreRightUp_ = down.testFlag(Qt::RightButton);
+    if (withoutCapture) {
+        tracking_ = kShownWithoutCapture;
+    } else {
+        window_->grabMouse();
+        window_->grabKeyboard();
+        tracking_ = kShownWithCapture;
+    }
+    resultWindow_ = resultWindow;
+    if (resultWindow_ == platform::kNoWindow)
+        if (auto* target = dynamic_cast<platform::MessageTarget*>(owner)) resultWindow_ = target->GetSafeHwnd();
+    if (!modal) return 0;
+    QEventLoop loop;
+    QObject::connect(window_, &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec();
+    return static_cast<int>(chosen_);
+}
+
+void CSkinMenu::Close() {
+    if (window_) Choose(0);
+}
+
+void CSkinMenu::Choose(unsigned command) {
+    chosen_ = command;
+    if (!window_) return;
+    SkinMenuWindow* window = window_;
+    window->hide();
+    delete window;  // the window's destructor runs OnDestroyed
+}
+
+void CSkinMenu::OnDestroyed() {
+    if (window_ && tracking_ == kShownWithCapture) {
+        window_->releaseMouse();
+        window_->releaseKeyboard();
+    }
+    tracking_ = kIdle;
+    window_ = nullptr;
+    highlighted_ = -1;
+    if (!modal_ && chosen_ != 0 && !suppressResult_)
+        platform::PostMessage(resultWindow_, platform::WM_COMMAND, chosen_, 0);
+}
+
+bool CSkinMenu::Inside(const QPoint& p) const {
+    return window_ && p.x() >= 3 && p.y() >= 3 && p.x() < window_->width() && p.y() < window_->height();
+}
+
+int CSkinMenu::HitTest(const QPoint& p) const {
+    if (!Inside(p)) return -1;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        if (p.y() > item.top && p.y() < item.top + item.height) {
+            if (item.flags & (kSeparator | kNotSelectable)) return -1;
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void CSkinMenu::Highlight(int index) {
+    if (index == highlighted_) return;
+    highlighted_ = index;
+    if (window_) window_->repaint();
+}
+
+void CSkinMenu::MouseMove(const QPoint& p, const QPoint& global) {
+    if (!window_) return;
+    if (tracking_ == kShownWithCapture) {
+        auto* other = dynamic_cast<SkinMenuWindow*>(QApplication::widgetAt(global));
+        if (other && other != window_ && other->Menu()) {
+            window_->releaseMouse();
+            other->grabMouse();
+            return;
+        }
+    }
+    Highlight(HitTest(p));
+}
+
+void CSkinMenu::MousePress(Qt::MouseButton button, const QPoint& p) {
+    if (button != Qt::LeftButton && button != Qt::RightButton) return;
+    if (!window_) return;
+    if (p.x() < 3 || p.y() < 3 || p.x() >= window_->width() || p.y() >= window_->height()) Choose(0);
+}
+
+void CSkinMenu::MouseRelease(Qt::MouseButton button, const QPoint& p) {
+    bool* ignore = button == Qt::LeftButton ? &ignoreLeftUp_ : button == Qt::RightButton ? &ignoreRightUp_ : nullptr;
+    if (!ignore) return;
+    if (*ignore) {
+        *ignore = false;
+        return;
+    }
+    if (!Inside(p) || highlighted_ < 0) return;
+    unsigned command = items_[static_cast<std::size_t>(highlighted_)].command;
+    if (command != 0) Choose(command);
+}
+
+bool CSkinMenu::ChooseByCharacter(const QString& character) {
+    const QString wanted = character.toLower();
+    for (const Item& item : items_) {
+        if (item.flags & (kSeparator | kNotSelectable | kGrey)) continue;
+        const QString text = platform::ToQString(item.text);
+        for (qsizetype at = text.indexOf('&'); at >= 0 && at + 1 < text.size(); at = text.indexOf('&', at + 1)) {
+            if (QString(text[at + 1]).toLower() == wanted) {
+                Choose(item.command);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void CSkinMenu::Paint(QWidget* window) {
+    QPainter p(window);
+    const int w = window->width(), h = window->height();
+    const QColor light = ToQColor(light_), shadow = ToQColor(shadow_), back = ToQColor(background_);
+    // Background, frame and the raised edge.
+    p.fillRect(0, 0, w, h, back);
+    p.setPen(ToQColor(frame_));
+    p.drawRect(0, 0, w - 1, h - 1);
+    p.setPen(light);
+    p.drawLine(1, 1, w - 2, 1);
+    p.drawLine(1, 1, 1, h - 2);
+    p.setPen(shadow);
+    p.drawLine(w - 2, 1, w - 2, h - 2);
+    p.drawLine(1, h - 2, w - 2, h - 2);
+
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        const int y = item.top;
+        if (item.flags & kSeparator) {
+            p.setPen(shadow);
+            p.drawLine(3, y + 1, w - 3, y + 1);
+            p.setPen(light);
+            p.drawLine(3, y + 2, w - 3, y + 2);
+            continue;
+        }
+        const bool lit = static_cast<int>(i) == highlighted_;
+        int barX = 3;
+        if (item.image >= 0) {
+            p.setPen(lit ? light : back);
+            p.drawLine(3, y, 20, y);
+            p.drawLine(3, y, 3, y + 16);
+            p.setPen(lit ? shadow : back);
+            p.drawLine(20, y, 20, y + 16);
+            p.drawLine(3, y + 16, 20, y + 16);
+            if (!strip_.isNull())
+                p.drawImage(QPoint(4, y + 1), strip_, QRect(item.image * kImageWidth, 0, kImageWidth, kImageHeight));
+            barX = 21;
+        }
+        QColor bar = back;
+        if (lit) bar = item.highlight != 0 ? ToQColor(item.highlight) : ToQColor(highlightBackground_);
+        p.fillRect(QRect(barX, y, w - 2 - barX, kTextItemHeight), bar);
+        p.setFont((item.flags & kBold) ? boldFont_ : normalFont_);
+        p.setPen(ToQColor(lit ? highlightText_ : (item.flags & kGrey) ? disabledText_ : text_));
+        p.drawText(QRect(23, y, w - 23, kTextItemHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextDontClip,
+                   platform::ToQString(item.text));
+    }
+}
+
+}  // namespace skin
