@@ -110,11 +110,18 @@ XML2_Element* CAction::FindElement(std::int32_t id) {
         return value && ReadInteger(*value) == id ? it->second : nullptr;
     };
     EnsureIndex();
-    if (!index_.first.count(id)) return nullptr;
     if (XML2_Element* found = lookUp()) return found;
-    // An id was changed through the tree itself: look again from scratch.
-    RebuildIndex();
-    return lookUp();
+    // A miss is checked against the tree itself, in case an id was changed there directly.
+    XML2_Element* root = Root();
+    for (int i = 0; i < root->childCount(); ++i) {
+        XML2_Element* child = root->childAt(i);
+        const std::string* value = child->getAttribute(kId);
+        if (child->name() == kEntry && value && ReadInteger(*value) == id) {
+            RebuildIndex();
+            return lookUp();
+        }
+    }
+    return nullptr;
 }
 
 bool CAction::FindById(std::int32_t id, CActionEntry& entry) {

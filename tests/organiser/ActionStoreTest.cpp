@@ -1,0 +1,461 @@
+#include "app/ErrorReport.h"
+#include "organiser/Action.h"
+#include "organiser/ActionText.h"
+#include "platform/AtomicFile.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+#include "tests/organiser/MessageRecorder.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace organiser;
+using platform::COleDateTime;
+
+namespace {
+
+const std::string kDecl = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n";
+
+// Each test starts without data files and with a known clock.
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"Notes", "Timer", "Weather"}) std::filesystem::remove(CActionDocument::DataFilePath(name));
+        for (auto& e : std::filesystem::directory_iterator(testenv::ProgramFolder())) std::filesystem::remove_all(e.path());
+        platform::Clock::Set(std::chrono::system_clock::from_time_t(1154700000));  // August 2006
+    }
+    void TearDown() override {
+        platform::Clock::Reset();
+        platform::SetAtomicWriteHookForTesting(nullptr);
+    }
+
+    static std::vector<std::string> FilesBeside() {
+        std::vector<std::string> names;
+        for (auto& e : std::filesystem::directory_iterator(testenv::ProgramFolder()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+CActionEntry Birthday(const std::string& comment, const std::string& name, int y, int m, int d, int notify, int yearC) {
+    CActionEntry e;
+    e.SetText(comment + "_name_" + name);
+    e.date = COleDateTime(y, m, d, 0, 0, 0);
+    e.notify = notify;
+    e.yearC = yearC;
+    e.kind = 1;
+    return e;
+}
+
+CActionEntry Note(const std::string& text, int x = -1, int y = -1) {
+    CActionEntry e;
+    e.SetText(text);
+    e.wndX = x;
+    e.wndY = y;
+    e.kind = 2;
+    return e;
+}
+
+std::vector<CActionEntry> Walk(CAction& store) {
+    std::vector<CActionEntry> all;
+    if (!store.HasEntries()) return all;
+    CActionEntry e;
+    while (store.Next(e)) all.push_back(e);
+    return all;
+}
+
+}  // namespace
+
+TEST_F(StoreTest, StoresAndFileNames) {
+    CActionNotes notes;
+    CActionTimer timer;
+    EXPECT_EQ(notes.GetType(), 2);
+    EXPECT_EQ(timer.GetType(), 1);
+    EXPECT_EQ(notes.Path(), testenv::ProgramFolder() + "LumoDeskly_Notes");
+    EXPECT_EQ(timer.Path(), testenv::ProgramFolder() + "LumoDeskly_Timer");
+    EXPECT_EQ(CActionDocument("Weather").Path(), testenv::ProgramFolder() + "LumoDeskly_Weather");
+}
+
+TEST_F(StoreTest, ReadOnlyProgramFolderPutsDataIntoTheUserDataFolder) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+    std::string readOnly = testenv::MakeTempDir("ro");
+    ::chmod(readOnly.c_str(), 0500);
+    platform::OverrideModuleFolder(readOnly);
+    CActionNotes notes;
+    platform::OverrideModuleFolder(testenv::ProgramFolder());
+    EXPECT_EQ(notes.Path(), testenv::Root() + "data/LumoDeskly/LumoDeskly_Notes");
+    notes.Add(*std::make_unique<CActionEntry>(Note("x")));
+    EXPECT_TRUE(notes.Save());
+    EXPECT_TRUE(platform::FileExists(notes.Path()));
+    EXPECT_TRUE(notes.DeleteFile());
+}
+
+TEST_F(StoreTest, EmptyStoreFile) {
+    CActionNotes notes;
+    ASSERT_TRUE(notes.Load());  // no file: an empty store
+    EXPECT_FALSE(notes.HasEntries());
+    ASSERT_TRUE(notes.Save());
+    EXPECT_EQ(testenv::ReadFile(notes.Path()), kDecl + "<DATABASE/>");
+    EXPECT_TRUE(notes.DeleteFile());
+    EXPECT_FALSE(notes.DeleteFile());
+}
+
+TEST_F(StoreTest, WorkedExamplesByteForByte) {
+    CActionTimer timer;
+    CActionEntry anna = Birthday("likes jazz", "Anna", 1980, 3, 15, 1440, 2006);
+    ASSERT_TRUE(timer.Add(anna));
+    EXPECT_EQ(anna.id, 1);
+    ASSERT_TRUE(timer.Save());
+    EXPECT_EQ(testenv::ReadFile(timer.Path()),
+              kDecl + "<DATABASE><ENTRY _id_=\"1\" date=\"03/15/1980\" notify=\"1440\" text=\"likes jazz_name_Anna\" "
+                      "wndX=\"-1\" wndY=\"-1\" yearC=\"2006\"/></DATABASE>");
+
+    CActionNotes notes;
+    CActionEntry note = Note("Buy milk\r\n2 bottles", 120, 80);
+    note.date = COleDateTime(2006, 8, 4, 14, 30, 0);
+    ASSERT_TRUE(notes.Add(note));
+    ASSERT_TRUE(notes.Save());
+    EXPECT_EQ(testenv::ReadFile(notes.Path()),
+              kDecl + "<DATABASE><ENTRY _id_=\"1\" date=\"08/04/2006\" text=\"Buy milk_BR_2 bottles\" wndX=\"120\" "
+                      "wndY=\"80\" yearC=\"0\"/></DATABASE>");
+}
+
+TEST_F(StoreTest, LoadGivesBackWhatWasSaved) {
+    {
+        CActionTimer timer;
+        CActionEntry a = Birthday("likes jazz", "Anna", 1980, 3, 15, 0, 2006);  // notify 0 is written
+        CActionEntry b = Birthday("", "Bert", 1975, 12, 1, 20160, 0);
+        b.wndX = 300;
+        b.wndY = -5;
+        timer.Add(a);
+        timer.Add(b);
+        ASSERT_TRUE(timer.Save());
+    }
+    EXPECT_NE(testenv::ReadFile(CActionDocument::DataFilePath("Timer")).find("notify=\"0\""), std::string::npos);
+    CActionTimer timer;
+    ASSERT_TRUE(timer.Load());
+    auto all = Walk(timer);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].id, 1);
+    EXPECT_EQ(all[0].Comment(), "likes jazz");
+    EXPECT_EQ(all[0].Name(), "Anna");
+    EXPECT_EQ(all[0].DateText(), "03/15/1980");
+    EXPECT_EQ(all[0].notify, 0);
+    EXPECT_EQ(all[0].yearC, 2006);
+    EXPECT_EQ(all[0].kind, 0);  // a read leaves kind and store alone
+    EXPECT_EQ(all[1].id, 2);
+    EXPECT_EQ(all[1].wndX, 300);
+    EXPECT_EQ(all[1].wndY, -5);
+    EXPECT_EQ(all[1].notify, 20160);
+    EXPECT_EQ(all[1].date.GetHour(), 0);
+
+    ASSERT_TRUE(timer.HasEntries());
+    std::string comment, date = "unchanged", name;
+    ASSERT_NE(timer.NextForList(comment, date, name), nullptr);
+    EXPECT_EQ(comment, "likes jazz");
+    EXPECT_EQ(name, "Anna");
+    EXPECT_EQ(date, "15.03.1980");
+    ASSERT_NE(timer.NextForList(comment, date, name), nullptr);
+    EXPECT_EQ(comment, "");
+    EXPECT_EQ(name, "Bert");
+    EXPECT_EQ(timer.NextForList(comment, date, name), nullptr);
+}
+
+TEST_F(StoreTest, NotesHaveNoNotifyAndKeepOptionalValuesWhenMissing) {
+    CActionNotes notes;
+    CActionEntry n = Note("hello");
+    notes.Add(n);
+    std::string written = CActionDocument::Serialize(*notes.Root());
+    EXPECT_EQ(written.find("notify"), std::string::npos);
+
+    testenv::WriteFile(notes.Path(), kDecl + "<DATABASE><ENTRY _id_=\"4\" date=\"1/2/2003\" text=\"t\" wndX=\" 7\" "
+                                             "wndY=\"x\"/></DATABASE>");
+    ASSERT_TRUE(notes.Load());
+    CActionEntry e;
+    e.notify = 33;
+    e.yearC = 1999;
+    ASSERT_TRUE(notes.FindById(4, e));
+    EXPECT_EQ(e.notify, 33);
+    EXPECT_EQ(e.yearC, 1999);
+    EXPECT_EQ(e.wndX, 7);
+    EXPECT_EQ(e.wndY, 0);  // text without numerals reads as 0
+    EXPECT_EQ(e.DateText(), "01/02/2003");
+}
+
+TEST_F(StoreTest, IdsAreReusedAfterTheLargestIsDeleted) {
+    CActionNotes notes;
+    for (int id : {1, 2, 5}) {
+        CActionEntry e = Note("n" + std::to_string(id));
+        e.id = id;
+        ASSERT_TRUE(notes.Add(e));
+        EXPECT_EQ(e.id, id);
+    }
+    CActionEntry added = Note("new");
+    notes.Add(added);
+    EXPECT_EQ(added.id, 6);
+    EXPECT_TRUE(notes.DeleteById(6));
+    EXPECT_FALSE(notes.DeleteById(6));
+    CActionEntry again = Note("again");
+    notes.Add(again);
+    EXPECT_EQ(again.id, 6);
+
+    CActionEntry found;
+    EXPECT_FALSE(notes.FindById(0, found));
+    EXPECT_FALSE(notes.FindById(3, found));
+    ASSERT_TRUE(notes.FindById(2, found));
+    EXPECT_EQ(found.DisplayText(), "n2");
+    EXPECT_EQ(notes.EntryCount(), 4);
+}
+
+TEST_F(StoreTest, ChangedEntryMovesToTheEnd) {
+    CActionNotes notes;
+    CActionEntry a = Note("a"), b = Note("b");
+    notes.Add(a);
+    notes.Add(b);
+    a.wndX = 50;
+    ASSERT_TRUE(notes.DeleteById(a.id));
+    ASSERT_TRUE(notes.Add(a));
+    auto all = Walk(notes);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].DisplayText(), "b");
+    EXPECT_EQ(all[1].DisplayText(), "a");
+    EXPECT_EQ(all[1].id, 1);
+    EXPECT_EQ(all[1].wndX, 50);
+}
+
+TEST_F(StoreTest, TextEscaping) {
+    struct Case {
+        const char* display;
+        const char* stored;
+    } cases[] = {
+        {"Tom & Jerry\r\n<3", "Tom *amp; Jerry_BR_*lt;3"},
+        {"a 'b' \"c\" >", "a *apos;b*apos; *quot;c*quot; *gt;"},
+        {"one\ntwo", "one\ntwo"},  // a bare line feed is not a line break pair
+        {"&lt;", "*amp;lt;"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        CActionEntry e;
+        e.SetText(c.display);
+        EXPECT_EQ(e.text, c.stored) << c.display;
+        EXPECT_EQ(e.DisplayText(), c.display) << c.display;
+    }
+    // Texts that already hold the private forms are shown decoded.
+    CActionEntry e;
+    e.text = "x *lt; y_BR_z";
+    EXPECT_EQ(e.DisplayText(), "x < y\r\nz");
+    EXPECT_EQ(EscapeText("&'<>\""), "*amp;*apos;*lt;*gt;*quot;");
+    EXPECT_EQ(UnescapeText("*amp;*apos;*lt;*gt;*quot;"), "&'<>\"");
+}
+
+TEST(EntryText, FilterAndExtract) {
+    EXPECT_EQ(FilterText("caf\xE9 Gr\xFC\xDF" "e \xC4\xD6\xDC\xE4\xF6\xFC", '\0'), "caf Gr\xFC\xDF" "e \xC4\xD6\xDC\xE4\xF6\xFC");
+    EXPECT_EQ(FilterText("a\xE9" "b\xC3\xA7", '?'), "a?b??");
+    EXPECT_EQ(FilterText("plain\r\n\x01", '\0'), "plain\r\n\x01");
+    struct Case {
+        const char* text;
+        int n;
+        const char* part;
+    } cases[] = {
+        {"likes jazz_name_Anna", 0, "likes jazz"}, {"likes jazz_name_Anna", 1, "Anna"},
+        {"no separator", 0, "no separator"},       {"no separator", 1, ""},
+        {"a_name_b_name_c", 2, "c"},               {"a_name_b_name_c", 3, ""},
+        {"_name_", 0, ""},                          {"_name_", 1, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ExtractPart(c.text, "_name_", c.n), c.part) << c.text << " " << c.n;
+    CActionEntry e;
+    e.SetText("only a comment");
+    EXPECT_EQ(e.Comment(), "only a comment");
+    EXPECT_EQ(e.Name(), "");
+}
+
+TEST(EntryText, DateTextOfInvalidAndNullDates) {
+    CActionEntry e;
+    EXPECT_EQ(e.DateText(), COleDateTime::GetCurrentTime().Format("%m/%d/%Y"));
+    e.date.SetStatus(COleDateTime::invalid);
+    EXPECT_EQ(e.DateText(), "Invalid DateTime");
+    e.date.SetStatus(COleDateTime::null);
+    EXPECT_EQ(e.DateText(), "");
+}
+
+TEST_F(StoreTest, UnreadableEntryEndsTheWalk) {
+    struct Case {
+        const char* bad;
+        const char* message;  // empty: no box
+    } cases[] = {
+        {"<ENTRY _id_=\"2\" date=\"1/1/2000\" text=\"b\" wndY=\"0\"/>", "Attribute not found: [wndX] in element: "},
+        {"<ENTRY _id_=\"2\" date=\"1/1/2000\" wndX=\"0\" wndY=\"0\"/>", "Attribute not found: [text] in element: "},
+        {"<ENTRY _id_=\"2\" date=\"Invalid DateTime\" text=\"b\" wndX=\"0\" wndY=\"0\"/>", ""},
+        {"<ENTRY _id_=\"2\" date=\"\" text=\"b\" wndX=\"0\" wndY=\"0\"/>", ""},
+        {"<ENTRY/>", ""},
+        {"<OTHER _id_=\"2\" date=\"1/1/2000\" text=\"b\" wndX=\"0\" wndY=\"0\"/>", ""},
+    };
+    for (const auto& c : cases) {
+        CActionNotes notes;
+        testenv::WriteFile(notes.Path(),
+                           kDecl + "<DATABASE><ENTRY _id_=\"1\" date=\"1/1/2000\" text=\"a\" wndX=\"0\" wndY=\"0\"/>" +
+                               c.bad + "<ENTRY _id_=\"3\" date=\"1/1/2000\" text=\"c\" wndX=\"0\" wndY=\"0\"/></DATABASE>");
+        ASSERT_TRUE(notes.Load());
+        MessageRecorder boxes;
+        auto all = Walk(notes);
+        ASSERT_EQ(all.size(), 1u) << c.bad;
+        EXPECT_EQ(all[0].DisplayText(), "a");
+        if (*c.message) {
+            ASSERT_EQ(boxes.boxes.size(), 1u) << c.bad;
+            EXPECT_EQ(boxes.boxes[0].text, c.message);
+            EXPECT_EQ(boxes.boxes[0].caption, "Exception");
+        } else {
+            EXPECT_TRUE(boxes.boxes.empty()) << c.bad;
+        }
+        CActionEntry e;
+        EXPECT_TRUE(notes.FindById(3, e));  // the entries behind it are still there
+    }
+}
+
+TEST_F(StoreTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
+    CActionNotes notes;
+    const std::string damaged = kDecl + "<DATABASE><ENTRY _id_=\"1\" text=\"precious\"";
+    testenv::WriteFile(notes.Path(), damaged);
+    MessageRecorder boxes;
+    EXPECT_FALSE(notes.LoadOrStartEmpty());
+    ASSERT_NE(notes.Root(), nullptr);
+    EXPECT_EQ(notes.Root()->name(), "DATABASE");
+    EXPECT_FALSE(notes.HasEntries());
+    EXPECT_FALSE(platform::FileExists(notes.Path()));
+
+    const std::string aside = notes.Path() + ".damaged-" + COleDateTime::GetCurrentTime().Format("%Y%m%d-%H%M%S");
+    EXPECT_EQ(testenv::ReadFile(aside), damaged);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find(aside), std::string::npos);
+    EXPECT_NE(boxes.boxes[0].text.find(notes.Path()), std::string::npos);
+
+    // A second damaged file in the same second never replaces the first copy.
+    testenv::WriteFile(notes.Path(), "garbage");
+    EXPECT_FALSE(notes.Load());
+    EXPECT_EQ(notes.Root(), nullptr);
+    EXPECT_EQ(testenv::ReadFile(aside), damaged);
+    EXPECT_EQ(testenv::ReadFile(aside + "-2"), "garbage");
+    EXPECT_EQ(boxes.boxes.size(), 2u);
+
+    // New entries go into a new file.
+    notes.StartEmpty();
+    CActionEntry e = Note("fresh");
+    notes.Add(e);
+    ASSERT_TRUE(notes.Save());
+    EXPECT_TRUE(notes.Load());
+    EXPECT_EQ(Walk(notes).size(), 1u);
+}
+
+TEST_F(StoreTest, FileThatCannotBeReadIsReportedThenKeptAside) {
+    struct Case {
+        const char* name;
+        bool folder;  // a folder opens but cannot be read; otherwise a file without permissions
+        const char* message;
+    } cases[] = {
+        {"Timer", true, "util.io.IOException: Could not read from file "},
+        {"Notes", false, "uil.io.FileNotFoundException: "},
+    };
+    for (const auto& c : cases) {
+        if (!c.folder && ::geteuid() == 0) continue;  // root may read anything
+        SetUp();
+        CActionDocument document(c.name);
+        if (c.folder) {
+            std::filesystem::create_directory(document.Path());
+        } else {
+            testenv::WriteFile(document.Path(), kDecl + "<DATABASE/>");
+            ::chmod(document.Path().c_str(), 0);
+        }
+        MessageRecorder boxes;
+        EXPECT_FALSE(document.LoadOrStartEmpty());
+        ASSERT_EQ(boxes.boxes.size(), 2u) << c.name;
+        EXPECT_EQ(boxes.boxes[0].text, c.message + document.Path());
+        EXPECT_EQ(boxes.boxes[0].caption, "Exception");
+        EXPECT_FALSE(platform::FileExists(document.Path()));
+        auto files = FilesBeside();
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].rfind("LumoDeskly_" + std::string(c.name) + ".damaged-", 0), 0u);
+        EXPECT_NE(boxes.boxes[1].text.find(files[0]), std::string::npos);
+        ASSERT_NE(document.Root(), nullptr);
+        EXPECT_EQ(document.Root()->childCount(), 0);
+    }
+}
+
+TEST_F(StoreTest, InterruptedOrFailedSaveKeepsTheOldFile) {
+    CActionNotes notes;
+    CActionEntry a = Note("first");
+    notes.Add(a);
+    ASSERT_TRUE(notes.Save());
+    const std::string before = testenv::ReadFile(notes.Path());
+
+    CActionEntry b = Note("second");
+    notes.Add(b);
+    platform::SetAtomicWriteHookForTesting([](const std::string&) { return false; });
+    MessageRecorder boxes;
+    EXPECT_FALSE(notes.Save());
+    platform::SetAtomicWriteHookForTesting(nullptr);
+    EXPECT_EQ(testenv::ReadFile(notes.Path()), before);
+    EXPECT_EQ(FilesBeside(), std::vector<std::string>{"LumoDeskly_Notes"});  // no temporary file left
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    std::string text;
+    app::LoadStringText(app::IDS_WRITE_ERROR, text);
+    EXPECT_EQ(boxes.boxes[0].text, text);
+    EXPECT_EQ(boxes.boxes[0].style & platform::MB_ICONMASK, platform::MB_ICONINFORMATION);
+    // The entries stay in memory and reach the file at the next save.
+    EXPECT_EQ(notes.EntryCount(), 2);
+    ASSERT_TRUE(notes.Save());
+    CActionNotes reloaded;
+    ASSERT_TRUE(reloaded.Load());
+    EXPECT_EQ(Walk(reloaded).size(), 2u);
+}
+
+TEST_F(StoreTest, IndexFollowsManyChangesAndChangesBehindItsBack) {
+    CActionNotes notes;
+    std::map<int, std::string> model;
+    std::mt19937 rng(7);
+    for (int step = 0; step < 3000; ++step) {
+        int op = static_cast<int>(rng() % 3);
+        if (op < 2 || model.empty()) {
+            CActionEntry e = Note("t" + std::to_string(step));
+            if (rng() % 4 == 0) e.id = static_cast<int>(rng() % 5000) + 1;
+            if (model.count(e.id)) continue;
+            notes.Add(e);
+            ASSERT_EQ(model.count(e.id), 0u);
+            model[e.id] = e.text;
+        } else {
+            auto it = model.begin();
+            std::advance(it, static_cast<long>(rng() % model.size()));
+            ASSERT_TRUE(notes.DeleteById(it->first));
+            model.erase(it);
+        }
+    }
+    ASSERT_EQ(notes.EntryCount(), static_cast<int>(model.size()));
+    for (const auto& [id, text] : model) {
+        CActionEntry e;
+        ASSERT_TRUE(notes.FindById(id, e)) << id;
+        EXPECT_EQ(e.text, text);
+    }
+    // The tree changed directly: the store notices.
+    XML2_Element* root = notes.Root();
+    int firstId = ReadInteger(*root->childAt(0)->getAttribute("_id_"));
+    root->removeChildAt(0);
+    CActionEntry e;
+    EXPECT_FALSE(notes.FindById(firstId, e));
+    root->childAt(0)->setAttribute("_id_", 999999);
+    EXPECT_TRUE(notes.FindById(999999, e));
+
+    // Duplicate ids in a file: the first wins, and after deleting it the next one is found.
+    testenv::WriteFile(notes.Path(), kDecl + "<DATABASE><ENTRY _id_=\"1\" date=\"1/1/2000\" text=\"a\" wndX=\"0\" wndY=\"0\"/>"
+                                             "<ENTRY _id_=\"1\" date=\"1/1/2000\" text=\"b\" wndX=\"0\" wndY=\"0\"/></DATABASE>");
+    ASSERT_TRUE(notes.Load());
+    ASSERT_TRUE(notes.FindById(1, e));
+    EXPECT_EQ(e.text, "a");
+    ASSERT_TRUE(notes.DeleteById(1));
+    ASSERT_TRUE(notes.FindById(1, e));
+    EXPECT_EQ(e.text, "b");
+}

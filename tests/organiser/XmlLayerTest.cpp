@@ -1,0 +1,360 @@
+#include "organiser/ActionDocument.h"
+#include "organiser/Exception.h"
+#include "organiser/XML2_Exception.h"
+#include "organiser/XML2_Reader.h"
+#include "organiser/XML2_Writer.h"
+#include "tests/organiser/MessageRecorder.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace organiser;
+
+namespace {
+
+const std::string kDecl = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n";
+
+std::string Write(const XML2_Element& root) { return CActionDocument::Serialize(root); }
+
+std::unique_ptr<XML2_Element> Parse(const std::string& text) {
+    XML2_Reader reader;
+    return reader.parseBuffer(text.data(), text.size());
+}
+
+// Trees are equal when names, texts, attributes and children are.
+void ExpectSameTree(const XML2_Element& a, const XML2_Element& b) {
+    EXPECT_EQ(a.name(), b.name());
+    EXPECT_EQ(a.text(), b.text()) << a.name();
+    ASSERT_EQ(a.attributeCount(), b.attributeCount()) << a.name();
+    for (int i = 0; i < a.attributeCount(); ++i) {
+        EXPECT_EQ(a.attributeAt(i)->name(), b.attributeAt(i)->name());
+        EXPECT_EQ(a.attributeAt(i)->value(), b.attributeAt(i)->value());
+    }
+    ASSERT_EQ(a.childCount(), b.childCount()) << a.name();
+    for (int i = 0; i < a.childCount(); ++i) ExpectSameTree(*a.childAt(i), *b.childAt(i));
+}
+
+}  // namespace
+
+TEST(Exceptions, ClassNamesTextsAndCopies) {
+    IOException io("disk gone");
+    FileNotFoundException missing("/x/y");
+    XML2_Exception xml("bad");
+    EXPECT_EQ(io.toString(), "util.io.IOException: disk gone");
+    EXPECT_EQ(missing.toString(), "uil.io.FileNotFoundException: /x/y");
+    EXPECT_STREQ(missing.what(), "/x/y");
+    EXPECT_EQ(xml.className(), "util.xml.XML2_Exception");
+    EXPECT_EQ(xml.toString(), "bad in element: ");
+    xml.setElement("AB");
+    XML2_Exception copy = xml;
+    EXPECT_EQ(copy.toString(), "bad in element: AB");
+    // Caught through the base, the overridden text still comes out.
+    try {
+        throw copy;
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.toString(), "bad in element: AB");
+    }
+    try {
+        throw FileNotFoundException("p");
+    } catch (const IOException& e) {
+        EXPECT_EQ(e.className(), "uil.io.FileNotFoundException");
+    }
+}
+
+TEST(Exceptions, ShowMessageIsAWarningBoxCaptionedException) {
+    MessageRecorder boxes;
+    IOException("broken").showMessage();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "util.io.IOException: broken");
+    EXPECT_EQ(boxes.boxes[0].caption, "Exception");
+    EXPECT_EQ(boxes.boxes[0].owner, platform::kNoWindow);
+    EXPECT_EQ(boxes.boxes[0].style, platform::MB_ICONEXCLAMATION | platform::MB_OK);
+}
+
+TEST(Element, AttributesChildrenAndAccessors) {
+    XML2_Element e("E");
+    EXPECT_EQ(e.kind(), XML2_Node::kElement);
+    EXPECT_EQ(XML2_Node("n").kind(), XML2_Node::kPlain);
+    e.setAttribute("b", "first");
+    e.setAttribute("a", -42);
+    e.setAttribute("b", "second");  // the last value wins
+    ASSERT_EQ(e.attributeCount(), 2);
+    EXPECT_EQ(e.attributeAt(0)->name(), "a");
+    EXPECT_EQ(e.attributeAt(0)->value(), "-42");
+    EXPECT_EQ(e.attributeAt(0)->kind(), XML2_Node::kAttribute);
+    EXPECT_EQ(e.attributeAt(0)->parent(), nullptr);
+    EXPECT_EQ(*e.getAttribute("b"), "second");
+    EXPECT_EQ(e.attributeAt(2), nullptr);
+    EXPECT_EQ(e.getAttribute("c"), nullptr);
+
+    XML2_Element* c1 = e.addChild(std::make_unique<XML2_Element>("C"));
+    XML2_Element* d = e.addChild(std::make_unique<XML2_Element>("D"));
+    XML2_Element* c2 = e.addChild(std::make_unique<XML2_Element>("C"));
+    EXPECT_EQ(c1->parent(), &e);
+    EXPECT_EQ(e.findChild("C"), c1);
+    EXPECT_EQ(e.findChild("c"), nullptr);  // case-sensitive
+    EXPECT_EQ(e.childAt(-1), nullptr);
+    EXPECT_EQ(e.childAt(3), nullptr);
+    e.removeChildAt(0);
+    ASSERT_EQ(e.childCount(), 2);
+    EXPECT_EQ(e.childAt(0), d);
+    EXPECT_EQ(e.childAt(1), c2);
+    EXPECT_EQ(e.findChild("C"), c2);
+    EXPECT_EQ(e.indexOfChild(c2), 1);
+}
+
+TEST(Element, RequireAttributeNamesTheMissingOne) {
+    XML2_Element e("ENTRY");
+    try {
+        e.requireAttribute("wndX");
+        FAIL() << "no exception";
+    } catch (const XML2_Exception& x) {
+        EXPECT_STREQ(x.what(), "Attribute not found: [wndX]");
+        EXPECT_EQ(x.element(), "");
+        EXPECT_EQ(x.toString(), "Attribute not found: [wndX] in element: ");
+    }
+}
+
+TEST(Element, AssignId) {
+    struct Case {
+        std::vector<const char*> ids;  // nullptr: a child without "_id_"
+        int requested;
+        int expected;
+    } cases[] = {
+        {{"3", "7"}, 0, 8},
+        {{}, 0, 1},
+        {{nullptr, nullptr}, 0, 1},
+        {{"7", "3", nullptr}, 0, 8},
+        {{"  12", "abc", "+4"}, 0, 13},  // leading blanks and sign; no numerals counts as 0
+        {{"3", "7"}, 5, 5},               // a given id is kept
+        {{"2147483647"}, 0, -2147483647 - 1},
+        {{"-1"}, 0, 0},                   // compared unsigned: -1 is the largest
+    };
+    for (const auto& c : cases) {
+        XML2_Element parent("DATABASE");
+        for (const char* id : c.ids) {
+            auto child = std::make_unique<XML2_Element>("ENTRY");
+            if (id) child->setAttribute("_id_", id);
+            parent.addChild(std::move(child));
+        }
+        XML2_Element e("ENTRY");
+        EXPECT_EQ(e.assignId(&parent, c.requested), c.expected);
+        EXPECT_EQ(ReadInteger(*e.getAttribute("_id_")), c.expected);
+    }
+    XML2_Element orphan("ENTRY");
+    EXPECT_EQ(orphan.assignId(nullptr, 0), 1);
+}
+
+TEST(Element, CharacterRepairOfTheEightLetters) {
+    XML2_Element e("E");
+    // Ä Ü Ö ß ä ü ö é become single bytes; ç and € keep their UTF-8 form.
+    e.setAttribute("v", "\xC3\x84\xC3\x9C\xC3\x96\xC3\x9F\xC3\xA4\xC3\xBC\xC3\xB6\xC3\xA9 \xC3\xA7 \xE2\x82\xAC \xC3");
+    EXPECT_EQ(*e.getAttribute("v"), "\xC4\xDC\xD6\xDF\xE4\xFC\xF6\xE9 \xC3\xA7 \xE2\x82\xAC \xC3");
+    e.appendText("Gr\xC3\xBC\xC3\x9F" "e");
+    e.appendText("", 0);
+    e.appendText("\xC3\xC3\xA4");
+    EXPECT_EQ(e.text(), "Gr\xFC\xDF" "e\xC3\xE4");
+}
+
+TEST(Writer, WorkedExampleIsOneLineWithAttributesByName) {
+    XML2_Element root("DATABASE");
+    auto entry = std::make_unique<XML2_Element>("ENTRY");
+    entry->setAttribute("text", "Hi");
+    entry->setAttribute("_id_", 1);
+    entry->setAttribute("date", "07/14/2006");
+    root.addChild(std::move(entry));
+    root.addChild(std::make_unique<XML2_Element>("ENTRY"));
+    EXPECT_EQ(Write(root),
+              kDecl + "<DATABASE><ENTRY _id_=\"1\" date=\"07/14/2006\" text=\"Hi\"/><ENTRY/></DATABASE>");
+}
+
+TEST(Writer, TextKeepsItsEndTagOnTheSameLine) {
+    XML2_Element root("R");
+    EXPECT_EQ(Write(root), kDecl + "<R/>");
+    root.appendText("abc");
+    EXPECT_EQ(Write(root), kDecl + "<R>abc</R>");
+    root.addChild(std::make_unique<XML2_Element>("C"))->appendText("x");
+    EXPECT_EQ(Write(root), kDecl + "<R>abc<C>x</C></R>");
+}
+
+TEST(Writer, MarkupCharactersAreEscapedAndReadBack) {
+    XML2_Element root("R");
+    root.setAttribute("a", "x<y & \"z\" >\ttab\nline\rret");
+    root.appendText("1 < 2 & 3 > \"q\"\r\nnext\x01");
+    root.addChild(std::make_unique<XML2_Element>("C"))->setAttribute("b", "'&'");
+    std::string written = Write(root);
+    EXPECT_EQ(written, kDecl +
+                           "<R a=\"x&lt;y &amp; &quot;z&quot; &gt;&#9;tab&#10;line&#13;ret\">"
+                           "1 &lt; 2 &amp; 3 &gt; \"q\"&#13;\nnext<C b=\"'&amp;'\"/></R>");
+    auto back = Parse(written);
+    EXPECT_EQ(*back->getAttribute("a"), "x<y & \"z\" >\ttab\nline\rret");
+    EXPECT_EQ(back->text(), "1 < 2 & 3 > \"q\"\r\nnext");  // the control character cannot be stored
+    EXPECT_EQ(*back->childAt(0)->getAttribute("b"), "'&'");
+}
+
+TEST(Writer, UnwritableFileThrows) {
+    XML2_Element root("R");
+    XML2_Writer writer(testenv::MakeTempDir("w") + "missing/file");
+    try {
+        writer.writeDocument(root);
+        FAIL() << "no exception";
+    } catch (const IOException& e) {
+        EXPECT_STREQ(e.what(), "Could not write to stream.");
+    }
+}
+
+TEST(Reader, BufferReadAndWrittenAgainGivesTheSameLine) {
+    std::string line = "<A b=\"1\"><B/></A>";
+    auto root = Parse(line);
+    EXPECT_EQ(root->name(), "A");
+    EXPECT_EQ(root->parent(), nullptr);
+    EXPECT_EQ(*root->getAttribute("b"), "1");
+    ASSERT_EQ(root->childCount(), 1);
+    EXPECT_EQ(root->childAt(0)->name(), "B");
+    EXPECT_EQ(root->childAt(0)->parent(), root.get());
+    EXPECT_EQ(root->text(), "");
+    EXPECT_EQ(root->childAt(0)->text(), "");
+    EXPECT_EQ(Write(*root), kDecl + line);
+}
+
+TEST(Reader, WhitespaceBetweenTagsBecomesText) {
+    auto root = Parse("<A>\n  <B>x</B>\n  y\n</A>");
+    EXPECT_EQ(root->text(), "\n  \n  y\n");
+    EXPECT_EQ(root->childAt(0)->text(), "x");
+}
+
+TEST(Reader, FileRoundTripWithAttributes) {
+    XML2_Element root("DATABASE");
+    root.setAttribute("version", 3);
+    for (int i = 0; i < 3; ++i) {
+        auto e = std::make_unique<XML2_Element>("ENTRY");
+        e->setAttribute("z", "last");
+        e->setAttribute("_id_", i + 1);
+        e->setAttribute("text", "note " + std::to_string(i));
+        if (i == 1) e->addChild(std::make_unique<XML2_Element>("SUB"))->appendText("inner");
+        root.addChild(std::move(e));
+    }
+    std::string path = testenv::MakeTempDir("rt") + "file";
+    {
+        XML2_Writer writer(path);
+        writer.writeDocument(root);
+    }
+    XML2_Reader reader;
+    auto back = reader.parseFile(path);
+    ExpectSameTree(root, *back);
+    EXPECT_EQ(testenv::ReadFile(path), Write(root));
+}
+
+TEST(Reader, IsoFileGivesUmlautsAsSingleBytesAndOtherLettersAsUtf8) {
+    std::string path = testenv::MakeTempDir("iso") + "file";
+    testenv::WriteFile(path, kDecl + "<T a=\"\xE9t\xE9\">Gr\xFC\xDF" "e \xE7" "a</T>");
+    XML2_Reader reader;
+    auto root = reader.parseFile(path);
+    EXPECT_EQ(root->text(), "Gr\xFC\xDF" "e \xC3\xA7" "a");
+    EXPECT_EQ(*root->getAttribute("a"), "\xE9t\xE9");
+}
+
+TEST(Reader, FileOfExactlyOneChunkEndsWithAnEmptyFinalRead) {
+    std::string dir = testenv::MakeTempDir("chunk");
+    std::string open = kDecl + "<R>";
+    std::string close = "</R>";
+    std::string body(XML2_Reader::kChunkSize - open.size() - close.size(), 'x');
+    std::string whole = open + body + close;
+    ASSERT_EQ(whole.size(), XML2_Reader::kChunkSize);
+    testenv::WriteFile(dir + "exact", whole);
+    XML2_Reader reader;
+    auto root = reader.parseFile(dir + "exact");
+    EXPECT_EQ(reader.chunksRead(), 2);
+    EXPECT_EQ(root->text(), body);
+
+    // The empty read is handed over as the final one: an unclosed root is then an error.
+    std::string truncated = open + body + "xxxx";
+    testenv::WriteFile(dir + "truncated", truncated);
+    EXPECT_THROW(reader.parseFile(dir + "truncated"), XML2_Exception);
+    EXPECT_EQ(reader.chunksRead(), 2);
+
+    testenv::WriteFile(dir + "double", open + body + std::string(XML2_Reader::kChunkSize, 'y') + close);
+    EXPECT_EQ(reader.parseFile(dir + "double")->text().size(), body.size() + XML2_Reader::kChunkSize);
+    EXPECT_EQ(reader.chunksRead(), 3);
+}
+
+TEST(Reader, BrokenBufferNamesTheElementPath) {
+    std::string text = "<DATABASE><ENTRY></DATABASE>";
+    try {
+        Parse(text);
+        FAIL() << "no exception";
+    } catch (const XML2_Exception& e) {
+        EXPECT_EQ(e.element(), "DATABASEENTRY");
+        std::string s = e.toString();
+        EXPECT_EQ(s.substr(s.size() - 13), "DATABASEENTRY");
+        EXPECT_EQ(std::string(e.what()), "mismatched tag - Buffer at Line: 1 Column: 19");
+    }
+}
+
+TEST(Reader, ErrorsOfFiles) {
+    std::string dir = testenv::MakeTempDir("err");
+    XML2_Reader reader;
+    try {
+        reader.parseFile(dir + "none");
+        FAIL() << "no exception";
+    } catch (const FileNotFoundException& e) {
+        EXPECT_EQ(e.toString(), "uil.io.FileNotFoundException: " + dir + "none");
+    }
+    try {
+        reader.parseFile(dir);  // a folder opens but cannot be read
+        FAIL() << "no exception";
+    } catch (const FileNotFoundException&) {
+        FAIL() << "a folder is not a missing file";
+    } catch (const IOException& e) {
+        EXPECT_EQ(std::string(e.what()), "Could not read from file " + dir);
+    }
+    testenv::WriteFile(dir + "bad", "<A>\n<B></C></A>");
+    try {
+        reader.parseFile(dir + "bad");
+        FAIL() << "no exception";
+    } catch (const XML2_Exception& e) {
+        EXPECT_EQ(std::string(e.what()), "mismatched tag (" + dir + "bad at 2:5)");
+        EXPECT_EQ(e.element(), "AB");
+    }
+    testenv::WriteFile(dir + "empty", "");
+    try {
+        reader.parseFile(dir + "empty");
+        FAIL() << "no exception";
+    } catch (const XML2_Exception& e) {
+        EXPECT_EQ(e.element(), "");  // no element was open
+    }
+}
+
+TEST(Reader, HostileInputFailsCleanly) {
+    const std::string cases[] = {
+        std::string(5000, '<'),
+        "<a>" + std::string(10, '\0') + "</a>",
+        [] {
+            std::string deep;
+            for (int i = 0; i < 5000; ++i) deep += "<d>";
+            return deep;
+        }(),
+        [] {
+            std::string deep;
+            for (int i = 0; i < XML2_Reader::kMaxDepth + 1; ++i) deep += "<d>";
+            for (int i = 0; i < XML2_Reader::kMaxDepth + 1; ++i) deep += "</d>";
+            return deep;
+        }(),
+        "<!DOCTYPE a [<!ENTITY x \"xxxxxxxxxx\"><!ENTITY y \"&x;&x;&x;&x;&x;&x;&x;&x;&x;&x;\">"
+        "<!ENTITY z \"&y;&y;&y;&y;&y;&y;&y;&y;&y;&y;\"><!ENTITY w \"&z;&z;&z;&z;&z;&z;&z;&z;&z;&z;\">"
+        "<!ENTITY v \"&w;&w;&w;&w;&w;&w;&w;&w;&w;&w;\"><!ENTITY u \"&v;&v;&v;&v;&v;&v;&v;&v;&v;&v;\">"
+        "<!ENTITY t \"&u;&u;&u;&u;&u;&u;&u;&u;&u;&u;\"><!ENTITY s \"&t;&t;&t;&t;&t;&t;&t;&t;&t;&t;\">]>"
+        "<a>&s;&s;&s;&s;&s;&s;&s;&s;&s;&s;&s;&s;</a>",
+        "<a><b></a>",
+        "",
+    };
+    for (const auto& text : cases) EXPECT_THROW(Parse(text), XML2_Exception) << text.substr(0, 40);
+    // Nesting right at the limit is still fine.
+    std::string ok;
+    for (int i = 0; i < XML2_Reader::kMaxDepth; ++i) ok += "<d>";
+    for (int i = 0; i < XML2_Reader::kMaxDepth; ++i) ok += "</d>";
+    EXPECT_EQ(Parse(ok)->name(), "d");
+}
