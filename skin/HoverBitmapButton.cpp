@@ -1,0 +1,88 @@
+#include "skin/HoverBitmapButton.h"
+
+#include "skin/SkinBitmap.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace skin {
+
+CHoverBitmapButton::CHoverBitmapButton(QWidget* parent) : QAbstractButton(parent) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_Hover, false);
+}
+
+bool CHoverBitmapButton::LoadBitmaps(int normalId, int pressedId, int hoverId, int fourthId) {
+    struct Slot {
+        int id;
+        QImage* target;
+    } pictures[] = {{normalId, &normal_}, {pressedId, &pressed_}, {hoverId, &hover_}, {fourthId, &fourth_}};
+    for (std::size_t i = 0; i < std::size(pictures); ++i) {
+        if (i > 0 && pictures[i].id == 0) {
+            *pictures[i].target = QImage();
+            continue;
+        }
+        QImage picture = LoadBitmapResource(pictures[i].id);
+        if (picture.isNull()) return false;
+        *pictures[i].target = picture;
+    }
+    resize(normal_.size());
+    return true;
+}
+
+bool CHoverBitmapButton::SetBitmaps(const QImage& normal, const QImage& pressed, const QImage& hover, const QImage& fourth) {
+    if (normal.isNull()) return false;
+    normal_ = normal;
+    pressed_ = pressed;
+    hover_ = hover;
+    fourth_ = fourth;
+    resize(normal_.size());
+    return true;
+}
+
+int CHoverBitmapButton::SetState(int state) {
+    const int previous = checkState_;
+    state_ = state;
+    setEnabled(true);
+    checkState_ = state == kPressed ? 1 : state == kHover ? 2 : 0;
+    return previous;
+}
+
+QSize CHoverBitmapButton::sizeHint() const { return normal_.isNull() ? QSize(16, 16) : normal_.size(); }
+
+void CHoverBitmapButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QImage& picture = state_ == kPressed ? pressed_ : state_ == kHover ? hover_ : normal_;
+    // Copied from its top left, never stretched.
+    if (!picture.isNull()) p.drawImage(QPoint(0, 0), picture, QRect(QPoint(0, 0), size()));
+    if (!text().isEmpty()) {
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(rect(), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    }
+}
+
+void CHoverBitmapButton::mouseMoveEvent(QMouseEvent* event) {
+    if (!tracking_ && state_ == kNormal) {
+        tracking_ = true;
+        state_ = kHover;
+        repaint();
+    }
+    QAbstractButton::mouseMoveEvent(event);
+}
+
+void CHoverBitmapButton::leaveEvent(QEvent* event) {
+    state_ = kNormal;
+    tracking_ = false;
+    repaint();
+    QAbstractButton::leaveEvent(event);
+}
+
+void CHoverBitmapButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        SetState(kPressed);
+        repaint();
+    }
+    QAbstractButton::mouseReleaseEvent(event);  // the click reaches the dialog
+}
+
+}  // namespace skin
