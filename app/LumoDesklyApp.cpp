@@ -62,6 +62,7 @@ bool CLumoDesklyApp::InitInstance() {
     if (guardName_.empty()) guardName_ = platform::ApplicationName();
 
     std::unique_ptr<QDialog> board = boardFactory_();
+    if (!board) return false;  // the factory has told the user why
 
     if (AnotherInstanceRuns()) {
         char text[512];

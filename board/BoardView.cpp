@@ -1,0 +1,328 @@
+#include "board/BoardView.h"
+
+#include "app/LumoDesklyApp.h"
+#include "app/Translator.h"
+#include "board/EntryEdit.h"
+#include "board/Pictures.h"
+#include "platform/OleDateTime.h"
+#include "platform/TextCodec.h"
+
+#include <QPainter>
+
+namespace board {
+namespace {
+
+constexpr int kSignPictureBase = 311;
+// The first sign has its own picture, outside the run of the others.
+constexpr int kFirstSignPicture = 321;
+
+const char* const kSignNames[12] = {"Aries", "Taurus", "Gemini",      "Cancer",    "Leo",      "Virgo",
+                                    "Libra", "Scorpio", "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
+
+void RegisterSignPairs() {
+    static const char* const kGerman[12] = {"Widder@", "Stier@",    "Zwillinge@", "Krebs@",       "Löwe@",   "Jungfrau@",
+                                            "Waage@",  "Skorpion@", "Schütze@",   "Steinbock@", "Wassermann@", "Fische@"};
+    for (int i = 0; i < 12; ++i) app::AddPairUtf8(kSignNames[i], kGerman[i]);
+}
+
+QRect Rect(int l, int t, int r, int b) { return QRect(l, t, r - l, b - t); }
+
+}  // namespace
+
+CBoardView::CBoardView(BoardHost& host) : host_(host) {
+    RegisterSignPairs();
+    int count = 0;
+    const HotspotSpec* table = HotspotTable(count);
+    for (int i = 0; i < count; ++i) {
+        const HotspotSpec& s = table[i];
+        auto h = std::make_unique<CHotspot>();
+        h->region = Rect(s.left, s.top, s.right, s.bottom);
+        h->pageMask = s.pageMask;
+        h->command = s.command;
+        if (s.pictureId) {
+            auto pic = std::make_unique<PLDIBSection>();
+            if (LoadPicture(s.pictureId, *pic)) {
+                h->pictureRect = QRect(s.pictureX, s.pictureY, pic->GetWidth(), pic->GetHeight());
+                h->picture = std::move(pic);
+            }
+        }
+        if (s.disabledWithoutSelection) h->disabled = &noSelection_;
+        hotspots_.push_back(std::move(h));
+    }
+    LoadBackground(110);
+    LoadPicture(171, pic171_);
+    LoadPicture(172, pic172_);
+    LoadPicture(161, pic161_);
+}
+
+CBoardView::~CBoardView() = default;
+
+std::string CBoardView::SignName(int sign) {
+    if (sign < 0 || sign >= 12) return {};
+    return app::Tr(kSignNames[sign]);
+}
+
+bool CBoardView::LoadBackground(int id) {
+    PLDIBSection picture;
+    if (!LoadPicture(id, picture)) {
+        host_.Beep();
+        return false;
+    }
+    background_.MoveFrom(picture);
+    return true;
+}
+
+void CBoardView::DrawShadowedText(QPainter& p, const QRect& r, int flags, const QString& text) {
+    p.setPen(Qt::black);
+    p.drawText(r.translated(1, 1), flags, text);
+    p.setPen(Qt::white);
+    p.drawText(r, flags, text);
+}
+
+void CBoardView::Paint(QPainter& p) {
+    background_.Draw(&p, 0, 0);
+    p.setFont(app::ApplicationFont());
+    switch (page_) {
+        case PageHoroscope: {
+            if (!signPicture_.IsEmpty()) signPicture_.Draw(&p, 363, 146);
+            if (!status_.empty()) {
+                DrawShadowedText(p, kStatusLine, Qt::AlignCenter | Qt::TextSingleLine, platform::ToQString(status_));
+                // The text vanishes five seconds after it was first shown.
+                if (!statusTimerRunning_) {
+                    statusTimerRunning_ = true;
+                    host_.SetBoardTimer(TIMER_STATUS, 5000, [this](platform::HWND, platform::UINT,
+                                                                   platform::UINT_PTR, platform::DWORD) {
+                        ClearStatusText();
+                    });
+                }
+            }
+            int sign = signCode_ - CmdFirstSign;
+            if (sign >= 0 && sign < 12 && !signTexts_[static_cast<size_t>(sign)].empty()) {
+                DrawShadowedText(p, Rect(208, 161, 355, 176), Qt::AlignCenter | Qt::TextSingleLine,
+                                 platform::ToQString(SignName(sign)));
+                std::string body = signTexts_[static_cast<size_t>(sign)];
+                if (!dateText_.empty()) body = dateText_ + "\n" + body;
+                DrawShadowedText(p, Rect(156, 189, 431, 300), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                                 platform::ToQString(body));
+            }
+            break;
+        }
+        case PageNote: {
+            std::string today = platform::COleDateTime::GetCurrentTime().Format("%A, %d.%m.%y");
+            QString text = platform::ToQString(today);
+            int width = p.fontMetrics().horizontalAdvance(text);
+            p.setPen(Qt::black);
+            p.drawText(QRect(312 - width / 2 - 1, 155, width + 2, p.fontMetrics().height()), Qt::AlignCenter, text);
+            if (blink_) pic161_.Draw(&p, 378, 310);
+            break;
+        }
+        case PageBirthdayList:
+            if (noSelection_)
+                pic171_.Draw(&p, 293, 308);
+            else
+                pic172_.Draw(&p, 263, 303);
+            if (blink_) pic161_.Draw(&p, 380, 310);
+            break;
+        case PageBirthdayEdit:
+            if (blink_) pic161_.Draw(&p, 380, 310);
+            break;
+        default:
+            break;
+    }
+    // Hover pictures stay on top while their hotspot is hovered.
+    for (const auto& h : hotspots_)
+        if (h->hovered && h->picture) h->picture->Draw(&p, h->pictureRect.x(), h->pictureRect.y());
+}
+
+bool CBoardView::HoverTest(const QPoint& pt) {
+    bool any = false;
+    for (auto& h : hotspots_) {
+        bool hit = h->region.contains(pt) && (h->pageMask & page_) && !h->IsDisabled();
+        if (hit) {
+            any = true;
+            if (!h->hovered) {
+                h->hovered = true;
+                if (h->picture) host_.InvalidateRect(h->pictureRect);
+            }
+        } else if (h->hovered) {
+            h->hovered = false;
+            if (h->picture) host_.InvalidateRect(h->pictureRect);
+        }
+    }
+    return any;
+}
+
+bool CBoardView::ClickTest(const QPoint& pt) {
+    for (auto& h : hotspots_) {
+        if (h->region.contains(pt) && (h->pageMask & page_)) {
+            RunCommand(h->command);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CBoardView::RunCommand(int code) {
+    lastCommand_ = code;
+    switch (code) {
+        case CmdWebPage: host_.SendBoardCommand(ID_WEBPAGE); break;
+        case CmdTray: host_.SendBoardCommand(ID_TRAY); break;
+        case CmdAbout: host_.SendBoardCommand(ID_ABOUT); break;
+        case CmdSendToFriend: host_.SendBoardCommand(ID_SEND_TO_FRIEND); break;
+        case CmdPuzzle: host_.SendBoardCommand(ID_PUZZLE); break;
+        case CmdHomeSaving:
+        case CmdHome:
+        case CmdHomeFromNote: EnterHome(); break;
+        case CmdBirthdayList: EnterBirthdayList(); break;
+        case CmdHoroscopeNow: host_.UpdateHoroscopeNow(); break;
+        case CmdSignChoice: EnterSignChoice(); break;
+        case CmdNewNote:
+            EnterNote();
+            StartBlink();
+            break;
+        case CmdNewBirthday: EnterBirthdayEdit(0); break;
+        case CmdBirthdaysBlinking:
+            StartBlink();
+            EnterBirthdayList();
+            break;
+        case CmdSaveBirthday:
+            if (host_.SaveEditedBirthday()) EnterBirthdayList();
+            break;
+        case CmdEditBirthday:
+            EnterBirthdayEdit(host_.SelectedBirthdayIndex());
+            StartBlink();
+            break;
+        case CmdDeleteBirthday:
+            if (!noSelection_) host_.DeleteSelectedBirthday();
+            break;
+        default:
+            if (code >= CmdFirstSign && code <= CmdLastSign) EnterHoroscope(code);
+            break;
+    }
+}
+
+void CBoardView::LeavePage(BoardPage next) {
+    switch (page_) {
+        case PageSignChoice:
+            host_.StoreControlData();
+            StopBlink();
+            break;
+        case PageNote:
+            host_.StoreEditedNote();
+            host_.ShowControl(IDC_ENTRY_TEXT, false);
+            StopBlink();
+            break;
+        case PageBirthdayList:
+            host_.ShowControl(IDC_BIRTHDAY_LIST, false);
+            if (next != PageBirthdayEdit) StopBlink();
+            break;
+        case PageBirthdayEdit:
+            for (int id : {IDC_DAY, IDC_MONTH, IDC_YEAR, IDC_REMINDER_PERIOD, IDC_NAME, IDC_ENTRY_TEXT})
+                host_.ShowControl(id, false);
+            break;
+        default:
+            break;
+    }
+}
+
+void CBoardView::ChangePage(BoardPage page) {
+    if (page != page_) {
+        LeavePage(page);
+        page_ = page;
+        host_.ReapplyRegion();
+    }
+    host_.RedrawNow();
+}
+
+bool CBoardView::EnterHome() {
+    if (page_ == PageBirthdayEdit && !host_.SaveEditedBirthday()) return false;
+    if (!LoadBackground(110)) return false;
+    ChangePage(PageHome);
+    return true;
+}
+
+bool CBoardView::EnterSignChoice() {
+    if (!LoadBackground(113)) return false;
+    ChangePage(PageSignChoice);
+    return true;
+}
+
+bool CBoardView::EnterHoroscope(int code) {
+    host_.SetBoardTimer(TIMER_HOROSCOPE_REFRESH, 10);
+    if (!LoadBackground(162)) return false;
+    signCode_ = code;
+    signPicture_.Free();
+    int pictureId = code == CmdFirstSign ? kFirstSignPicture : kSignPictureBase + code;
+    LoadPicture(pictureId, signPicture_);
+    ChangePage(PageHoroscope);
+    return true;
+}
+
+bool CBoardView::EnterBirthdayList() {
+    if (!LoadBackground(170)) return false;
+    host_.ShowControl(IDC_BIRTHDAY_LIST, true);
+    host_.FillBirthdayList();
+    ChangePage(PageBirthdayList);
+    return true;
+}
+
+bool CBoardView::EnterNote() {
+    if (auto* edit = dynamic_cast<EntryEdit*>(host_.Control(IDC_ENTRY_TEXT))) {
+        edit->setGeometry(257, 191, 107, 85);
+        edit->SetLimit(110);
+        edit->clear();
+    }
+    if (!LoadBackground(112)) return false;
+    ChangePage(PageNote);
+    host_.ShowControl(IDC_ENTRY_TEXT, true);
+    return true;
+}
+
+bool CBoardView::EnterBirthdayEdit(int index) {
+    if (auto* edit = dynamic_cast<EntryEdit*>(host_.Control(IDC_ENTRY_TEXT))) edit->SetLimit(110);
+    for (int id : {IDC_DAY, IDC_MONTH, IDC_YEAR, IDC_REMINDER_PERIOD, IDC_NAME}) host_.ShowControl(id, true);
+    if (QWidget* edit = host_.Control(IDC_ENTRY_TEXT)) edit->setGeometry(303, 191, 112, 85);
+    editIndex_ = index;
+    host_.PrepareBirthdayEditor(index);
+    if (!LoadBackground(114)) return false;
+    ChangePage(PageBirthdayEdit);
+    host_.ShowControl(IDC_ENTRY_TEXT, true);
+    return true;
+}
+
+void CBoardView::StartBlink() {
+    host_.SetBoardTimer(TIMER_BLINK, 500,
+                        [this](platform::HWND, platform::UINT, platform::UINT_PTR, platform::DWORD) { BlinkStep(); });
+}
+
+void CBoardView::StopBlink() {
+    host_.KillBoardTimer(TIMER_BLINK);
+    blink_ = false;
+    host_.InvalidateRect(kBlinkArea);
+}
+
+void CBoardView::BlinkStep() {
+    host_.InvalidateRect(kBlinkArea);
+    blink_ = !blink_;
+}
+
+void CBoardView::SetStatusText(const std::string& text) {
+    status_ = text;
+    statusTimerRunning_ = false;
+    host_.KillBoardTimer(TIMER_STATUS);
+    host_.InvalidateRect(kStatusLine);
+}
+
+void CBoardView::ClearStatusText() {
+    host_.KillBoardTimer(TIMER_STATUS);
+    statusTimerRunning_ = false;
+    status_.clear();
+    host_.InvalidateRect(kStatusLine);
+}
+
+void CBoardView::SetHoroscope(const std::array<std::string, 12>& signTexts, const std::string& dateText) {
+    signTexts_ = signTexts;
+    dateText_ = dateText;
+}
+
+}  // namespace board

@@ -1,0 +1,444 @@
+#include "board/LumoDesklyDlg.h"
+
+#include "app/AppTitle.h"
+#include "app/BoardHandle.h"
+#include "app/ErrorReport.h"
+#include "app/LumoDesklyApp.h"
+#include "app/Settings.h"
+#include "app/Translator.h"
+#include "board/EntryEdit.h"
+#include "board/Pictures.h"
+#include "image/PLAnyPicDecoder.h"
+#include "image/PLTextException.h"
+#include "image/SkinBackground.h"
+#include "organiser/ActionText.h"
+#include "platform/MessageBox.h"
+#include "platform/OleDateTime.h"
+#include "platform/Resources.h"
+#include "platform/TextCodec.h"
+#include "platform/shell/ShellOpen.h"
+#include "platform/shell/ShellServices.h"
+#include "platform/ui/DialogUnits.h"
+#include "skin/WindowRegion.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace board {
+namespace {
+
+constexpr int kRegionId = 115;
+constexpr int kHomePicture = 110;
+constexpr int kSkinMask = 163;
+
+// Reminder leads in minutes; the last one, a month, is thirty days.
+struct PeriodItem {
+    const char* text;
+    int minutes;
+};
+constexpr PeriodItem kPeriods[] = {{"am selben Tag", 0},     {"1 Tag vorher", 1440},     {"2 Tage vorher", 2880},
+                                   {"1 Woche vorher", 10080}, {"2 Wochen vorher", 20160}, {"1 Monat vorher", 43200}};
+const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+}  // namespace
+
+bool LoadSkinBackground(std::string* error) {
+    PLDIBSection& skin = SkinBackgroundBitmap();
+    if (SkinBackground() && !skin.IsEmpty()) return true;
+    try {
+        PLAnyPicDecoder decoder;
+        PLDIBSection mask;
+        decoder.LoadFromResource(kHomePicture, &skin, 32);
+        decoder.LoadFromResource(kSkinMask, &mask, 0);
+        skin.SetAlphaChannel(&mask);
+        SetSkinBackground(&skin);
+        return true;
+    } catch (const PLTextException& e) {
+        if (error) *error = e.GetMessage();
+        return false;
+    }
+}
+
+CLumoDesklyDlg::CLumoDesklyDlg() : notes_(), birthdays_() {
+    view_ = std::make_unique<CBoardView>(*this);
+    for (const char* m : kMonths) (void)m;  // month pairs come with the common pairs
+    platform::ResourceBytes iconBytes;
+    if (platform::FindResource(platform::ResourceType::ICON, 128, iconBytes)) {
+        QPixmap pm;
+        pm.loadFromData(iconBytes.data, static_cast<uint>(iconBytes.size));
+        icon_ = QIcon(pm);
+    }
+    setMouseTracking(true);
+    CreateControls();
+}
+
+CLumoDesklyDlg::~CLumoDesklyDlg() {
+    if (app::g_hBoardWnd == GetSafeHwnd()) app::g_hBoardWnd = platform::kNoWindow;
+}
+
+std::string CLumoDesklyDlg::EntryKey(const organiser::CActionEntry& entry) {
+    return std::string(kAppTitle) + (entry.kind == 2 ? "N" : "T") + "ID:" + std::to_string(entry.id);
+}
+
+void CLumoDesklyDlg::CreateControls() {
+    const QFont font = app::ApplicationFont();
+    auto place = [&](QWidget* w, int id, int x, int y, int cx, int cy) {
+        w->setGeometry(platform::MapDialogRect(QRect(x, y, cx, cy), font));
+        w->setFont(font);
+        controls_[id] = w;
+    };
+    link_ = new QLabel(this);
+    place(link_, IDC_HYPERLINK, 327, 295, 92, 8);
+    link_->hide();  // the brand link lives on the skin's logo and the double click
+
+    entryText_ = new EntryEdit(this);
+    place(entryText_, IDC_ENTRY_TEXT, 205, 119, 83, 58);
+    entryText_->hide();
+    entryText_->installEventFilter(this);
+
+    name_ = new QLineEdit(this);
+    place(name_, IDC_NAME, 200, 96, 81, 14);
+    name_->setMaxLength(20);
+    name_->hide();
+    name_->installEventFilter(this);
+
+    period_ = new QComboBox(this);
+    place(period_, IDC_REMINDER_PERIOD, 102, 165, 91, 14);
+    period_->hide();
+
+    birthdayList_ = new QTreeWidget(this);
+    place(birthdayList_, IDC_BIRTHDAY_LIST, 123, 101, 146, 79);
+    birthdayList_->setRootIsDecorated(false);
+    birthdayList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    birthdayList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    birthdayList_->hide();
+    connect(birthdayList_, &QTreeWidget::itemSelectionChanged, this, [this] {
+        view_->SetNoSelection(birthdayList_->selectedItems().isEmpty());
+        InvalidateRect(QRect(293, 308, 371 - 293, 318 - 308));
+        InvalidateRect(QRect(263, 303, 286 - 263, 332 - 303));
+    });
+    connect(birthdayList_, &QTreeWidget::itemDoubleClicked, this,
+            [this] { view_->EnterBirthdayEdit(SelectedBirthdayIndex()); });
+
+    day_ = new QComboBox(this);
+    place(day_, IDC_DAY, 102, 140, 27, 14);
+    day_->hide();
+    month_ = new QComboBox(this);
+    place(month_, IDC_MONTH, 130, 140, 30, 14);
+    month_->hide();
+    year_ = new QLineEdit(this);
+    place(year_, IDC_YEAR, 161, 140, 31, 13);
+    year_->setValidator(new QIntValidator(0, 9999, year_));
+    year_->setMaxLength(4);
+    year_->hide();
+}
+
+QWidget* CLumoDesklyDlg::Control(int id) {
+    auto it = controls_.find(id);
+    return it == controls_.end() ? nullptr : it->second;
+}
+
+void CLumoDesklyDlg::ShowControl(int id, bool show) {
+    if (QWidget* w = Control(id)) w->setVisible(show);
+}
+
+void CLumoDesklyDlg::InvalidateRect(const QRect& rect) { update(rect); }
+
+void CLumoDesklyDlg::RedrawNow() { repaint(); }
+
+void CLumoDesklyDlg::ReapplyRegion() { skin::ApplyWindowRegion(kRegionId, this); }
+
+void CLumoDesklyDlg::Beep() { QApplication::beep(); }
+
+void CLumoDesklyDlg::SetBoardTimer(unsigned id, unsigned elapseMs, platform::MessageTarget::TimerProc proc) {
+    SetTimer(id, elapseMs, std::move(proc));
+}
+
+void CLumoDesklyDlg::KillBoardTimer(unsigned id) { KillTimer(id); }
+
+void CLumoDesklyDlg::SendBoardCommand(unsigned id) { SendMessage(platform::WM_COMMAND, id, 0); }
+
+void CLumoDesklyDlg::StoreControlData() {}
+
+bool CLumoDesklyDlg::SaveEditedBirthday() { return true; }
+
+void CLumoDesklyDlg::DeleteSelectedBirthday() {}
+
+void CLumoDesklyDlg::FillBirthdayList() {}
+
+int CLumoDesklyDlg::SelectedBirthdayIndex() {
+    QList<QTreeWidgetItem*> selected = birthdayList_->selectedItems();
+    return selected.isEmpty() ? 0 : birthdayList_->indexOfTopLevelItem(selected.front()) + 1;
+}
+
+void CLumoDesklyDlg::PrepareBirthdayEditor(int) {
+    entryText_->setPlainText(platform::ToQString(app::Tr("<Comment>")));
+    name_->setText(QStringLiteral("<Name>"));
+    day_->setCurrentIndex(0);
+    month_->setCurrentIndex(0);
+    period_->setCurrentIndex(0);
+    year_->clear();
+}
+
+void CLumoDesklyDlg::StoreEditedNote() {
+    std::string text = platform::FromQString(entryText_->toPlainText());
+    if (text == app::Tr("<Comment>")) text.clear();
+    text = organiser::FilterText(text, '\0');
+    if (text.empty()) return;
+    entryText_->clear();
+    organiser::CActionEntry entry;
+    entry.date = platform::COleDateTime::GetCurrentTime();
+    entry.SetText(text);
+    if (!notes_.Root()) notes_.StartEmpty();
+    notes_.Add(entry);
+    entry.kind = notes_.GetType();
+    entry.store = &notes_;
+    notes_.Save();
+    SendMessage(platform::WM_COMMAND, ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&entry));
+}
+
+void CLumoDesklyDlg::UpdateHoroscopeNow() {}
+
+bool CLumoDesklyDlg::OnInitDialog() {
+    app::g_hBoardWnd = GetSafeHwnd();
+    m_skinWidth = view_->Background().GetWidth() > 0 ? view_->Background().GetWidth() : 517;
+    m_skinHeight = view_->Background().GetHeight() > 0 ? view_->Background().GetHeight() : 407;
+    CAmigoloDlg::OnInitDialog();
+    Translate(this, app::kStoredLanguage);
+    setWindowTitle(QString::fromLatin1(kAppTitle));
+
+    for (int d = 1; d <= 31; ++d) day_->addItem(QString::number(d));
+    day_->setCurrentIndex(0);
+    for (const char* m : kMonths) month_->addItem(platform::ToQString(app::Tr(m)));
+    month_->setCurrentIndex(0);
+    year_->setMaxLength(4);
+
+    birthdayList_->setColumnCount(2);
+    birthdayList_->setHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Name")});
+    birthdayList_->header()->resizeSection(0, 68);
+    birthdayList_->header()->resizeSection(1, 146);
+
+    ticker_.SetArea(kTickerArea);
+    SetTimer(TIMER_TICKER, 60);
+    setWindowIcon(icon_);
+    name_->setMaxLength(20);
+    for (const PeriodItem& p : kPeriods) period_->addItem(QString::fromUtf8(p.text), p.minutes);
+    period_->setCurrentIndex(0);
+    update(entryText_->geometry());
+    for (auto& [id, w] : controls_) w->setFont(app::ApplicationFont());
+
+    sound_ = settings::Read(settings::kSound, sound_ ? 1 : 0) != 0;
+    noInternet_ = settings::Read(settings::kNoInetConnect, noInternet_ ? 1 : 0) != 0;
+
+    ReapplyRegion();
+    notes_.LoadOrStartEmpty();
+    birthdays_.LoadOrStartEmpty();
+    OpenEntryWindows();
+
+    SetTimer(TIMER_PICTURES, 10000);
+    SetTimer(TIMER_FEEDS, 0);
+    SetTimer(TIMER_REMINDERS, 1000);
+    return true;
+}
+
+void CLumoDesklyDlg::OpenEntryWindows() {
+    for (organiser::CAction* store : {static_cast<organiser::CAction*>(&birthdays_),
+                                      static_cast<organiser::CAction*>(&notes_)}) {
+        if (!store->HasEntries()) continue;
+        organiser::CActionEntry entry;
+        while (store->Next(entry)) {
+            entry.kind = store->GetType();
+            entry.store = store;
+            SendMessage(platform::WM_COMMAND, ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&entry));
+        }
+    }
+}
+
+void CLumoDesklyDlg::OnDestroy() {
+    for (auto& [key, window] : entryWindows_)
+        if (window) window->close();
+    entryWindows_.clear();
+    KillTimer(TIMER_TICKER);
+    CAmigoloDlg::OnDestroy();
+}
+
+void CLumoDesklyDlg::ShowFromTrayIfHidden() {
+    if (!isVisible()) ToggleTray();
+}
+
+void CLumoDesklyDlg::ToggleTray() {
+    if (isVisible())
+        hide();
+    else
+        show();
+}
+
+void CLumoDesklyDlg::OpenLink(const std::string& address) {
+    if (address.empty()) return;
+    std::string url = address;
+    if (url.find("://") == std::string::npos && url.rfind("mailto:", 0) != 0) {
+        std::string base = settings::Read(settings::kContentServer);
+        while (!base.empty() && base.back() == '/') base.pop_back();
+        url = base + (url.front() == '/' ? "" : "/") + url;
+    }
+    if (platform::IsOpenableAddress(url)) platform::ShellOpener()->OpenUrl(url);
+}
+
+void CLumoDesklyDlg::OpenPopupMenu(const QPoint&) {}
+
+bool CLumoDesklyDlg::OnCommand(platform::UINT id, platform::LPARAM lParam) {
+    switch (id) {
+        case ID_TOPMOST: ToggleTopMost(); return true;
+        case ID_TRAY: ToggleTray(); return true;
+        case ID_WEBPAGE: OpenLink(settings::Read(settings::kContentServer) + "/index.html"); return true;
+        case ID_SIGN_CHOICE: ShowFromTrayIfHidden(); view_->RunCommand(CmdSignChoice); return true;
+        case ID_NEW_BIRTHDAY: ShowFromTrayIfHidden(); view_->RunCommand(CmdNewBirthday); return true;
+        case ID_NEW_NOTE: ShowFromTrayIfHidden(); view_->RunCommand(CmdNewNote); return true;
+        case ID_HOME: ShowFromTrayIfHidden(); view_->RunCommand(CmdHome); return true;
+        case ID_SOUND:
+            sound_ = !sound_;
+            settings::Write(settings::kSound, sound_ ? 1 : 0);
+            return true;
+        case ID_NO_INTERNET:
+            noInternet_ = !noInternet_;
+            settings::Write(settings::kNoInetConnect, noInternet_ ? 1 : 0);
+            return true;
+        case ID_UPDATE_HOROSCOPE: UpdateHoroscopeNow(); return true;
+        case ID_PUZZLE_SHOWING:
+            ShowFromTrayIfHidden();
+            SendMessage(platform::WM_COMMAND, ID_PUZZLE, 0);
+            return true;
+        case ID_APP_EXIT: done(QDialog::Accepted); return true;
+        case ID_OPEN_ENTRY_WINDOW: {
+            // Entry windows are not part of this build: the table only remembers the key.
+            auto* entry = reinterpret_cast<const organiser::CActionEntry*>(lParam);
+            if (entry) entryWindows_.emplace(EntryKey(*entry), nullptr);
+            return true;
+        }
+        case ID_NOTE_CLOSED:
+        case ID_BIRTHDAY_CLOSED: {
+            auto* key = reinterpret_cast<const char*>(lParam);
+            if (id == ID_BIRTHDAY_CLOSED) FillBirthdayList();
+            if (key) entryWindows_.erase(key);
+            return true;
+        }
+        case 1000:
+        case 1003: return true;
+        default: return false;
+    }
+}
+
+platform::LRESULT CLumoDesklyDlg::OnMessage(platform::UINT msg, platform::WPARAM, platform::LPARAM) {
+    if (msg == WM_AMIGOLO_DONE) {
+        mailInProgress_ = false;
+        return 0;
+    }
+    return 0;
+}
+
+void CLumoDesklyDlg::OnTimer(platform::UINT_PTR id) {
+    switch (id) {
+        case TIMER_FEEDS: OnFeedsTimer(); break;
+        case TIMER_PICTURES:
+            KillTimer(TIMER_PICTURES);
+            SetTimer(TIMER_PICTURES, 86400000);
+            break;
+        case TIMER_REMINDERS: OnRemindersTimer(); break;
+        case TIMER_HOROSCOPE_REFRESH: OnHoroscopeRefresh(); break;
+        case TIMER_TICKER: OnTickerTimer(); break;
+        default: break;
+    }
+}
+
+void CLumoDesklyDlg::OnFeedsTimer() {
+    KillTimer(TIMER_FEEDS);
+    SetTimer(TIMER_FEEDS, 3600000);
+}
+
+void CLumoDesklyDlg::OnRemindersTimer() {
+    KillTimer(TIMER_REMINDERS);
+    int second = platform::COleDateTime::GetCurrentTime().GetSecond();
+    SetTimer(TIMER_REMINDERS, static_cast<platform::UINT>((60 - second) * 1000));
+}
+
+void CLumoDesklyDlg::OnHoroscopeRefresh() {
+    KillTimer(TIMER_HOROSCOPE_REFRESH);
+    StoreControlData();
+    if (view_->CurrentPage() == PageHoroscope) update();
+}
+
+void CLumoDesklyDlg::OnTickerTimer() {
+    if (!isVisible()) return;
+    ticker_.Step();
+    update(kTickerArea);
+}
+
+void CLumoDesklyDlg::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    if (isMinimized()) {
+        icon_.paint(&p, rect());
+        return;
+    }
+    // The 60 ms ticker repaint touches only its strip.
+    if (kTickerArea.contains(event->rect())) {
+        view_->Background().DrawExtract(&p, kTickerArea.x(), kTickerArea.y(), kTickerArea);
+        ticker_.Paint(&p);
+        return;
+    }
+    view_->Paint(p);
+    ticker_.Paint(&p);
+}
+
+void CLumoDesklyDlg::mousePressEvent(QMouseEvent* event) {
+    QPoint pt = event->position().toPoint();
+    if (event->button() == Qt::RightButton) {
+        if (!puzzleOpen_) OpenPopupMenu(event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
+    if (event->button() != Qt::LeftButton) return;
+    if (kTickerArea.contains(pt)) {
+        OpenLink(ticker_.ActiveLink());
+    } else if (view_->ClickTest(pt)) {
+        event->accept();
+        return;
+    }
+    StartDrag(pt);
+    event->accept();
+}
+
+void CLumoDesklyDlg::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) SendMessage(platform::WM_COMMAND, ID_WEBPAGE, 0);
+    CAmigoloDlg::mouseDoubleClickEvent(event);
+}
+
+void CLumoDesklyDlg::mouseMoveEvent(QMouseEvent* event) {
+    bool hot = view_->HoverTest(event->position().toPoint());
+    setCursor(hot ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    CAmigoloDlg::mouseMoveEvent(event);
+}
+
+void CLumoDesklyDlg::leaveEvent(QEvent* event) {
+    view_->HoverTest(QPoint(-1, -1));
+    CAmigoloDlg::leaveEvent(event);
+}
+
+bool CLumoDesklyDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == entryText_ && platform::FromQString(entryText_->toPlainText()) == app::Tr("<Comment>"))
+            entryText_->clear();
+        if (watched == name_ && name_->text() == QStringLiteral("<Name>")) name_->clear();
+    }
+    return CAmigoloDlg::eventFilter(watched, event);
+}
+
+}  // namespace board

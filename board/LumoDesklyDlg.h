@@ -1,0 +1,119 @@
+#pragma once
+// The board: the program's main window. A captionless, shaped, skinned dialog that shows
+// one of six pages, runs the timers behind the feeds, the reminders and the blinking save
+// arrow, dispatches the commands of hotspots, menus and the tray, and scrolls the news.
+#include "app/Translatable.h"
+#include "board/BoardHost.h"
+#include "board/BoardView.h"
+#include "board/Ticker.h"
+#include "organiser/Action.h"
+#include "skin/AmigoloDlg.h"
+
+#include <QIcon>
+#include <map>
+#include <memory>
+#include <string>
+
+class QComboBox;
+class QLineEdit;
+class QTreeWidget;
+class QLabel;
+
+namespace board {
+
+class EntryEdit;
+
+class CLumoDesklyDlg : public skin::CAmigoloDlg, public app::CTranslatable, public BoardHost {
+public:
+    static constexpr platform::UINT WM_AMIGOLO_DONE = platform::WM_USER + 100;
+    static constexpr platform::UINT WM_TRAY_NOTIFY = platform::WM_APP + 1;
+    static constexpr QRect kTickerArea{44, 362, 395 - 44, 375 - 362};
+
+    CLumoDesklyDlg();
+    ~CLumoDesklyDlg() override;
+
+    CBoardView& View() { return *view_; }
+    CTicker& Ticker() { return ticker_; }
+    organiser::CActionNotes& Notes() { return notes_; }
+    organiser::CActionTimer& Birthdays() { return birthdays_; }
+    bool SoundOn() const { return sound_; }
+    bool NoInternet() const { return noInternet_; }
+    bool PuzzleOpen() const { return puzzleOpen_; }
+    const std::map<std::string, QWidget*>& EntryWindows() const { return entryWindows_; }
+
+    // The entry-window key of an entry: application title, "N" or "T", "ID:" and the id.
+    static std::string EntryKey(const organiser::CActionEntry& entry);
+
+    // BoardHost
+    QWidget* Control(int id) override;
+    void ShowControl(int id, bool show) override;
+    void InvalidateRect(const QRect& rect) override;
+    void RedrawNow() override;
+    void ReapplyRegion() override;
+    void Beep() override;
+    void SetBoardTimer(unsigned id, unsigned elapseMs, platform::MessageTarget::TimerProc proc) override;
+    void KillBoardTimer(unsigned id) override;
+    void SendBoardCommand(unsigned id) override;
+    void StoreControlData() override;
+    bool SaveEditedBirthday() override;
+    void DeleteSelectedBirthday() override;
+    void FillBirthdayList() override;
+    void StoreEditedNote() override;
+    void PrepareBirthdayEditor(int index) override;
+    int SelectedBirthdayIndex() override;
+    void UpdateHoroscopeNow() override;
+
+protected:
+    bool OnInitDialog() override;
+    void OnDestroy() override;
+    bool OnCommand(platform::UINT id, platform::LPARAM lParam) override;
+    void OnTimer(platform::UINT_PTR id) override;
+    platform::LRESULT OnMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) override;
+
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void ShowFromTrayIfHidden();
+    void ToggleTray();
+    void OpenLink(const std::string& address);
+    void OpenPopupMenu(const QPoint& screenPoint);
+    void OnTickerTimer();
+    void OnFeedsTimer();
+    void OnRemindersTimer();
+    void OnHoroscopeRefresh();
+    void OpenEntryWindows();
+
+    std::unique_ptr<CBoardView> view_;
+    CTicker ticker_;
+    organiser::CActionNotes notes_;
+    organiser::CActionTimer birthdays_;
+    std::map<std::string, QWidget*> entryWindows_;
+
+    bool mailInProgress_ = false;
+    bool sound_ = false;
+    bool noInternet_ = false;
+    bool puzzleOpen_ = false;
+    QIcon icon_;
+
+    QLabel* link_ = nullptr;
+    EntryEdit* entryText_ = nullptr;
+    QLineEdit* name_ = nullptr;
+    QComboBox* period_ = nullptr;
+    QTreeWidget* birthdayList_ = nullptr;
+    QComboBox* day_ = nullptr;
+    QComboBox* month_ = nullptr;
+    QLineEdit* year_ = nullptr;
+    std::map<int, QWidget*> controls_;
+};
+
+// Decodes the skin background (page picture 110 with mask 163 as its alpha) once for the
+// process. False with the reason when a picture cannot be decoded.
+bool LoadSkinBackground(std::string* error);
+
+}  // namespace board

@@ -1,0 +1,102 @@
+#include "board/Ticker.h"
+
+#include "image/PLFilterCrop.h"
+#include "image/SkinBackground.h"
+#include "image/SkinBlendBitmap.h"
+#include "platform/TextCodec.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+
+namespace board {
+
+CTicker::CTicker() {
+    for (app::CLogFont* f : {&normalFont_, &activeFont_}) {
+        f->SetFaceName("MS Sans Serif");
+        f->SetHeight(-11);
+        f->SetBold(true);
+    }
+    activeFont_.SetUnderline(1);
+}
+
+void CTicker::SetArea(const QRect& area) {
+    area_ = area;
+    position_ = area.width();
+}
+
+void CTicker::Step() {
+    --position_;
+    Layout(nullptr);
+}
+
+void CTicker::ClearEntries() { entries_.clear(); }
+
+void CTicker::AddEntry(const std::string& headline, const std::string& teaser, const std::string& link,
+                       const std::string& time) {
+    entries_.push_back(TickerEntry{headline, teaser, link, time});
+}
+
+void CTicker::SetMessage(const std::string& text) {
+    message_ = text;
+    mode_ = Message;
+}
+
+void CTicker::Layout(QPainter* p) {
+    const int mark = area_.width() / 3 * 2;
+    QFontMetrics normal(normalFont_.Font());
+    int x = position_;
+    for (TickerEntry& e : entries_) {
+        QString label = platform::ToQString(Label(e));
+        e.width = normal.horizontalAdvance(label);
+        e.height = normal.height();
+        bool active = x < mark && x + e.width >= mark;
+        if (active) activeLink_ = e.link;
+        e.drawn = QRect(x, 0, std::max(1, area_.width() - x), area_.height());
+        if (p) {
+            p->setFont(active ? activeFont_.Font() : normalFont_.Font());
+            p->drawText(e.drawn, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, label);
+        }
+        x += e.width;
+    }
+    // A label that has left the strip on the left comes round again at the end.
+    if (!entries_.empty() && entries_.front().width + position_ < 0) {
+        position_ += entries_.front().width;
+        std::rotate(entries_.begin(), entries_.begin() + 1, entries_.end());
+    }
+}
+
+void CTicker::Paint(QPainter* painter) {
+    if (mode_ == Scrolling && entries_.empty()) return;  // the board's own paint shows the bare strip
+    if (!painter) {
+        if (mode_ == Scrolling) Layout(nullptr);
+        return;
+    }
+    SkinBlendBitmap strip;
+    const PLDIBSection* skin = SkinBackground();
+    if (skin && !skin->IsEmpty()) {
+        PLFilterCrop(area_.left(), area_.top(), area_.left() + area_.width(), area_.top() + area_.height())
+            .Apply(skin, &strip);
+    } else {
+        strip.Create(area_.width(), area_.height(), 32);
+    }
+    {
+        QPainter p(&strip.GetHandle());
+        p.setPen(Qt::white);
+        p.setFont(normalFont_.Font());
+        if (mode_ == Scrolling) {
+            Layout(&p);
+        } else {
+            p.drawText(QRect(0, 0, area_.width(), area_.height()),
+                       Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, platform::ToQString(message_));
+        }
+    }
+    if (skin && !skin->IsEmpty()) {
+        strip.Blend(area_.left(), area_.top());
+        strip.Draw(painter, area_.left(), area_.top());
+    } else {
+        strip.PLDIBSection::Draw(painter, area_.left(), area_.top());
+    }
+}
+
+}  // namespace board

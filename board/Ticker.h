@@ -1,0 +1,66 @@
+#pragma once
+// The news strip along the bottom of the board: headlines scroll from right to left, or
+// one message stands still. It paints into the board through one off-screen bitmap cut
+// from the skin, blended through the skin's mask.
+#include "app/LogFont.h"
+
+#include <QRect>
+#include <string>
+#include <vector>
+
+class QPainter;
+
+namespace board {
+
+struct TickerEntry {
+    std::string headline;
+    std::string teaser;
+    std::string link;
+    std::string time;
+    int width = -1;
+    int height = -1;
+    QRect drawn;
+};
+
+class CTicker {
+public:
+    enum Mode { Scrolling = 1, Message = 3 };
+
+    CTicker();
+
+    void SetArea(const QRect& area);
+    // One pixel to the left; lays the labels out again. The board repaints the area.
+    void Step();
+    // Paints the strip; with a null painter only the layout runs.
+    void Paint(QPainter* painter);
+
+    void ClearEntries();
+    void AddEntry(const std::string& headline, const std::string& teaser, const std::string& link,
+                  const std::string& time);
+    void SetMessage(const std::string& text);
+    void SetMode(Mode mode) { mode_ = mode; }
+
+    Mode GetMode() const { return mode_; }
+    const std::string& ActiveLink() const { return activeLink_; }
+    const std::string& MessageText() const { return message_; }
+    const QRect& Area() const { return area_; }
+    int ScrollPosition() const { return position_; }
+    void SetScrollPosition(int x) { position_ = x; }
+    const std::vector<TickerEntry>& Entries() const { return entries_; }
+
+    static std::string Label(const TickerEntry& e) { return e.headline + "  +++  "; }
+
+private:
+    void Layout(QPainter* painter);
+
+    QRect area_{44, 362, 351, 13};
+    int position_ = 351;
+    std::vector<TickerEntry> entries_;
+    Mode mode_ = Scrolling;
+    std::string message_;
+    std::string activeLink_;
+    app::CLogFont normalFont_;
+    app::CLogFont activeFont_;
+};
+
+}  // namespace board
