@@ -5,7 +5,6 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
-#include <tuple>
 
 namespace organiser {
 
@@ -88,13 +87,9 @@ void XML2_Element::appendText(const char* chars, std::size_t length) {
 }
 
 void XML2_Element::setAttribute(const std::string& name, std::string_view text) {
-    auto it = attributes_.find(name);
-    if (it != attributes_.end()) {
-        it->second.value_ = RepairCharacters(text);
-        return;
-    }
-    attributes_.emplace(std::piecewise_construct, std::forward_as_tuple(name),
-                        std::forward_as_tuple(name, RepairCharacters(text)));
+    std::string value = RepairCharacters(text);
+    auto [it, added] = attributes_.try_emplace(name, name, std::string());
+    it->second.value_ = std::move(value);
 }
 
 void XML2_Element::setAttribute(const std::string& name, std::int32_t number) {

@@ -2,6 +2,8 @@
 
 #include "organiser/Exception.h"
 
+#include <cstdio>
+
 namespace organiser {
 
 namespace {
@@ -21,10 +23,53 @@ const char* Replacement(unsigned char c, bool inValue) {
     }
 }
 
+// Length of the valid UTF-8 sequence at p (2 to 4 bytes) with its code point, or 0.
+std::size_t Utf8Sequence(std::string_view in, std::size_t i, unsigned& codePoint) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(in[k]); };
+    unsigned char lead = byte(i);
+    std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || i + length > in.size()) return 0;
+    unsigned cp = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    static constexpr unsigned kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    codePoint = cp;
+    return length;
+}
+
+// Windows-1252 meaning of the bytes 0x80 to 0x9F (0 where the code page leaves a gap).
+constexpr unsigned short kCp1252High[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+
+void AppendReference(std::string& out, unsigned codePoint) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "&#x%X;", codePoint);
+    out.append(buffer);
+}
+
+// The file declares ISO-8859-1, so single bytes A0 to FF are written as they are. UTF-8 runs
+// and the Windows-1252 bytes 80 to 9F would read back as other characters; they are written
+// as character references, which read back as their UTF-8 form, the way the program shows them.
 void AppendEscaped(std::string& out, std::string_view in, bool inValue) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < in.size(); ++i) {
-        const char* r = Replacement(static_cast<unsigned char>(in[i]), inValue);
+        auto c = static_cast<unsigned char>(in[i]);
+        if (c >= 0x80) {
+            unsigned codePoint = 0;
+            std::size_t length = Utf8Sequence(in, i, codePoint);
+            if (length == 0 && c >= 0xA0) continue;
+            out.append(in.data() + start, i - start);
+            if (length == 0) codePoint = kCp1252High[c - 0x80] ? kCp1252High[c - 0x80] : c;
+            AppendReference(out, codePoint);
+            i += length ? length - 1 : 0;
+            start = i + 1;
+            continue;
+        }
+        const char* r = Replacement(c, inValue);
         if (!r) continue;
         out.append(in.data() + start, i - start);
         out.append(r);

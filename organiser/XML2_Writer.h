@@ -37,6 +37,7 @@ private:
 
 // Markup characters as character references. Attribute values also keep their tabs and
 // line breaks that way; control characters that XML cannot carry at all are dropped.
+// UTF-8 runs and the Windows-1252 bytes 80 to 9F become references to their characters.
 void AppendEscapedText(std::string& out, std::string_view text);
 void AppendEscapedValue(std::string& out, std::string_view value);
 

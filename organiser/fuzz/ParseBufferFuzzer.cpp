@@ -1,21 +1,26 @@
-// Any bytes: parseBuffer either gives a tree that writes and reads back, or throws
-// XML2_Exception; it never crashes.
-#include "organiser/ActionDocument.h"
+// Any bytes: parseBuffer either gives a tree that is written and read back to the same
+// shape, or throws XML2_Exception; it never crashes.
 #include "organiser/XML2_Exception.h"
 #include "organiser/XML2_Reader.h"
+#include "organiser/XML2_Writer.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <sstream>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace organiser;
     try {
         XML2_Reader reader;
         auto root = reader.parseBuffer(reinterpret_cast<const char*>(data), size);
-        std::string written = CActionDocument::Serialize(*root);
+        std::ostringstream out;
+        XML2_Writer(out).writeDocument(*root);
+        std::string written = out.str();
         auto again = reader.parseBuffer(written.data(), written.size());
-        if (again->name() != root->name() || again->childCount() != root->childCount()) std::abort();
+        if (again->name() != root->name() || again->childCount() != root->childCount() ||
+            again->attributeCount() != root->attributeCount())
+            std::abort();
     } catch (const XML2_Exception&) {
     }
     return 0;

@@ -459,3 +459,23 @@ TEST_F(StoreTest, IndexFollowsManyChangesAndChangesBehindItsBack) {
     ASSERT_TRUE(notes.FindById(1, e));
     EXPECT_EQ(e.text, "b");
 }
+
+TEST_F(StoreTest, BirthdayNamesOutsideLatin1SurviveRepeatedSaves) {
+    // Names are stored unfiltered: a Windows-1252 letter, a UTF-8 run and the euro sign.
+    const std::string name = "Fran\xE7oise \xC5\x81ucja \x80";
+    const std::string afterLoad = "Fran\xC3\xA7oise \xC5\x81ucja \xE2\x82\xAC";  // the same letters as UTF-8
+    {
+        CActionTimer timer;
+        CActionEntry e = Birthday("", name, 1990, 6, 1, 0, 0);
+        timer.Add(e);
+        ASSERT_TRUE(timer.Save());
+    }
+    for (int round = 0; round < 3; ++round) {
+        CActionTimer timer;
+        ASSERT_TRUE(timer.Load());
+        auto all = Walk(timer);
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_EQ(all[0].Name(), afterLoad) << round;
+        ASSERT_TRUE(timer.Save());
+    }
+}

@@ -195,6 +195,32 @@ TEST(Writer, MarkupCharactersAreEscapedAndReadBack) {
     EXPECT_EQ(*back->childAt(0)->getAttribute("b"), "'&'");
 }
 
+TEST(Writer, CharactersOutsideLatin1ReadBackUnchanged) {
+    struct Case {
+        const char* value;    // in memory
+        const char* written;  // in the file
+        const char* back;     // read again
+    } cases[] = {
+        {"Gr\xFC\xDF" "e \xE7\xA0", "Gr\xFC\xDF" "e \xE7\xA0", "Gr\xFC\xDF" "e \xC3\xA7\xC2\xA0"},
+        {"Fran\xC3\xA7oise", "Fran&#xE7;oise", "Fran\xC3\xA7oise"},
+        {"\xE2\x82\xAC \xF0\x9F\x8E\x82", "&#x20AC; &#x1F382;", "\xE2\x82\xAC \xF0\x9F\x8E\x82"},
+        {"\x80 \x9F \x81", "&#x20AC; &#x178; &#x81;", "\xE2\x82\xAC \xC5\xB8 \xC2\x81"},
+        {"\xC3 \xED\xA0\x80", "\xC3 \xED\xA0&#x20AC;", "\xC3\x83 \xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+    };
+    for (const auto& c : cases) {
+        XML2_Element root("R");
+        root.setAttribute("v", c.value);
+        root.appendText(c.value);
+        std::string written = Write(root);
+        EXPECT_EQ(written, kDecl + "<R v=\"" + c.written + "\">" + c.written + "</R>") << c.value;
+        auto back = Parse(written);
+        EXPECT_EQ(*back->getAttribute("v"), c.back) << c.value;
+        EXPECT_EQ(back->text(), c.back) << c.value;
+        // From the second round on nothing changes any more.
+        EXPECT_EQ(Write(*back), Write(*Parse(Write(*back)))) << c.value;
+    }
+}
+
 TEST(Writer, UnwritableFileThrows) {
     XML2_Element root("R");
     XML2_Writer writer(testenv::MakeTempDir("w") + "missing/file");
