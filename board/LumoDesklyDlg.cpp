@@ -19,6 +19,7 @@
 #include "platform/shell/ShellOpen.h"
 #include "platform/shell/ShellServices.h"
 #include "platform/ui/DialogUnits.h"
+#include "skin/HyperLink.h"
 #include "skin/WindowRegion.h"
 
 #include <QApplication>
@@ -96,9 +97,8 @@ void CLumoDesklyDlg::CreateControls() {
         w->setFont(font);
         controls_[id] = w;
     };
-    link_ = new QLabel(this);
+    link_ = new skin::CHyperLink(this);
     place(link_, IDC_HYPERLINK, 327, 295, 92, 8);
-    link_->hide();  // the brand link lives on the skin's logo and the double click
 
     entryText_ = new EntryEdit(this);
     place(entryText_, IDC_ENTRY_TEXT, 205, 119, 83, 58);
@@ -228,6 +228,7 @@ bool CLumoDesklyDlg::OnInitDialog() {
     birthdayList_->header()->resizeSection(1, 146);
 
     ticker_.SetArea(kTickerArea);
+    link_->SetURL(BrandPageUrl());
     SetTimer(TIMER_TICKER, 60);
     setWindowIcon(icon_);
     name_->setMaxLength(20);
@@ -282,15 +283,17 @@ void CLumoDesklyDlg::ToggleTray() {
         show();
 }
 
+std::string CLumoDesklyDlg::BrandPageUrl() {
+    std::string base = settings::Read(settings::kContentServer);
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base + "/index.html";
+}
+
 void CLumoDesklyDlg::OpenLink(const std::string& address) {
-    if (address.empty()) return;
-    std::string url = address;
-    if (url.find("://") == std::string::npos && url.rfind("mailto:", 0) != 0) {
-        std::string base = settings::Read(settings::kContentServer);
-        while (!base.empty() && base.back() == '/') base.pop_back();
-        url = base + (url.front() == '/' ? "" : "/") + url;
-    }
-    if (platform::IsOpenableAddress(url)) platform::ShellOpener()->OpenUrl(url);
+    // The link control opens it on its own thread; its own address comes back afterwards.
+    std::string own = link_->SetURL(address);
+    link_->FollowLink();
+    link_->SetURL(own);
 }
 
 void CLumoDesklyDlg::OpenPopupMenu(const QPoint&) {}
@@ -299,7 +302,7 @@ bool CLumoDesklyDlg::OnCommand(platform::UINT id, platform::LPARAM lParam) {
     switch (id) {
         case ID_TOPMOST: ToggleTopMost(); return true;
         case ID_TRAY: ToggleTray(); return true;
-        case ID_WEBPAGE: OpenLink(settings::Read(settings::kContentServer) + "/index.html"); return true;
+        case ID_WEBPAGE: link_->FollowLink(); return true;
         case ID_SIGN_CHOICE: ShowFromTrayIfHidden(); view_->RunCommand(CmdSignChoice); return true;
         case ID_NEW_BIRTHDAY: ShowFromTrayIfHidden(); view_->RunCommand(CmdNewBirthday); return true;
         case ID_NEW_NOTE: ShowFromTrayIfHidden(); view_->RunCommand(CmdNewNote); return true;
@@ -407,7 +410,7 @@ void CLumoDesklyDlg::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() != Qt::LeftButton) return;
     if (kTickerArea.contains(pt)) {
-        OpenLink(ticker_.ActiveLink());
+        if (!ticker_.ActiveLink().empty()) OpenLink(ticker_.ActiveLink());
     } else if (view_->ClickTest(pt)) {
         event->accept();
         return;

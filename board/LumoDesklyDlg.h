@@ -17,7 +17,9 @@
 class QComboBox;
 class QLineEdit;
 class QTreeWidget;
-class QLabel;
+namespace skin {
+class CHyperLink;
+}
 
 namespace board {
 
@@ -43,6 +45,8 @@ public:
 
     // The entry-window key of an entry: application title, "N" or "T", "ID:" and the id.
     static std::string EntryKey(const organiser::CActionEntry& entry);
+    // The brand's web page on the content server's site.
+    static std::string BrandPageUrl();
 
     // BoardHost
     QWidget* Control(int id) override;
@@ -101,7 +105,7 @@ private:
     bool puzzleOpen_ = false;
     QIcon icon_;
 
-    QLabel* link_ = nullptr;
+    skin::CHyperLink* link_ = nullptr;
     EntryEdit* entryText_ = nullptr;
     QLineEdit* name_ = nullptr;
     QComboBox* period_ = nullptr;

@@ -1,0 +1,139 @@
+#include "board/LumoDesklyDlg.h"
+
+#include "app/WindowPosition.h"
+#include "platform/MessageBox.h"
+#include "platform/OleDateTime.h"
+#include "platform/Clock.h"
+#include "platform/Profile.h"
+#include "skin/AmigoloDlg.h"
+#include "tests/support/TestEnv.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+using namespace board;
+
+namespace {
+
+// The board as start-up makes it, without running its modal loop.
+class OpenBoard : public CLumoDesklyDlg {
+public:
+    OpenBoard() {
+        std::string error;
+        EXPECT_TRUE(LoadSkinBackground(&error)) << error;
+        Create();
+    }
+    ~OpenBoard() override { done(QDialog::Accepted); }
+};
+
+}  // namespace
+
+TEST(BoardDialog, EmptyProfilePlacesTheBoardBottomRightAboveOtherWindows) {
+    OpenBoard board;
+    EXPECT_EQ(board.size(), QSize(517, 407));
+    QRect work = app::PrimaryWorkArea();
+    EXPECT_EQ(board.pos(), QPoint(work.right() + 1 - 20 - 517, work.bottom() + 1 - 407 - 50));
+    EXPECT_TRUE(board.IsTopMost());
+    EXPECT_TRUE(board.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(board.SoundOn());
+    EXPECT_FALSE(board.NoInternet());
+    EXPECT_FALSE(board.mask().isEmpty());  // shaped by its region
+}
+
+TEST(BoardDialog, PositionOffEveryScreenIsCentredAndThePlaceIsStoredAtTheEnd) {
+    platform::WriteProfileInt("CAmigoloDlg", "WndX", 30000);
+    platform::WriteProfileInt("CAmigoloDlg", "WndY", 30000);
+    {
+        OpenBoard board;
+        QRect screen = app::PrimaryScreenRect();
+        EXPECT_EQ(board.pos(), QPoint(screen.x() + (screen.width() - 517) / 2, screen.y() + (screen.height() - 407) / 2));
+        board.move(40, 50);
+    }
+    EXPECT_EQ(platform::GetProfileInt("CAmigoloDlg", "WndX", 0), 40);
+    EXPECT_EQ(platform::GetProfileInt("CAmigoloDlg", "WndY", 0), 50);
+}
+
+TEST(BoardDialog, TopMostToggleIsWrittenEachTime) {
+    OpenBoard board;
+    board.SendMessage(platform::WM_COMMAND, ID_TOPMOST, 0);
+    EXPECT_FALSE(board.IsTopMost());
+    EXPECT_EQ(platform::GetProfileInt("CAmigoloDlg", "TopMost", -1), 0);
+    EXPECT_FALSE(board.windowFlags() & Qt::WindowStaysOnTopHint);
+    board.SendMessage(platform::WM_COMMAND, ID_TOPMOST, 0);
+    EXPECT_TRUE(board.IsTopMost());
+    EXPECT_EQ(platform::GetProfileInt("CAmigoloDlg", "TopMost", -1), 1);
+    platform::WriteProfileInt("CAmigoloDlg", "TopMost", 1);
+}
+
+TEST(BoardDialog, StartTimersAndTheReminderTimerReArmsToTheNextMinute) {
+    OpenBoard board;
+    EXPECT_EQ(board.TimerElapse(TIMER_TICKER), 60);
+    EXPECT_EQ(board.TimerElapse(TIMER_PICTURES), 10000);
+    EXPECT_EQ(board.TimerElapse(TIMER_REMINDERS), 1000);
+    using namespace std::chrono;
+    std::tm tm{};
+    tm.tm_year = 126;
+    tm.tm_mon = 11;
+    tm.tm_mday = 13;
+    tm.tm_hour = 10;
+    tm.tm_min = 15;
+    tm.tm_sec = 42;
+    tm.tm_isdst = -1;
+    platform::Clock::Set(system_clock::from_time_t(std::mktime(&tm)));
+    board.Dispatch(platform::WM_TIMER, TIMER_REMINDERS, 0);
+    EXPECT_EQ(board.TimerElapse(TIMER_REMINDERS), 18000);
+    board.Dispatch(platform::WM_TIMER, TIMER_FEEDS, 0);
+    EXPECT_EQ(board.TimerElapse(TIMER_FEEDS), 3600000);
+    platform::Clock::Reset();
+}
+
+TEST(BoardDialog, ToggleCommandsWriteTheProfile) {
+    OpenBoard board;
+    board.SendMessage(platform::WM_COMMAND, ID_SOUND, 0);
+    EXPECT_TRUE(board.SoundOn());
+    EXPECT_EQ(platform::GetProfileInt("CLumoDesklyDlg", "bSound", -1), 1);
+    board.SendMessage(platform::WM_COMMAND, ID_NO_INTERNET, 0);
+    EXPECT_EQ(platform::GetProfileInt("CLumoDesklyDlg", "bNoInetConnect", -1), 1);
+    board.SendMessage(platform::WM_COMMAND, ID_SOUND, 0);
+    board.SendMessage(platform::WM_COMMAND, ID_NO_INTERNET, 0);
+    EXPECT_EQ(platform::GetProfileInt("CLumoDesklyDlg", "bSound", -1), 0);
+}
+
+TEST(BoardDialog, ANoteWrittenOnTheBoardIsStoredWhenThePageIsLeft) {
+    OpenBoard board;
+    board.SendMessage(platform::WM_COMMAND, ID_NEW_NOTE, 0);
+    ASSERT_EQ(board.View().CurrentPage(), PageNote);
+    auto* edit = static_cast<QTextEdit*>(board.Control(IDC_ENTRY_TEXT));
+    edit->setPlainText(QString::fromUtf8("Milch kaufen für Oma"));
+    board.SendMessage(platform::WM_COMMAND, ID_HOME, 0);
+    EXPECT_EQ(board.View().CurrentPage(), PageHome);
+    EXPECT_TRUE(edit->toPlainText().isEmpty());
+    organiser::CActionNotes reread;
+    ASSERT_TRUE(reread.Load());
+    EXPECT_EQ(reread.EntryCount(), 1);
+    organiser::CActionEntry entry;
+    ASSERT_TRUE(reread.HasEntries());
+    ASSERT_TRUE(reread.Next(entry));
+    EXPECT_EQ(entry.DisplayText(), "Milch kaufen f\xFCr Oma");
+    EXPECT_EQ(board.EntryWindows().count(CLumoDesklyDlg::EntryKey(entry)), 1u);
+}
+
+TEST(BoardDialog, PagesShowTheirControlsOnTheRealBoard) {
+    OpenBoard board;
+    board.SendMessage(platform::WM_COMMAND, ID_NEW_BIRTHDAY, 0);
+    for (int id : {IDC_ENTRY_TEXT, IDC_NAME, IDC_REMINDER_PERIOD, IDC_DAY, IDC_MONTH, IDC_YEAR})
+        EXPECT_FALSE(board.Control(id)->isHidden()) << id;
+    auto* name = static_cast<QLineEdit*>(board.Control(IDC_NAME));
+    EXPECT_EQ(name->text(), "<Name>");
+    auto* days = static_cast<QComboBox*>(board.Control(IDC_DAY));
+    EXPECT_EQ(days->count(), 31);
+    auto* period = static_cast<QComboBox*>(board.Control(IDC_REMINDER_PERIOD));
+    ASSERT_EQ(period->count(), 6);
+    EXPECT_EQ(period->itemData(3).toInt(), 10080);
+    board.SendMessage(platform::WM_COMMAND, ID_HOME, 0);
+    for (int id : {IDC_ENTRY_TEXT, IDC_NAME, IDC_REMINDER_PERIOD, IDC_DAY, IDC_MONTH, IDC_YEAR, IDC_BIRTHDAY_LIST})
+        EXPECT_TRUE(board.Control(id)->isHidden()) << id;
+}

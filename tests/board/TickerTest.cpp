@@ -1,0 +1,131 @@
+#include "board/Ticker.h"
+
+#include "image/PLDIBSection.h"
+#include "image/SkinBackground.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using board::CTicker;
+
+namespace {
+
+// Lays the labels out once so that their widths are known.
+int LabelWidth(CTicker& t, size_t index) {
+    t.Paint(nullptr);
+    return t.Entries()[index].width;
+}
+
+}  // namespace
+
+TEST(Ticker, SetAreaStartsAtTheRightEdge) {
+    CTicker t;
+    t.SetArea(QRect(44, 362, 351, 13));
+    EXPECT_EQ(t.ScrollPosition(), 351);
+    EXPECT_EQ(t.GetMode(), CTicker::Scrolling);
+    t.Step();
+    EXPECT_EQ(t.ScrollPosition(), 350);
+}
+
+TEST(Ticker, TheLabelCrossingTheTwoThirdsMarkIsActive) {
+    CTicker t;
+    t.SetArea(QRect(44, 362, 351, 13));
+    t.AddEntry("First headline", "", "http://a.example/1", "");
+    t.AddEntry("Second headline", "", "http://a.example/2", "");
+    int w0 = LabelWidth(t, 0);
+    ASSERT_GT(w0, 10);
+    const int mark = 351 / 3 * 2;  // 234
+    struct Case {
+        int position;
+        const char* active;
+    } cases[] = {
+        {mark - 1, "http://a.example/1"},       // starts left of the mark and reaches it
+        {mark - w0, "http://a.example/1"},      // its end is exactly on the mark
+        {mark - w0 - 1, "http://a.example/2"},  // the first has passed; the second crosses it
+        {mark, "http://a.example/2"},           // starting on the mark is not active: the last one stays
+    };
+    for (const auto& c : cases) {
+        t.SetScrollPosition(c.position);
+        t.Paint(nullptr);
+        EXPECT_EQ(t.ActiveLink(), c.active) << c.position;
+    }
+}
+
+TEST(Ticker, ASingleEntryComesRoundAtOnceAtTheLeftEdge) {
+    CTicker t;
+    t.SetArea(QRect(44, 362, 351, 13));
+    t.AddEntry("Only one", "", "http://a.example/only", "");
+    int w = LabelWidth(t, 0);
+    t.SetScrollPosition(-w);  // the label's end is at the left edge
+    t.Paint(nullptr);
+    EXPECT_EQ(t.ScrollPosition(), -w);
+    t.Step();  // now it has left the strip
+    EXPECT_EQ(t.ScrollPosition(), -1);
+    EXPECT_EQ(t.Entries().size(), 1u);
+}
+
+TEST(Ticker, EntriesRotateInOrder) {
+    CTicker t;
+    t.SetArea(QRect(44, 362, 351, 13));
+    t.AddEntry("A", "", "a", "");
+    t.AddEntry("B", "", "b", "");
+    t.AddEntry("C", "", "c", "");
+    int w = LabelWidth(t, 0);
+    t.SetScrollPosition(-w - 1);
+    t.Paint(nullptr);
+    ASSERT_EQ(t.Entries().size(), 3u);
+    EXPECT_EQ(t.Entries()[0].headline, "B");
+    EXPECT_EQ(t.Entries()[2].headline, "A");
+    EXPECT_EQ(t.ScrollPosition(), -1);
+}
+
+TEST(Ticker, MessageModeAndAnEmptyMessageKeepTheLastActiveLink) {
+    CTicker t;
+    t.SetArea(QRect(44, 362, 351, 13));
+    t.AddEntry("Headline", "", "http://a.example/kept", "");
+    t.SetScrollPosition(200);
+    t.Paint(nullptr);
+    ASSERT_EQ(t.ActiveLink(), "http://a.example/kept");
+    t.SetMessage("Ticker kontaktiert Server zum News-Update...");
+    EXPECT_EQ(t.GetMode(), CTicker::Message);
+    t.AddEntry("More", "", "http://a.example/more", "");
+    EXPECT_EQ(t.GetMode(), CTicker::Message);  // the feed switches the mode, not AddEntry
+    t.SetMessage("");
+    EXPECT_EQ(t.ActiveLink(), "http://a.example/kept");
+    t.ClearEntries();
+    EXPECT_EQ(t.GetMode(), CTicker::Message);
+}
+
+TEST(Ticker, StripIsBlendedThroughTheSkinMask) {
+    // A red skin whose mask lets the strip show only in its left half.
+    PLDIBSection skin;
+    skin.Create(100, 40, 32, true);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x) skin.GetLine32(y)[x] = PLPixel32(200, 0, 0, x < 50 ? 255 : 0);
+    SetSkinBackground(&skin);
+
+    CTicker t;
+    t.SetArea(QRect(0, 10, 100, 20));
+    t.SetMessage(std::string(40, '#'));
+    QImage out(100, 40, QImage::Format_RGB32);
+    out.fill(Qt::black);
+    {
+        QPainter p(&out);
+        t.Paint(&p);
+    }
+    SetSkinBackground(nullptr);
+    bool textLeft = false, textRight = false;
+    for (int y = 10; y < 30; ++y)
+        for (int x = 0; x < 100; ++x) {
+            QRgb px = out.pixel(x, y);
+            if (qGreen(px) > 100) (x < 50 ? textLeft : textRight) = true;
+            if (x >= 50) {
+                EXPECT_EQ(qRed(px), 200);  // the skin stays untouched where its alpha is 0
+                EXPECT_EQ(qGreen(px), 0);
+            }
+        }
+    EXPECT_TRUE(textLeft);
+    EXPECT_FALSE(textRight);
+    EXPECT_EQ(QColor(out.pixel(10, 5)), QColor(Qt::black));  // nothing outside the area
+}
