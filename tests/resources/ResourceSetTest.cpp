@@ -1,0 +1,282 @@
+// Every picture, icon and sound the program looks up exists under its type and id and
+// decodes at the size its window draws it.
+#include "platform/Resources.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QImage>
+#include <QRect>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+using platform::ResourceType;
+
+namespace {
+
+QByteArray Bytes(ResourceType type, int id) {
+    platform::ResourceBytes r;
+    if (!platform::FindResource(type, id, r)) return {};
+    return QByteArray(reinterpret_cast<const char*>(r.data), static_cast<qsizetype>(r.size));
+}
+
+enum class Format { Jpeg, Bmp, Png };
+
+bool HasSignature(const QByteArray& b, Format f) {
+    switch (f) {
+        case Format::Jpeg: return b.size() > 3 && uchar(b[0]) == 0xFF && uchar(b[1]) == 0xD8 && uchar(b[2]) == 0xFF;
+        case Format::Bmp: return b.startsWith("BM");
+        case Format::Png: return b.startsWith("\x89PNG");
+    }
+    return false;
+}
+
+QImage Decode(const QByteArray& b, Format f) {
+    return QImage::fromData(b, f == Format::Jpeg ? "JPEG" : f == Format::Bmp ? "BMP" : "PNG");
+}
+
+struct Picture {
+    ResourceType type;
+    int id;
+    int width;
+    int height;
+    Format format;
+};
+
+std::vector<Picture> AllPictures() {
+    std::vector<Picture> all = {
+        // board pages
+        {ResourceType::RCDATA, 110, 517, 407, Format::Jpeg}, {ResourceType::RCDATA, 113, 517, 407, Format::Jpeg},
+        {ResourceType::RCDATA, 162, 517, 407, Format::Jpeg}, {ResourceType::RCDATA, 112, 517, 407, Format::Jpeg},
+        {ResourceType::RCDATA, 170, 517, 407, Format::Jpeg}, {ResourceType::RCDATA, 114, 517, 407, Format::Jpeg},
+        // hover and state pictures of the board
+        {ResourceType::RCDATA, 120, 108, 15, Format::Jpeg}, {ResourceType::RCDATA, 177, 80, 15, Format::Jpeg},
+        {ResourceType::RCDATA, 153, 18, 12, Format::Jpeg},  {ResourceType::RCDATA, 146, 111, 20, Format::Jpeg},
+        {ResourceType::RCDATA, 173, 23, 29, Format::Jpeg},  {ResourceType::RCDATA, 171, 77, 11, Format::Jpeg},
+        {ResourceType::RCDATA, 172, 24, 30, Format::Jpeg},  {ResourceType::RCDATA, 161, 6, 7, Format::Jpeg},
+        // windows
+        {ResourceType::RCDATA, 138, 146, 165, Format::Jpeg}, {ResourceType::RCDATA, 141, 339, 252, Format::Jpeg},
+        {ResourceType::RCDATA, 157, 60, 57, Format::Jpeg},   {ResourceType::RCDATA, 135, 299, 348, Format::Jpeg},
+        {ResourceType::RCDATA, 166, 795, 507, Format::Jpeg}, {ResourceType::RCDATA, 167, 640, 480, Format::Jpeg},
+        {ResourceType::RCDATA, 176, 640, 480, Format::Jpeg},
+        // the skin's alpha mask
+        {ResourceType::RCDATA, 163, 517, 407, Format::Bmp},
+        // bitmaps
+        {ResourceType::BITMAP, 129, 176, 15, Format::Bmp}, {ResourceType::BITMAP, 135, 16, 16, Format::Bmp},
+        {ResourceType::BITMAP, 136, 16, 16, Format::Bmp},  {ResourceType::BITMAP, 151, 16, 16, Format::Bmp},
+        {ResourceType::BITMAP, 152, 16, 16, Format::Bmp},  {ResourceType::BITMAP, 156, 158, 15, Format::Bmp},
+        {ResourceType::BITMAP, 158, 158, 15, Format::Bmp},
+        // icons
+        {ResourceType::ICON, 128, 64, 64, Format::Png}, {ResourceType::ICON, 142, 16, 16, Format::Png},
+        {ResourceType::ICON, 143, 16, 16, Format::Png}, {ResourceType::ICON, 144, 16, 16, Format::Png},
+        {ResourceType::ICON, 147, 16, 16, Format::Png},
+    };
+    for (int id = 301; id <= 312; ++id) all.push_back({ResourceType::RCDATA, id, 75, 31, Format::Jpeg});
+    for (int id = 321; id <= 332; ++id) all.push_back({ResourceType::RCDATA, id, 40, 40, Format::Jpeg});
+    return all;
+}
+
+void ExpectPicture(const Picture& p, const char* who) {
+    SCOPED_TRACE(std::string(who) + " " + platform::ResourceTypeName(p.type) + " " + std::to_string(p.id));
+    QByteArray b = Bytes(p.type, p.id);
+    ASSERT_FALSE(b.isEmpty());
+    EXPECT_TRUE(HasSignature(b, p.format));
+    QImage img = Decode(b, p.format);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.width(), p.width);
+    EXPECT_EQ(img.height(), p.height);
+}
+
+}  // namespace
+
+TEST(ResourceSet, EveryPictureExistsAndDecodesAtItsSize) {
+    for (const Picture& p : AllPictures()) ExpectPicture(p, "English");
+}
+
+TEST(ResourceSet, GermanUserGetsTheSameSizes) {
+    testenv::GermanUser german;
+    for (const Picture& p : AllPictures()) ExpectPicture(p, "German");
+}
+
+TEST(ResourceSet, TextInPicturesHasAGermanVariant) {
+    // pictures with words in them; the first zodiac sign's picture has no words
+    const int withText[] = {110, 113, 162, 112, 170, 114, 120, 177, 146, 171, 301, 312, 141, 135};
+    for (int id : withText) {
+        SCOPED_TRACE(id);
+        std::string english = platform::ResourcePath(ResourceType::RCDATA, id);
+        QByteArray englishBytes = Bytes(ResourceType::RCDATA, id);
+        testenv::GermanUser german;
+        std::string germanPath = platform::ResourcePath(ResourceType::RCDATA, id);
+        EXPECT_EQ(germanPath, english + ".de");
+        EXPECT_NE(Bytes(ResourceType::RCDATA, id), englishBytes);
+    }
+    for (int id : {156, 158}) {
+        testenv::GermanUser german;
+        EXPECT_EQ(platform::ResourcePath(ResourceType::BITMAP, id), ":/res/BITMAP/" + std::to_string(id) + ".de")
+            << "expected a German e-card button " << id;
+    }
+    // a picture without words falls back to the one variant for a German user
+    testenv::GermanUser german;
+    EXPECT_EQ(platform::ResourcePath(ResourceType::RCDATA, 321), ":/res/RCDATA/321");
+}
+
+TEST(ResourceSet, FirstZodiacSignHasItsPicture) {
+    // the horoscope page draws RCDATA 311 + code for every code 10-21
+    for (int code = 10; code <= 21; ++code) EXPECT_TRUE(platform::ResourceExists(ResourceType::RCDATA, 311 + code)) << code;
+}
+
+namespace {
+
+// channel 0 red, 1 green, 2 blue
+int Mean(const QImage& img, const QRect& r, int channel) {
+    long sum = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) sum += (img.pixel(x, y) >> (16 - 8 * channel)) & 0xFF;
+    return int(sum / (long(r.width()) * r.height()));
+}
+
+}  // namespace
+
+TEST(ResourceSet, HoverPicturesAreCutFromTheirPlaceOnThePage) {
+    // The picture's corners must match the page under them, or the hover shows a seam.
+    struct Place {
+        int picture;
+        int page;
+        QPoint at;
+        bool rightOnly = false;  // the arrow fills its left corners
+    } places[] = {{120, 110, {389, 52}},  {120, 162, {389, 52}},  {177, 110, {418, 72}},  {177, 114, {418, 72}},
+                  {146, 113, {138, 306}}, {146, 112, {138, 306}}, {146, 114, {138, 306}}, {146, 162, {263, 306}},
+                  {171, 170, {293, 308}}, {161, 112, {378, 310}, true}, {161, 170, {380, 310}, true}, {161, 110, {337, 169}, true},
+                  {161, 110, {337, 242}, true}, {301, 113, {256, 208}}, {306, 113, {256, 208}}, {312, 113, {256, 208}},
+                  {321, 162, {363, 146}}, {327, 162, {363, 146}}, {172, 170, {263, 303}}};
+    for (const Place& place : places) {
+        SCOPED_TRACE(std::to_string(place.picture) + " on " + std::to_string(place.page));
+        QImage picture = Decode(Bytes(ResourceType::RCDATA, place.picture), Format::Jpeg);
+        QImage page = Decode(Bytes(ResourceType::RCDATA, place.page), Format::Jpeg);
+        ASSERT_FALSE(picture.isNull());
+        ASSERT_FALSE(page.isNull());
+        QRect onPage(place.at, picture.size());
+        ASSERT_TRUE(page.rect().contains(onPage));
+        const int c = 2;  // a small corner patch, away from the soft edges of rounded shapes
+        const QPoint corners[] = {{0, 0}, {picture.width() - c, 0}, {0, picture.height() - c},
+                                  {picture.width() - c, picture.height() - c}};
+        for (QPoint k : corners) {
+            if (place.rightOnly && k.x() == 0) continue;
+            QRect inPicture(k, QSize(c, c));
+            QRect under = inPicture.translated(place.at);
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(Mean(picture, inPicture, channel), Mean(page, under, channel), 28)
+                    << "corner " << k.x() << "," << k.y() << " channel " << channel;
+        }
+    }
+}
+
+TEST(ResourceSet, HoverPicturesLieInsideTheirHotspots) {
+    struct Hover {
+        int picture;
+        QPoint at;
+        QRect hotspot;  // left, top, width, height
+    } hovers[] = {{120, {389, 52}, {389, 52, 108, 15}},   {177, {418, 72}, {418, 72, 80, 15}},
+                  {153, {481, 378}, {480, 378, 19, 12}},  {146, {138, 306}, {138, 306, 111, 20}},
+                  {146, {263, 306}, {263, 306, 133, 20}}, {173, {263, 303}, {263, 303, 23, 29}},
+                  {161, {380, 310}, {292, 307, 97, 12}},  {161, {378, 310}, {300, 306, 88, 22}},
+                  {161, {337, 169}, {286, 164, 62, 17}},  {161, {337, 242}, {256, 238, 92, 15}}};
+    for (const Hover& h : hovers) {
+        QImage picture = Decode(Bytes(ResourceType::RCDATA, h.picture), Format::Jpeg);
+        EXPECT_TRUE(h.hotspot.contains(QRect(h.at, picture.size()))) << h.picture << " at " << h.at.x() << "," << h.at.y();
+    }
+    // the zodiac names sit in the calm centre of the wheel, inside the ring of sign hotspots
+    const QRect centre(256, 208, 75, 31);
+    const QRect signs[] = {{282, 154, 22, 21}, {341, 213, 22, 18}, {282, 274, 22, 19}, {224, 212, 20, 20}};
+    for (const QRect& s : signs) EXPECT_FALSE(centre.intersects(s));
+}
+
+TEST(ResourceSet, TickerMaskOpensOnlyTheStrip) {
+    QByteArray b = Bytes(ResourceType::RCDATA, 163);
+    ASSERT_GE(b.size(), 54);
+    uint16_t bits;
+    std::memcpy(&bits, b.constData() + 28, 2);
+    EXPECT_EQ(bits, 8) << "the mask is an 8-bit bitmap";
+    QImage mask = Decode(b, Format::Bmp).convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_EQ(mask.size(), QSize(517, 407));
+    const QRect strip(44, 362, 351, 13);
+    int opened = 0;
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x) {
+            int a = mask.constScanLine(y)[x];
+            if (!strip.contains(x, y)) {
+                ASSERT_EQ(a, 0) << "at " << x << "," << y;
+            } else if (a == 255) {
+                ++opened;
+            }
+        }
+    EXPECT_GT(opened, strip.width() * strip.height() / 2);
+    EXPECT_EQ(mask.constScanLine(368)[220], 255);
+}
+
+TEST(ResourceSet, MenuStripHasElevenKeyedImages) {
+    QImage strip = Decode(Bytes(ResourceType::BITMAP, 129), Format::Bmp).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(strip.size(), QSize(176, 15));
+    for (int cell = 0; cell < 11; ++cell) {
+        int keyed = 0, drawn = 0;
+        for (int y = 0; y < 15; ++y)
+            for (int x = cell * 16; x < cell * 16 + 16; ++x) (strip.pixel(x, y) == qRgb(255, 0, 255) ? keyed : drawn)++;
+        EXPECT_GT(keyed, 20) << "cell " << cell;
+        EXPECT_GT(drawn, 20) << "cell " << cell;
+    }
+}
+
+TEST(ResourceSet, IconsHaveTransparentCorners) {
+    for (int id : {128, 142, 143, 144, 147}) {
+        QImage icon = Decode(Bytes(ResourceType::ICON, id), Format::Png);
+        ASSERT_TRUE(icon.hasAlphaChannel()) << id;
+        EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << id;
+        int opaque = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x) opaque += qAlpha(icon.pixel(x, y)) > 200;
+        EXPECT_GT(opaque, icon.width() * icon.height() / 5) << id;
+    }
+}
+
+namespace {
+
+uint32_t U32(const QByteArray& b, int at) {
+    uint32_t v;
+    std::memcpy(&v, b.constData() + at, 4);
+    return v;
+}
+uint16_t U16(const QByteArray& b, int at) {
+    uint16_t v;
+    std::memcpy(&v, b.constData() + at, 2);
+    return v;
+}
+
+}  // namespace
+
+TEST(ResourceSet, SoundsAreShortPcmWaves) {
+    for (int id : {135, 136, 138, 175}) {
+        SCOPED_TRACE(id);
+        QByteArray b = Bytes(ResourceType::WAVE, id);
+        ASSERT_GE(b.size(), 44);
+        EXPECT_EQ(b.left(4), "RIFF");
+        EXPECT_EQ(b.mid(8, 8), "WAVEfmt ");
+        EXPECT_EQ(U32(b, 4), uint32_t(b.size() - 8));
+        EXPECT_EQ(U16(b, 20), 1) << "PCM";
+        EXPECT_EQ(U16(b, 22), 1) << "mono";
+        EXPECT_EQ(U32(b, 24), 22050u);
+        EXPECT_EQ(U16(b, 34), 16);
+        ASSERT_EQ(b.mid(36, 4), "data");
+        const uint32_t bytes = U32(b, 40);
+        ASSERT_EQ(bytes, uint32_t(b.size() - 44));
+        const double seconds = bytes / 2.0 / 22050.0;
+        EXPECT_GE(seconds, 0.1);
+        EXPECT_LE(seconds, 0.6);
+        int peak = 0;
+        for (uint32_t i = 0; i < bytes / 2; ++i) peak = std::max(peak, std::abs(int(int16_t(U16(b, 44 + 2 * i)))));
+        EXPECT_GT(peak, 8000) << "audible";
+        EXPECT_LT(peak, 32767) << "no clipping";
+        EXPECT_LT(std::abs(int(int16_t(U16(b, b.size() - 2)))), 200) << "ends quietly";
+    }
+}
