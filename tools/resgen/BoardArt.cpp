@@ -1,5 +1,6 @@
 #include "BoardArt.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QRadialGradient>
 #include <QtMath>
@@ -254,11 +255,51 @@ void PaintHome(QPainter& p, const BoardState& s) {
                 {{189, 189, 159, 15}, "Notes", "Notizen"},
                 {{229, 214, 119, 14}, "Birthdays", "Geburtstage"},
                 {{256, 238, 92, 15}, "Puzzle", "Puzzle"}};
-    for (const Row& row : rows) {
-        QRectF box(row.spot.left(), row.spot.top(), 335 - row.spot.left(), row.spot.height());
-        FitText(p, box, Qt::AlignRight | Qt::AlignVCenter, Tr(s.lang, row.en, row.de), Font(12, true, true),
-                colour::kGreen);
+    // one type size for the whole menu: the largest at which every entry fits its hotspot
+    QFont menu = Font(13, true, true);
+    auto fitsAll = [&] {
+        for (const Row& row : rows)
+            if (QFontMetricsF(menu).horizontalAdvance(Tr(s.lang, row.en, row.de)) > 335 - row.spot.left()) return false;
+        return true;
+    };
+    while (!fitsAll()) {
+        if (menu.stretch() > 88)
+            menu.setStretch(menu.stretch() - 4);
+        else
+            menu.setPixelSize(menu.pixelSize() - 1), menu.setStretch(100);
     }
+    // a small badge per entry, joined to its label by a dotted leader
+    for (int i = 0; i < 4; ++i) {
+        const Row& row = rows[i];
+        QPointF c(163, row.spot.top() + row.spot.height() / 2.0);
+        double labelLeft = 335 - QFontMetricsF(menu).horizontalAdvance(Tr(s.lang, row.en, row.de));
+        p.save();
+        p.setPen(QPen(colour::kLine, 1.4, Qt::DotLine, Qt::RoundCap));
+        p.drawLine(QPointF(c.x() + 14, c.y() + 0.5), QPointF(labelLeft - 6, c.y() + 0.5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour::kGreen);
+        p.drawEllipse(c, 9.5, 9.5);
+        p.restore();
+        switch (i) {
+            case 0: DrawStar(p, c, 6, 2.6, QColor(246, 226, 160)); break;
+            case 1:
+                p.save();
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor(250, 250, 250));
+                p.drawRoundedRect(QRectF(c.x() - 4, c.y() - 5, 8, 10), 1, 1);
+                p.restore();
+                break;
+            case 2: DrawCake(p, QRectF(c.x() - 7, c.y() - 8, 14, 15), false); break;
+            case 3: DrawPuzzlePiece(p, QRectF(c.x() - 5.5, c.y() - 5.5, 11, 11), QColor(246, 226, 160), colour::kGold); break;
+        }
+    }
+    p.save();
+    p.setFont(menu);
+    p.setPen(colour::kGreen);
+    for (const Row& row : rows)
+        p.drawText(QRectF(row.spot.left(), row.spot.top(), 335 - row.spot.left(), row.spot.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, Tr(s.lang, row.en, row.de));
+    p.restore();
     p.save();
     p.setPen(QPen(QColor(182, 150, 62, 150), 1.2, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(352.5, 166), QPointF(352.5, 251));

@@ -352,6 +352,18 @@ void Cloud(QPainter& p, QPointF c, double s, int alpha) {
     p.drawEllipse(c + QPointF(-s * 0.1, -s * 0.3), s * 0.55, s * 0.45);
 }
 
+void Lake(QPainter& p) {
+    QLinearGradient water(0, 300, 0, 350);
+    water.setColorAt(0, QColor(150, 200, 226));
+    water.setColorAt(1, QColor(96, 160, 200));
+    p.setPen(Qt::NoPen);
+    p.setBrush(water);
+    p.drawEllipse(QRectF(80, 306, 250, 44));
+    p.setPen(QPen(QColor(255, 255, 255, 140), 1.5));
+    for (int k = 0; k < 6; ++k) p.drawLine(QPointF(120 + k * 30, 316 + (k % 3) * 7), QPointF(140 + k * 30, 316 + (k % 3) * 7));
+    p.setPen(Qt::NoPen);
+}
+
 QPainterPath Hill(double baseY, double amp, double phase, double freq, int w, int h) {
     QPainterPath path;
     path.moveTo(0, h);
@@ -414,10 +426,11 @@ QImage PaintPuzzlePictureMeadow() {
     snow << QPointF(250, 160) << QPointF(232, 176) << QPointF(244, 174) << QPointF(252, 182) << QPointF(262, 172)
          << QPointF(270, 175);
     p.drawPolygon(snow);
-    // hills, back to front
+    // hills, back to front; the lake lies between the second and third
     const QColor hills[] = {QColor(120, 176, 112), QColor(78, 150, 88), colour::kGreen, QColor(20, 112, 52)};
     const double base[] = {250, 285, 330, 390};
     for (int i = 0; i < 4; ++i) {
+        if (i == 2) Lake(p);
         p.setBrush(hills[i]);
         p.drawPath(Hill(base[i], 14 + i * 4, u(rng) * 6, 0.008 + i * 0.003, w, h));
         // rows of trees on the middle hills
@@ -429,14 +442,6 @@ QImage PaintPuzzlePictureMeadow() {
             }
         }
     }
-    // lake
-    QLinearGradient water(0, 300, 0, 350);
-    water.setColorAt(0, QColor(150, 200, 226));
-    water.setColorAt(1, QColor(96, 160, 200));
-    p.setBrush(water);
-    p.drawEllipse(QRectF(80, 300, 250, 44));
-    p.setPen(QPen(QColor(255, 255, 255, 140), 1.5));
-    for (int k = 0; k < 6; ++k) p.drawLine(QPointF(120 + k * 30, 312 + (k % 3) * 8), QPointF(140 + k * 30, 312 + (k % 3) * 8));
     // a house with a red roof
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(246, 238, 220));
