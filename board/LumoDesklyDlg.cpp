@@ -93,7 +93,8 @@ std::string CLumoDesklyDlg::EntryKey(const organiser::CActionEntry& entry) {
 void CLumoDesklyDlg::CreateControls() {
     const QFont font = app::ApplicationFont();
     auto place = [&](QWidget* w, int id, int x, int y, int cx, int cy) {
-        w->setGeometry(platform::MapDialogRect(QRect(x, y, cx, cy), font));
+        // The skin's calm fields follow the template's own font metrics.
+        w->setGeometry(platform::MapDialogRect(QRect(x, y, cx, cy), platform::kTemplateBaseUnits));
         w->setFont(font);
         controls_[id] = w;
     };

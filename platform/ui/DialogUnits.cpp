@@ -11,8 +11,9 @@ QSize DialogBaseUnits(const QFont& font) {
     return QSize(width, fm.height());
 }
 
-QRect MapDialogRect(const QRect& du, const QFont& font) {
-    QSize base = DialogBaseUnits(font);
+QRect MapDialogRect(const QRect& du, const QFont& font) { return MapDialogRect(du, DialogBaseUnits(font)); }
+
+QRect MapDialogRect(const QRect& du, const QSize& base) {
     auto mx = [&](int v) { return (v * base.width() + 2) / 4; };
     auto my = [&](int v) { return (v * base.height() + 4) / 8; };
     return QRect(mx(du.x()), my(du.y()), mx(du.width()), my(du.height()));

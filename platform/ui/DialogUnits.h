@@ -8,7 +8,10 @@
 namespace platform {
 
 QSize DialogBaseUnits(const QFont& font);
+// The base units of the classic 8-point dialog font the templates were laid out with.
+inline constexpr QSize kTemplateBaseUnits{6, 13};
 // x and width scale by base width / 4, y and height by base height / 8.
 QRect MapDialogRect(const QRect& dialogUnits, const QFont& font);
+QRect MapDialogRect(const QRect& dialogUnits, const QSize& baseUnits);
 
 }  // namespace platform

@@ -118,6 +118,7 @@ TEST(BoardDialog, ANoteWrittenOnTheBoardIsStoredWhenThePageIsLeft) {
     ASSERT_TRUE(reread.HasEntries());
     ASSERT_TRUE(reread.Next(entry));
     EXPECT_EQ(entry.DisplayText(), "Milch kaufen f\xFCr Oma");
+    entry.kind = reread.GetType();
     EXPECT_EQ(board.EntryWindows().count(CLumoDesklyDlg::EntryKey(entry)), 1u);
 }
 

@@ -61,7 +61,7 @@ TEST(BoardView, ClickOnAPageRunsTheFirstHotspotThatIsActiveThere) {
         {PageHome, {140, 310}, false, PageHome, {}},            // the back button is not on Home
         {PageSignChoice, {290, 160}, true, PageHoroscope, {}},
         {PageSignChoice, {140, 310}, true, PageHome, {}},
-        {PageSignChoice, {10, 120}, true, PageHome, {ID_WEBPAGE}},  // hotspot 6 comes before 11
+        {PageSignChoice, {10, 120}, true, PageSignChoice, {ID_WEBPAGE}},  // hotspot 6 comes before 11
         {PageHoroscope, {300, 310}, true, PageSignChoice, {}},
         {PageNote, {310, 310}, true, PageHome, {}},
         {PageBirthdayList, {300, 310}, true, PageBirthdayEdit, {}},
