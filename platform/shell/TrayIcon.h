@@ -21,6 +21,8 @@ public:
     virtual bool Add(const QIcon& icon, const std::string& tip) = 0;
     virtual bool Delete() = 0;
     virtual bool IsShown() const = 0;
+    // Whether a tray host is there to take an icon now.
+    virtual bool HostAvailable() const = 0;
     // The icon's screen rectangle; empty when unknown.
     virtual QRect Geometry() const = 0;
 

@@ -21,6 +21,7 @@ public:
         return true;
     }
     bool IsShown() const override { return shown; }
+    bool HostAvailable() const override { return hostAvailable; }
     QRect Geometry() const override { return shown ? geometry : QRect(); }
 
     // The user clicks the icon.

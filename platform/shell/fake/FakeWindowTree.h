@@ -11,6 +11,7 @@ public:
     // Adds a window below `parent` (kNoShellWindow: a top-level window) after its siblings.
     ShellWindow Add(ShellWindow parent, const std::string& className, WinRect rect = {});
     void Remove(ShellWindow window);
+    void Rename(ShellWindow window, const std::string& className) { windows_.at(window).className = className; }
     void SetTaskbar(WinRect rect, int edge);
     void SetWorkArea(WinRect rect) { workArea_ = rect; }
     void SetActiveDesktopSetting(std::optional<bool> on) { activeDesktop_ = on; }

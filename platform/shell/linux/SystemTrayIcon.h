@@ -17,6 +17,7 @@ public:
     bool Add(const QIcon& icon, const std::string& tip) override;
     bool Delete() override;
     bool IsShown() const override { return icon_.isVisible(); }
+    bool HostAvailable() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
     QRect Geometry() const override;
 
 private:

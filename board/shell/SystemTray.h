@@ -1,0 +1,77 @@
+#pragma once
+// The notification-area icon that stands in for the board while it is hidden, the
+// animated hide to the tray and the restore from it.
+#include "platform/Types.h"
+#include "platform/shell/TrayIcon.h"
+#include "platform/shell/WindowTree.h"
+
+#include <QIcon>
+#include <memory>
+#include <string>
+
+class QWidget;
+
+namespace board {
+
+class CSystemTray {
+public:
+    static constexpr std::size_t kMaxTipLength = 63;
+
+    // Without an icon the desktop's tray icon is used.
+    explicit CSystemTray(std::unique_ptr<platform::TrayIcon> icon = nullptr);
+    ~CSystemTray();
+    CSystemTray(const CSystemTray&) = delete;
+    CSystemTray& operator=(const CSystemTray&) = delete;
+
+    // The icon's mouse notifications are posted to `owner` as `callbackMessage` with
+    // wParam = id and lParam = the mouse message (WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, ...).
+    // Without an owner they go to a hidden window of the tray's own.
+    bool Create(platform::HWND owner, platform::UINT callbackMessage, const std::string& tip, const QIcon& icon,
+                platform::UINT id, bool startHidden);
+
+    bool ShowTrayIcon();
+    bool HideTrayIcon();
+    bool AddTrayIcon();
+    bool DeleteTrayIcon();
+    // Adds an icon whose earlier add failed, once a tray host is there.
+    bool RetryPendingIcon();
+
+    // Hides the window towards the tray. Where no tray host can take the icon the window
+    // is minimised instead, so that it stays reachable.
+    void HideToTray(QWidget* window);
+    void RestoreFromTray(QWidget* window);
+
+    // Where the tray is, for the hide and restore animations.
+    static void GetTrayArea(platform::WinRect& rect, const platform::WindowTree& tree);
+    static void GetTrayArea(platform::WinRect& rect);
+
+    const std::string& Tip() const { return tip_; }
+    platform::HWND Owner() const { return owner_; }
+    bool IsEnabled() const { return enabled_; }
+    bool IsHidden() const { return hidden_; }
+    bool IsRemoved() const { return removed_; }
+    bool IsRetryPending() const { return retryPending_; }
+    platform::TrayIcon& Icon() { return *icon_; }
+
+private:
+    class MessageWindow;
+    bool Add();
+    void OnMouse(platform::UINT mouseMessage);
+
+    std::unique_ptr<platform::TrayIcon> icon_;
+    std::unique_ptr<MessageWindow> messageWindow_;
+    platform::HWND owner_ = platform::kNoWindow;
+    platform::UINT callbackMessage_ = 0;
+    platform::UINT id_ = 0;
+    QIcon iconImage_;
+    std::string tip_;
+    bool enabled_ = true;
+    bool hidden_ = true;
+    bool removed_ = true;
+    bool retryPending_ = false;
+};
+
+// The tip as the tray shows it: at most 63 characters, never ending inside a UTF-8 run.
+std::string CutTrayTip(const std::string& tip);
+
+}  // namespace board

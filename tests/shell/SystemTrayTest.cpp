@@ -1,0 +1,191 @@
+#include "board/shell/SystemTray.h"
+
+#include "platform/shell/ShellServices.h"
+#include "platform/shell/fake/FakeTrayIcon.h"
+#include "platform/shell/fake/FakeWindowTree.h"
+#include "platform/ui/MessageTarget.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using board::CSystemTray;
+using platform::FakeTrayIcon;
+using platform::FakeWindowTree;
+using platform::WinRect;
+
+namespace {
+
+constexpr platform::UINT kCallback = platform::WM_APP + 1;
+
+class Board : public QWidget, public platform::MessageTarget {
+public:
+    Board() : MessageTarget(this) {}
+    std::vector<std::tuple<platform::UINT, platform::WPARAM, platform::LPARAM>> messages;
+
+protected:
+    platform::LRESULT OnMessage(platform::UINT msg, platform::WPARAM w, platform::LPARAM l) override {
+        messages.emplace_back(msg, w, l);
+        return 0;
+    }
+};
+
+struct TrayFixture : ::testing::Test {
+    TrayFixture() {
+        auto icon = std::make_unique<FakeTrayIcon>();
+        fake = icon.get();
+        tray = std::make_unique<CSystemTray>(std::move(icon));
+    }
+    FakeTrayIcon* fake;
+    std::unique_ptr<CSystemTray> tray;
+    Board board;
+};
+
+void Pump() {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 30) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+}  // namespace
+
+TEST_F(TrayFixture, ALongTipIsCutTo63Characters) {
+    const std::string tip(80, 'a');
+    ASSERT_TRUE(tray->Create(board.GetSafeHwnd(), kCallback, tip + "", QIcon(), 100, false));
+    EXPECT_EQ(tray->Tip(), std::string(63, 'a'));
+    EXPECT_EQ(fake->lastTip, std::string(63, 'a'));
+    EXPECT_EQ(board::CutTrayTip("Lumo Deskly 1.0"), "Lumo Deskly 1.0");
+    // A character of several bytes is never cut in half.
+    EXPECT_EQ(board::CutTrayTip(std::string(62, 'b') + "\xC3\xA4" + "cc"), std::string(62, 'b'));
+}
+
+TEST_F(TrayFixture, ShowAndHideFollowTheStateMachine) {
+    ASSERT_TRUE(tray->Create(board.GetSafeHwnd(), kCallback, "Lumo Deskly 1.0", QIcon(), 100, false));
+    EXPECT_TRUE(fake->shown);
+    EXPECT_FALSE(tray->IsHidden());
+    // The board hides its icon right after creating it.
+    EXPECT_TRUE(tray->HideTrayIcon());
+    EXPECT_FALSE(fake->shown);
+    EXPECT_TRUE(tray->IsRemoved());
+    EXPECT_TRUE(tray->ShowTrayIcon());
+    EXPECT_TRUE(fake->shown);
+    EXPECT_TRUE(tray->ShowTrayIcon());  // already shown: nothing more is added
+    EXPECT_EQ(fake->addCalls, 2);
+}
+
+TEST_F(TrayFixture, WithoutATrayHostTheAddIsRetriedOnlyWhileNotHidden) {
+    fake->hostAvailable = false;
+    EXPECT_FALSE(tray->Create(board.GetSafeHwnd(), kCallback, "Lumo Deskly 1.0", QIcon(), 100, false));
+    EXPECT_TRUE(tray->IsHidden());
+    EXPECT_TRUE(tray->IsRetryPending());
+    fake->HostAppears();  // a failed Create leaves it hidden: no retry
+    EXPECT_FALSE(fake->shown);
+    // An add that fails while the icon counts as shown is retried when a host appears.
+    fake->hostAvailable = false;
+    CSystemTray second(std::make_unique<FakeTrayIcon>());
+    auto& icon = static_cast<FakeTrayIcon&>(second.Icon());
+    ASSERT_TRUE(second.Create(board.GetSafeHwnd(), kCallback, "tip", QIcon(), 100, false));
+    icon.hostAvailable = false;
+    EXPECT_FALSE(second.AddTrayIcon());
+    EXPECT_TRUE(second.IsRetryPending());
+    EXPECT_FALSE(second.RetryPendingIcon());  // the delete before the add hid it
+    EXPECT_TRUE(second.IsHidden());
+    icon.HostAppears();
+    EXPECT_TRUE(second.ShowTrayIcon());
+    EXPECT_TRUE(icon.shown);
+}
+
+TEST_F(TrayFixture, MouseNotificationsArePostedToTheOwner) {
+    ASSERT_TRUE(tray->Create(board.GetSafeHwnd(), kCallback, "Lumo Deskly 1.0", QIcon(), 100, false));
+    fake->Click(platform::WM_LBUTTONDBLCLK);
+    fake->Click(platform::WM_RBUTTONDOWN);
+    Pump();
+    ASSERT_EQ(board.messages.size(), 2u);
+    EXPECT_EQ(board.messages[0], std::make_tuple(kCallback, platform::WPARAM{100}, platform::LPARAM{platform::WM_LBUTTONDBLCLK}));
+    EXPECT_EQ(std::get<2>(board.messages[1]), platform::LPARAM{platform::WM_RBUTTONDOWN});
+}
+
+TEST_F(TrayFixture, HideToTrayAndRestore) {
+    ASSERT_TRUE(tray->Create(board.GetSafeHwnd(), kCallback, "Lumo Deskly 1.0", QIcon(), 100, true));
+    board.setGeometry(200, 200, 517, 407);
+    board.show();
+    tray->ShowTrayIcon();
+    tray->HideToTray(&board);
+    EXPECT_FALSE(board.isVisible());
+    EXPECT_FALSE(board.isMinimized());
+    tray->HideTrayIcon();
+    tray->RestoreFromTray(&board);
+    EXPECT_TRUE(board.isVisible());
+    EXPECT_FALSE(board.isMinimized());
+    EXPECT_EQ(board.size(), QSize(517, 407));
+}
+
+TEST_F(TrayFixture, WithoutATrayHostHidingMinimisesInstead) {
+    fake->hostAvailable = false;
+    tray->Create(board.GetSafeHwnd(), kCallback, "Lumo Deskly 1.0", QIcon(), 100, true);
+    board.show();
+    tray->HideToTray(&board);
+    EXPECT_TRUE(board.windowState().testFlag(Qt::WindowMinimized));
+    tray->RestoreFromTray(&board);
+    EXPECT_FALSE(board.windowState().testFlag(Qt::WindowMinimized));
+    EXPECT_TRUE(board.isVisible());
+}
+
+TEST(TrayArea, FromTheTaskbarsWindowsOrItsEdgeOrTheWorkArea) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeWindowTree&)> build;
+        WinRect expected;
+    } cases[] = {
+        {"horizontal taskbar, clock 3 pixels above its bottom",
+         [](FakeWindowTree& t) {
+             auto bar = t.Add(0, "Shell_TrayWnd", {0, 738, 1024, 768});
+             auto notify = t.Add(bar, "TrayNotifyWnd", {900, 740, 1020, 768});
+             t.Add(notify, "TrayClockWClass", {975, 742, 1020, 765});
+         },
+         {900, 740, 975, 768}},
+        {"vertical taskbar: the clock is trimmed off the top",
+         [](FakeWindowTree& t) {
+             auto bar = t.Add(0, "Shell_TrayWnd", {0, 0, 60, 768});
+             auto notify = t.Add(bar, "TrayNotifyWnd", {0, 600, 60, 700});
+             t.Add(notify, "TrayClockWClass", {0, 600, 60, 630});
+         },
+         {0, 630, 60, 700}},
+        {"taskbar without a notification area",
+         [](FakeWindowTree& t) { t.Add(0, "Shell_TrayWnd", {0, 738, 1024, 768}); },
+         {0, 738, 1024, 768}},
+        {"left taskbar known only by its edge",
+         [](FakeWindowTree& t) { t.SetTaskbar({0, 0, 60, 768}, platform::ABE_LEFT); },
+         {0, 668, 60, 752}},
+        {"bottom taskbar known only by its edge",
+         [](FakeWindowTree& t) { t.SetTaskbar({0, 738, 1024, 768}, platform::ABE_BOTTOM); },
+         {924, 738, 1008, 768}},
+        {"an unknown edge leaves the rectangle alone",
+         [](FakeWindowTree& t) { t.SetTaskbar({0, 738, 1024, 768}, 7); },
+         {1, 2, 3, 4}},
+        {"no taskbar at all: the work area's corner",
+         [](FakeWindowTree& t) { t.SetWorkArea({0, 0, 1280, 994}); },
+         {1130, 964, 1280, 994}},
+    };
+    for (const Case& c : cases) {
+        FakeWindowTree tree;
+        c.build(tree);
+        WinRect rect{1, 2, 3, 4};
+        CSystemTray::GetTrayArea(rect, tree);
+        EXPECT_EQ(rect, c.expected) << c.name;
+    }
+}
+
+TEST(TrayArea, TheSessionTreeUsesTheTrayIconOrTheWorkArea) {
+    platform::SetShellWindowTree(nullptr);
+    WinRect rect;
+    CSystemTray::GetTrayArea(rect);
+    const auto work = platform::ShellWindowTree()->WorkArea();
+    EXPECT_EQ(rect, (WinRect{work.right - 150, work.bottom - 30, work.right, work.bottom}));
+    CSystemTray tray(std::make_unique<FakeTrayIcon>());
+    Board board;
+    ASSERT_TRUE(tray.Create(board.GetSafeHwnd(), kCallback, "tip", QIcon(), 100, false));
+    CSystemTray::GetTrayArea(rect);
+    EXPECT_EQ(rect, (WinRect{900, 740, 924, 764}));
+}
