@@ -1,6 +1,7 @@
 #include "board/shell/SystemTray.h"
 
 #include "platform/shell/ShellServices.h"
+#include "platform/shell/fake/FakeSoundPlayer.h"
 #include "platform/shell/fake/FakeTrayIcon.h"
 #include "platform/shell/fake/FakeWindowTree.h"
 #include "platform/ui/MessageTarget.h"
@@ -188,4 +189,14 @@ TEST(TrayArea, TheSessionTreeUsesTheTrayIconOrTheWorkArea) {
     ASSERT_TRUE(tray.Create(board.GetSafeHwnd(), kCallback, "tip", QIcon(), 100, false));
     CSystemTray::GetTrayArea(rect);
     EXPECT_EQ(rect, (WinRect{900, 740, 924, 764}));
+}
+
+TEST(Sounds, AMissingWaveIsReportedAndTheFakeRecords) {
+    platform::SetSoundPlayer(nullptr);
+    EXPECT_FALSE(platform::Sounds()->PlayWave(987654));
+    auto fake = std::make_shared<platform::FakeSoundPlayer>();
+    platform::SetSoundPlayer(fake);
+    EXPECT_TRUE(platform::Sounds()->PlayWave(135));
+    EXPECT_EQ(fake->played, std::vector<int>{135});
+    platform::SetSoundPlayer(nullptr);
 }
