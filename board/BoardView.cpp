@@ -131,7 +131,8 @@ void CBoardView::Paint(QPainter& p) {
     }
     // Hover pictures stay on top while their hotspot is hovered.
     for (const auto& h : hotspots_)
-        if (h->hovered && h->picture) h->picture->Draw(&p, h->pictureRect.x(), h->pictureRect.y());
+        if (h->hovered && h->picture && (h->pageMask & page_))
+            h->picture->Draw(&p, h->pictureRect.x(), h->pictureRect.y());
 }
 
 bool CBoardView::HoverTest(const QPoint& pt) {
@@ -229,6 +230,8 @@ void CBoardView::ChangePage(BoardPage page) {
     if (page != page_) {
         LeavePage(page);
         page_ = page;
+        // The new page starts without hover pictures until the mouse moves again.
+        for (auto& h : hotspots_) h->hovered = false;
         host_.ReapplyRegion();
     }
     host_.RedrawNow();

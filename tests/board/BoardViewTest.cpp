@@ -97,6 +97,7 @@ TEST(BoardView, ZodiacWheelSelectsSignsAndTheirPictures) {
         EXPECT_TRUE(f.view.ClickTest(centres[sign]));
         EXPECT_EQ(f.view.CurrentPage(), PageHoroscope);
         EXPECT_EQ(f.view.SignCode(), 10 + sign);
+        for (const auto& h : f.view.Hotspots()) EXPECT_FALSE(h->hovered);  // the wheel's picture is gone
         // Every sign has its picture, the first one included.
         EXPECT_TRUE(f.view.HasSignPicture()) << sign;
         EXPECT_EQ(f.host.timers.count(TIMER_HOROSCOPE_REFRESH), 1u);
