@@ -1,0 +1,190 @@
+#include "online/TickerFeed.h"
+
+#include "app/Settings.h"
+#include "online/ContentServer.h"
+#include "online/HttpDownloader.h"
+#include "platform/AtomicFile.h"
+#include "platform/OleDateTime.h"
+#include "platform/Paths.h"
+
+#include <cstring>
+
+namespace online {
+namespace {
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    std::string out;
+    std::size_t start = 0;
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
+        out.append(text, start, at - start);
+        out += to;
+        start = at + from.size();
+    }
+    out.append(text, start, std::string::npos);
+    text.swap(out);
+}
+
+// Field k of text split at separator; a walk past the end gives an empty field.
+std::string Field(const std::string& text, const std::string& separator, std::size_t k) {
+    std::size_t pos = 0;
+    for (std::size_t i = 0;; ++i) {
+        if (pos > text.size()) return std::string();
+        auto at = text.find(separator, pos);
+        std::size_t end = at == std::string::npos ? text.size() : at;
+        if (i == k) return text.substr(pos, end - pos);
+        pos = at == std::string::npos ? text.size() + 1 : at + separator.size();
+    }
+}
+
+std::string UpToFirstZero(const std::string& bytes) { return std::string(bytes.c_str()); }
+
+}  // namespace
+
+void ScrambleBytes(char* buffer, std::size_t length) {
+    const std::size_t keyLength = std::strlen(kScrambleKey);
+    for (std::size_t i = 0; i < length; ++i)
+        for (std::size_t k = 0; k < keyLength; ++k) buffer[i] = static_cast<char>(buffer[i] ^ kScrambleKey[k]);
+}
+
+std::unique_ptr<organiser::XML2_Element> ParseTickerText(const std::string& input) {
+    auto root = std::make_unique<organiser::XML2_Element>("F1_TICKER_DATA");
+    std::string text = input;
+    ReplaceAll(text, ";;;\r\n", ";;;");
+    ReplaceAll(text, ";;\r\n", "#;;");
+    ReplaceAll(text, ";;;\n", ";;;");
+    ReplaceAll(text, ";;\n", "#;;");
+    ReplaceAll(text, "&nbsp;", " ");
+    // The strip draws "&&" as one ampersand.
+    ReplaceAll(text, "&", "&&");
+
+    const std::string now = platform::COleDateTime::GetCurrentTime().Format("%d.%m.%Y %H:%M:%S");
+    // Walk the records one after the other; the same as taking record i for i = 0, 1, ...
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        auto at = text.find(";;;", pos);
+        std::string record = text.substr(pos, (at == std::string::npos ? text.size() : at) - pos);
+        pos = at == std::string::npos ? text.size() + 1 : at + 3;
+        if (record.empty()) break;
+        ReplaceAll(record, "#;;", ";;");
+        if (record.size() < 20) continue;
+        if (record.find("<HTML>") != std::string::npos) break;
+        auto entry = std::make_unique<organiser::XML2_Element>("ENTRY");
+        entry->setAttribute("time", now);
+        entry->setAttribute("shortMsg", Field(record, ";;", 0));
+        entry->setAttribute("teaser", "");
+        entry->setAttribute("URL", Field(record, ";;", 1));
+        root->addChild(std::move(entry));
+    }
+    return root;
+}
+
+std::string TickerCachePath() { return platform::TempFolder() + platform::ApplicationName() + "_ticker" + "." + "txt"; }
+
+CTickerFeed::CTickerFeed(HttpDownloader& downloader, BoardLink& board) : downloader_(downloader), board_(board) {}
+
+bool CTickerFeed::IsDownloadDue() {
+    platform::COleDateTime last;
+    if (!last.ParseDateTime(settings::Read(settings::kTickerLastUpdate))) last.ParseDateTime(settings::kNever);
+    const long long elapsed = settings::ElapsedMinutes(last, platform::COleDateTime::GetCurrentTime());
+    // A negative interval reads as a very large one; a time stamp in the future is not due.
+    const unsigned interval = static_cast<unsigned>(settings::Read(settings::kTickerUpdateInterval));
+    return elapsed >= 0 && static_cast<unsigned long long>(elapsed) >= interval;
+}
+
+void CTickerFeed::UpdateTicker() {
+    if (!IsDownloadDue() && LoadCachedFeed()) return;
+    // Queued before the transfer starts, so that a quick answer is never covered by it.
+    Publish({TickerChange{TickerChange::SetMessage, kTickerContacting}});
+    downloader_.StartDownload(ContentUrl(kTickerPath), &CTickerFeed::OnDownloadDone, this);
+}
+
+void CTickerFeed::OnDownloadDone(const std::string& url, bool failed, void* param) {
+    static_cast<CTickerFeed*>(param)->DownloadDone(url, failed);
+}
+
+void CTickerFeed::DownloadDone(const std::string& url, bool failed) {
+    if (!board_.BoardExists() || url != ContentUrl(kTickerPath)) return;
+    Batch batch;
+    std::string result;
+    if (!failed) {
+        batch.push_back({TickerChange::SetMessage, ""});
+        batch.push_back({TickerChange::ClearEntries});
+        downloader_.GetResult(url, result);
+        SetFeed(UpToFirstZero(result), false, batch);
+        settings::Write(settings::kTickerLastUpdate, settings::NowTimeStamp());
+    } else if (!LoadCachedFeed(batch)) {
+        std::string error = downloader_.GetLastErrorText();
+        if (error.empty()) {
+            downloader_.GetResult(url, result);
+            error = result;
+        }
+        ReplaceAll(error, "\r", "");
+        ReplaceAll(error, "\n", "");
+        batch.push_back({TickerChange::SetMessage, error});
+        batch.push_back({TickerChange::ClearMessageLater});
+    }
+    Publish(std::move(batch));
+}
+
+void CTickerFeed::SetFeed(const std::string& text, bool fromCache) {
+    Batch batch;
+    SetFeed(text, fromCache, batch);
+    Publish(std::move(batch));
+}
+
+void CTickerFeed::SetFeed(const std::string& text, bool fromCache, Batch& batch) {
+    if (!fromCache) {
+        std::string scrambled = text;
+        ScrambleBytes(scrambled.data(), scrambled.size());
+        platform::WriteFileAtomically(TickerCachePath(), scrambled);  // a cache that cannot be written is skipped
+    }
+    batch.push_back({TickerChange::ClearEntries});
+    auto root = ParseTickerText(text);
+    bool added = false;
+    for (int i = 0; i < root->childCount(); ++i) {
+        const organiser::XML2_Element* e = root->childAt(i);
+        if (e->name() != "ENTRY") continue;
+        auto attr = [e](const char* name) {
+            const std::string* v = e->getAttribute(name);
+            return v ? *v : std::string();
+        };
+        batch.push_back({TickerChange::AddEntry, attr("shortMsg"), attr("teaser"), attr("URL"), attr("time")});
+        added = true;
+    }
+    if (added) batch.push_back({TickerChange::StartScrolling});
+}
+
+bool CTickerFeed::LoadCachedFeed() {
+    Batch batch;
+    bool found = LoadCachedFeed(batch);
+    Publish(std::move(batch));
+    return found;
+}
+
+bool CTickerFeed::LoadCachedFeed(Batch& batch) {
+    const std::string path = TickerCachePath();
+    if (!platform::FileExists(path)) return false;
+    std::string bytes;
+    if (!platform::ReadWholeFile(path, bytes)) bytes.clear();
+    ScrambleBytes(bytes.data(), bytes.size());
+    SetFeed(UpToFirstZero(bytes), true, batch);
+    return true;
+}
+
+void CTickerFeed::Publish(Batch batch) {
+    if (batch.empty()) return;
+    {
+        std::lock_guard lock(mutex_);
+        pending_.insert(pending_.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+    }
+    board_.TickerChanged();
+}
+
+std::vector<TickerChange> CTickerFeed::TakeChanges() {
+    std::lock_guard lock(mutex_);
+    std::vector<TickerChange> out;
+    out.swap(pending_);
+    return out;
+}
+
+}  // namespace online
