@@ -5,8 +5,9 @@
 namespace platform {
 
 bool IsOpenableAddress(const std::string& url) {
-    QUrl parsed(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())), QUrl::StrictMode);
-    if (!parsed.isValid()) return false;
+    // Tolerant, so that a mail subject may hold spaces; a host must still be a valid one.
+    QUrl parsed(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())), QUrl::TolerantMode);
+    if (url.empty() || !parsed.isValid()) return false;
     QString scheme = parsed.scheme().toLower();
     if (scheme == "mailto") return true;
     return (scheme == "http" || scheme == "https") && !parsed.host().isEmpty();

@@ -33,7 +33,7 @@ bool OpenOnUiThread(const QUrl& url) {
 
 int DesktopShellOpen::OpenUrl(const std::string& url) {
     if (!IsOpenableAddress(url)) return SE_ERR_ACCESSDENIED;
-    QUrl parsed(ToUtf8QString(url), QUrl::StrictMode);
+    QUrl parsed(ToUtf8QString(url), QUrl::TolerantMode);
     return OpenOnUiThread(parsed) ? kShellOpenSucceeded : SE_ERR_NOASSOC;
 }
 
