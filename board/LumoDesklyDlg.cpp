@@ -34,6 +34,8 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace board {
 namespace {
 
@@ -118,6 +120,8 @@ void CLumoDesklyDlg::CreateControls() {
 
     birthdayList_ = new QTreeWidget(this);
     place(birthdayList_, IDC_BIRTHDAY_LIST, 123, 101, 146, 79);
+    // The list ends above the delete and edit buttons of its page.
+    birthdayList_->setFixedHeight(std::min(birthdayList_->height(), 296 - birthdayList_->y()));
     birthdayList_->setRootIsDecorated(false);
     birthdayList_->setSelectionMode(QAbstractItemView::SingleSelection);
     birthdayList_->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -8,8 +8,9 @@
 namespace platform {
 
 QSize DialogBaseUnits(const QFont& font);
-// The base units of the classic 8-point dialog font the templates were laid out with.
-inline constexpr QSize kTemplateBaseUnits{6, 13};
+// Base units for the dialog templates: the classic 8-point dialog font's width, and a line
+// height that suits the fonts here.
+inline constexpr QSize kTemplateBaseUnits{6, 14};
 // x and width scale by base width / 4, y and height by base height / 8.
 QRect MapDialogRect(const QRect& dialogUnits, const QFont& font);
 QRect MapDialogRect(const QRect& dialogUnits, const QSize& baseUnits);
