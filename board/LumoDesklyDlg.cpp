@@ -6,7 +6,10 @@
 #include "app/LumoDesklyApp.h"
 #include "app/Settings.h"
 #include "app/Translator.h"
+#include "board/AboutDlg.h"
+#include "board/BoardMenu.h"
 #include "board/EntryEdit.h"
+#include "board/shell/Autostart.h"
 #include "board/Pictures.h"
 #include "image/PLAnyPicDecoder.h"
 #include "image/PLTextException.h"
@@ -24,6 +27,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QLabel>
@@ -246,6 +250,8 @@ bool CLumoDesklyDlg::OnInitDialog() {
     noInternet_ = settings::Read(settings::kNoInetConnect, noInternet_ ? 1 : 0) != 0;
 
     ReapplyRegion();
+    tray_.Create(GetSafeHwnd(), WM_TRAY_NOTIFY, kAppTitle, icon_, 100, false);
+    tray_.HideTrayIcon();  // the icon shows only while the board is hidden
     notes_.LoadOrStartEmpty();
     birthdays_.LoadOrStartEmpty();
     OpenEntryWindows();
@@ -274,18 +280,25 @@ void CLumoDesklyDlg::OnDestroy() {
         if (window) window->close();
     entryWindows_.clear();
     KillTimer(TIMER_TICKER);
+    menu_.Close();
+    tray_.DeleteTrayIcon();
     CAmigoloDlg::OnDestroy();
 }
 
+bool CLumoDesklyDlg::BoardShown() const { return isVisible() && !isMinimized(); }
+
 void CLumoDesklyDlg::ShowFromTrayIfHidden() {
-    if (!isVisible()) ToggleTray();
+    if (!BoardShown()) ToggleTray();
 }
 
 void CLumoDesklyDlg::ToggleTray() {
-    if (isVisible())
-        hide();
-    else
-        show();
+    if (BoardShown()) {
+        tray_.ShowTrayIcon();
+        tray_.HideToTray(this);
+    } else {
+        tray_.RestoreFromTray(this);
+        tray_.HideTrayIcon();
+    }
 }
 
 std::string CLumoDesklyDlg::BrandPageUrl() {
@@ -301,12 +314,29 @@ void CLumoDesklyDlg::OpenLink(const std::string& address) {
     link_->SetURL(own);
 }
 
-void CLumoDesklyDlg::OpenPopupMenu(const QPoint&) {}
+void CLumoDesklyDlg::OpenPopupMenu(const QPoint& screenPoint) {
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    BoardMenuState state;
+    state.page = view_->CurrentPage();
+    state.boardVisible = BoardShown();
+    state.sound = sound_;
+    state.topMost = IsTopMost();
+    state.autostart = IsAutostartOn();
+    LoadBoardMenu(menu_, BuildBoardMenu(state));
+    menu_.Show(screenPoint.x(), screenPoint.y(), this);
+}
+
+void CLumoDesklyDlg::ShowAbout() {
+    CAboutDlg about(isVisible() ? this : nullptr, BrandPageUrl());
+    about.exec();
+}
 
 bool CLumoDesklyDlg::OnCommand(platform::UINT id, platform::LPARAM lParam) {
     switch (id) {
         case ID_TOPMOST: ToggleTopMost(); return true;
         case ID_TRAY: ToggleTray(); return true;
+        case ID_AUTOSTART: ToggleAutostart(); return true;
+        case ID_ABOUT: ShowAbout(); return true;
         case ID_WEBPAGE: link_->FollowLink(); return true;
         case ID_SIGN_CHOICE: ShowFromTrayIfHidden(); view_->RunCommand(CmdSignChoice); return true;
         case ID_NEW_BIRTHDAY: ShowFromTrayIfHidden(); view_->RunCommand(CmdNewBirthday); return true;
@@ -345,7 +375,12 @@ bool CLumoDesklyDlg::OnCommand(platform::UINT id, platform::LPARAM lParam) {
     }
 }
 
-platform::LRESULT CLumoDesklyDlg::OnMessage(platform::UINT msg, platform::WPARAM, platform::LPARAM) {
+platform::LRESULT CLumoDesklyDlg::OnMessage(platform::UINT msg, platform::WPARAM, platform::LPARAM lParam) {
+    if (msg == WM_TRAY_NOTIFY) {
+        if (lParam == platform::WM_LBUTTONDBLCLK) OnCommand(ID_TRAY, 0);
+        if (lParam == platform::WM_RBUTTONDOWN) OpenPopupMenu(QCursor::pos());
+        return 1;
+    }
     if (msg == WM_AMIGOLO_DONE) {
         mailInProgress_ = false;
         return 0;

@@ -6,6 +6,8 @@
 #include "board/BoardHost.h"
 #include "board/BoardView.h"
 #include "board/Ticker.h"
+#include "board/shell/SystemTray.h"
+#include "skin/SkinMenu.h"
 #include "organiser/Action.h"
 #include "skin/AmigoloDlg.h"
 
@@ -42,6 +44,14 @@ public:
     bool NoInternet() const { return noInternet_; }
     bool PuzzleOpen() const { return puzzleOpen_; }
     const std::map<std::string, QWidget*>& EntryWindows() const { return entryWindows_; }
+    skin::CSkinMenu& Menu() { return menu_; }
+    CSystemTray& Tray() { return tray_; }
+    // The popup menu at a screen point, built for the current page and state.
+    void OpenPopupMenu(const QPoint& screenPoint);
+    // Runs the About box modally.
+    void ShowAbout();
+    // Visible and not minimised: not hidden to the tray.
+    bool BoardShown() const;
 
     // The entry-window key of an entry: application title, "N" or "T", "ID:" and the id.
     static std::string EntryKey(const organiser::CActionEntry& entry);
@@ -86,7 +96,6 @@ private:
     void ShowFromTrayIfHidden();
     void ToggleTray();
     void OpenLink(const std::string& address);
-    void OpenPopupMenu(const QPoint& screenPoint);
     void OnTickerTimer();
     void OnFeedsTimer();
     void OnRemindersTimer();
@@ -98,6 +107,8 @@ private:
     organiser::CActionNotes notes_;
     organiser::CActionTimer birthdays_;
     std::map<std::string, QWidget*> entryWindows_;
+    skin::CSkinMenu menu_;
+    CSystemTray tray_;
 
     bool mailInProgress_ = false;
     bool sound_ = false;

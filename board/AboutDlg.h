@@ -1,0 +1,47 @@
+#pragma once
+// The About box: the About picture, the program's title, who made it, a link to the maker
+// and an invisible link over the logo to the brand's page. Dragged by any other point.
+#include "app/LogFont.h"
+#include "app/Translatable.h"
+#include "image/PLDIBSection.h"
+
+#include <QDialog>
+#include <string>
+
+namespace skin {
+class CHyperLink;
+class CHoverBitmapButton;
+}  // namespace skin
+
+namespace board {
+
+class CAboutDlg : public QDialog, public app::CTranslatable {
+public:
+    explicit CAboutDlg(QWidget* parent, const std::string& brandPageUrl);
+
+    static constexpr QRect kLogoArea{0, 0, 144, 92};
+    static constexpr const char* kCreditLine1 = "Design and development: the Nerovia desktop team";
+    static constexpr const char* kCreditLine2 = "Pictures and sounds made with our own tools";
+
+    skin::CHyperLink* MakerLink() const { return makerLink_; }
+    skin::CHoverBitmapButton* CloseButton() const { return close_; }
+    bool OverLogo(const QPoint& p) const { return kLogoArea.contains(p); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    PLDIBSection picture_;
+    app::CLogFont bold_;
+    app::CLogFont regular_;
+    skin::CHyperLink* makerLink_ = nullptr;
+    skin::CHyperLink* logoLink_ = nullptr;
+    skin::CHoverBitmapButton* close_ = nullptr;
+    QPoint dragOffset_;
+    bool dragging_ = false;
+};
+
+}  // namespace board

@@ -1,0 +1,41 @@
+#pragma once
+// The board's popup menu: built anew each time it opens, from the page and the board's state.
+#include "board/BoardPage.h"
+
+#include <string>
+#include <vector>
+
+namespace skin {
+class CSkinMenu;
+}
+
+namespace board {
+
+struct BoardMenuState {
+    BoardPage page = PageHome;
+    bool boardVisible = true;
+    bool sound = false;
+    bool topMost = true;
+    bool autostart = false;
+};
+
+struct BoardMenuItem {
+    bool separator = false;
+    std::string text;  // translated, Windows-1252
+    unsigned command = 0;
+    int image = -1;    // index into the image strip; -1 none
+};
+
+// Image strip indices.
+inline constexpr int kImageAbout = 0;
+inline constexpr int kImageSend = 1;
+inline constexpr int kImageWeb = 2;
+inline constexpr int kImageCheck = 3;
+inline constexpr int kImageExit = 4;
+inline constexpr int kImageMinimise = 6;
+
+std::vector<BoardMenuItem> BuildBoardMenu(const BoardMenuState& state);
+// Colours, font, the image strip 129 and the items.
+void LoadBoardMenu(skin::CSkinMenu& menu, const std::vector<BoardMenuItem>& items);
+
+}  // namespace board
