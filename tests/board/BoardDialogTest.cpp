@@ -138,3 +138,25 @@ TEST(BoardDialog, PagesShowTheirControlsOnTheRealBoard) {
     for (int id : {IDC_ENTRY_TEXT, IDC_NAME, IDC_REMINDER_PERIOD, IDC_DAY, IDC_MONTH, IDC_YEAR, IDC_BIRTHDAY_LIST})
         EXPECT_TRUE(board.Control(id)->isHidden()) << id;
 }
+
+TEST(BoardDialog, CommandsShowAHiddenBoardFirst) {
+    OpenBoard board;
+    board.SendMessage(platform::WM_COMMAND, ID_TRAY, 0);
+    EXPECT_FALSE(board.BoardShown());
+    board.SendMessage(platform::WM_COMMAND, ID_NEW_NOTE, 0);
+    EXPECT_TRUE(board.BoardShown());
+    EXPECT_EQ(board.View().CurrentPage(), PageNote);
+    // The tray icon's double click toggles as the command does.
+    board.SendMessage(CLumoDesklyDlg::WM_TRAY_NOTIFY, 100, platform::WM_LBUTTONDBLCLK);
+    EXPECT_FALSE(board.BoardShown());
+    board.SendMessage(CLumoDesklyDlg::WM_TRAY_NOTIFY, 100, platform::WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(board.BoardShown());
+}
+
+TEST(BoardDialog, RightClickOpensTheMenuForThePage) {
+    OpenBoard board;
+    board.OpenPopupMenu(board.mapToGlobal(QPoint(250, 300)));
+    EXPECT_TRUE(board.Menu().IsOpen());
+    board.Menu().Close();
+    EXPECT_FALSE(board.Menu().IsOpen());
+}

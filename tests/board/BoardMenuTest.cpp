@@ -1,0 +1,92 @@
+#include "board/BoardMenu.h"
+
+#include "app/Translator.h"
+#include "board/BoardPage.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+using namespace board;
+
+namespace {
+
+std::vector<unsigned> Commands(const std::vector<BoardMenuItem>& items) {
+    std::vector<unsigned> out;
+    for (const auto& i : items) out.push_back(i.separator ? 0 : i.command);
+    return out;
+}
+
+const BoardMenuItem* Find(const std::vector<BoardMenuItem>& items, unsigned command) {
+    for (const auto& i : items)
+        if (!i.separator && i.command == command) return &i;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(BoardMenu, ContentFollowsThePage) {
+    const std::vector<unsigned> head = {ID_APP_EXIT, ID_TRAY, 0};
+    const std::vector<unsigned> tail = {0, ID_WEBPAGE, ID_SEND_TO_FRIEND, 0, ID_SOUND, ID_TOPMOST, ID_AUTOSTART, 0, ID_ABOUT};
+    struct Case {
+        BoardPage page;
+        std::vector<unsigned> middle;
+    } cases[] = {
+        {PageHome, {ID_PUZZLE_SHOWING, ID_NEW_NOTE, ID_NEW_BIRTHDAY, ID_SIGN_CHOICE}},
+        {PageHoroscope, {ID_UPDATE_HOROSCOPE, ID_HOME}},
+        {PageSignChoice, {ID_HOME}},
+        {PageNote, {ID_HOME}},
+        {PageBirthdayList, {ID_HOME}},
+        {PageBirthdayEdit, {ID_HOME}},
+    };
+    for (const auto& c : cases) {
+        BoardMenuState state;
+        state.page = c.page;
+        std::vector<unsigned> expected = head;
+        expected.insert(expected.end(), c.middle.begin(), c.middle.end());
+        expected.insert(expected.end(), tail.begin(), tail.end());
+        EXPECT_EQ(Commands(BuildBoardMenu(state)), expected) << c.page;
+    }
+}
+
+TEST(BoardMenu, TextsImagesAndCheckMarks) {
+    BoardMenuState state;
+    state.sound = true;
+    state.topMost = false;
+    state.autostart = true;
+    auto items = BuildBoardMenu(state);
+    EXPECT_EQ(Find(items, ID_APP_EXIT)->text, "E&xit");
+    EXPECT_EQ(Find(items, ID_APP_EXIT)->image, kImageExit);
+    EXPECT_EQ(Find(items, ID_TRAY)->text, "&Minimize");
+    EXPECT_EQ(Find(items, ID_TRAY)->image, kImageMinimise);
+    EXPECT_EQ(Find(items, ID_WEBPAGE)->text, "Lumo Deskly 1.0 on the web");
+    EXPECT_EQ(Find(items, ID_WEBPAGE)->image, kImageWeb);
+    EXPECT_EQ(Find(items, ID_SEND_TO_FRIEND)->image, kImageSend);
+    EXPECT_EQ(Find(items, ID_ABOUT)->text, "About Lumo Deskly 1.0...");
+    EXPECT_EQ(Find(items, ID_ABOUT)->image, kImageAbout);
+    EXPECT_EQ(Find(items, ID_SOUND)->image, kImageCheck);
+    EXPECT_EQ(Find(items, ID_TOPMOST)->image, -1);
+    EXPECT_EQ(Find(items, ID_AUTOSTART)->image, kImageCheck);
+    EXPECT_EQ(Find(items, ID_PUZZLE_SHOWING)->image, -1);
+
+    state.boardVisible = false;
+    EXPECT_EQ(Find(BuildBoardMenu(state), ID_TRAY)->text, "&Maximize");
+}
+
+TEST(BoardMenu, GermanUserGetsGermanTexts) {
+    app::RegisterCommonPairs();
+    testenv::GermanUser german;
+    BoardMenuState state;
+    auto items = BuildBoardMenu(state);
+    EXPECT_EQ(Find(items, ID_APP_EXIT)->text, "&Beenden");
+    EXPECT_EQ(Find(items, ID_PUZZLE_SHOWING)->text, "&Puzzle");  // no pair: English in both
+    EXPECT_EQ(Find(items, ID_SIGN_CHOICE)->text, "&Horoskop");
+    EXPECT_EQ(Find(items, ID_WEBPAGE)->text, "Lumo Deskly 1.0 im Netz");
+    EXPECT_EQ(Find(items, ID_ABOUT)->text, "Info \xFC" "ber Lumo Deskly 1.0...");
+    EXPECT_EQ(Find(items, ID_SOUND)->text, "&Kl\xE4nge abspielen");
+    state.page = PageHoroscope;
+    state.boardVisible = false;
+    items = BuildBoardMenu(state);
+    EXPECT_EQ(Find(items, ID_UPDATE_HOROSCOPE)->text, "&Neue Horoskope holen");
+    EXPECT_EQ(Find(items, ID_HOME)->text, "&Zu LumoDeskly");
+    EXPECT_EQ(Find(items, ID_TRAY)->text, "&Maximieren");
+}
