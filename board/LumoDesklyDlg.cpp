@@ -14,6 +14,7 @@
 #include "image/PLAnyPicDecoder.h"
 #include "image/PLTextException.h"
 #include "image/SkinBackground.h"
+#include "online/ContentServer.h"
 #include "organiser/ActionText.h"
 #include "platform/MessageBox.h"
 #include "platform/OleDateTime.h"
@@ -77,7 +78,9 @@ bool LoadSkinBackground(std::string* error) {
 
 CLumoDesklyDlg::CLumoDesklyDlg() : notes_(), birthdays_() {
     view_ = std::make_unique<CBoardView>(*this);
-    for (const char* m : kMonths) (void)m;  // month pairs come with the common pairs
+    weather_ = std::make_unique<online::CActionWeather>(*this);
+    tickerDownloader_ = std::make_unique<online::HttpDownloader>(app::kAgentText);
+    tickerFeed_ = std::make_unique<online::CTickerFeed>(*tickerDownloader_, *this);
     platform::ResourceBytes iconBytes;
     if (platform::FindResource(platform::ResourceType::ICON, 128, iconBytes)) {
         QPixmap pm;
@@ -90,6 +93,10 @@ CLumoDesklyDlg::CLumoDesklyDlg() : notes_(), birthdays_() {
 
 CLumoDesklyDlg::~CLumoDesklyDlg() {
     if (app::g_hBoardWnd == GetSafeHwnd()) app::g_hBoardWnd = platform::kNoWindow;
+    // Transfers end before anything they report to goes away.
+    weather_.reset();
+    tickerFeed_.reset();
+    tickerDownloader_.reset();
 }
 
 std::string CLumoDesklyDlg::EntryKey(const organiser::CActionEntry& entry) {
@@ -215,7 +222,19 @@ void CLumoDesklyDlg::StoreEditedNote() {
     SendMessage(platform::WM_COMMAND, ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&entry));
 }
 
-void CLumoDesklyDlg::UpdateHoroscopeNow() {}
+void CLumoDesklyDlg::UpdateHoroscopeNow() { weather_->StartUpdate(true); }
+
+void CLumoDesklyDlg::ShowStatus(const std::string& text, bool) {
+    {
+        std::lock_guard lock(statusMutex_);
+        pendingStatus_ = text;
+    }
+    PostMessage(WM_FEED_STATUS);
+}
+
+void CLumoDesklyDlg::RequestHoroscopeRefresh() { PostMessage(WM_FEED_HOROSCOPE); }
+
+void CLumoDesklyDlg::TickerChanged() { PostMessage(WM_FEED_TICKER); }
 
 bool CLumoDesklyDlg::OnInitDialog() {
     app::g_hBoardWnd = GetSafeHwnd();
@@ -249,6 +268,7 @@ bool CLumoDesklyDlg::OnInitDialog() {
     sound_ = settings::Read(settings::kSound, sound_ ? 1 : 0) != 0;
     noInternet_ = settings::Read(settings::kNoInetConnect, noInternet_ ? 1 : 0) != 0;
 
+    online::ConfigureDownloader(*tickerDownloader_);
     ReapplyRegion();
     tray_.Create(GetSafeHwnd(), WM_TRAY_NOTIFY, kAppTitle, icon_, 100, false);
     tray_.HideTrayIcon();  // the icon shows only while the board is hidden
@@ -350,7 +370,7 @@ bool CLumoDesklyDlg::OnCommand(platform::UINT id, platform::LPARAM lParam) {
             noInternet_ = !noInternet_;
             settings::Write(settings::kNoInetConnect, noInternet_ ? 1 : 0);
             return true;
-        case ID_UPDATE_HOROSCOPE: UpdateHoroscopeNow(); return true;
+        case ID_UPDATE_HOROSCOPE: weather_->CheckForUpdate(true); return true;
         case ID_PUZZLE_SHOWING:
             ShowFromTrayIfHidden();
             SendMessage(platform::WM_COMMAND, ID_PUZZLE, 0);
@@ -381,6 +401,31 @@ platform::LRESULT CLumoDesklyDlg::OnMessage(platform::UINT msg, platform::WPARAM
         if (lParam == platform::WM_RBUTTONDOWN) OpenPopupMenu(QCursor::pos());
         return 1;
     }
+    if (msg == WM_FEED_STATUS) {
+        std::string text;
+        {
+            std::lock_guard lock(statusMutex_);
+            text = pendingStatus_;
+        }
+        view_->SetStatusText(text);
+        return 0;
+    }
+    if (msg == WM_FEED_HOROSCOPE) {
+        SetTimer(TIMER_HOROSCOPE_REFRESH, 10);
+        return 0;
+    }
+    if (msg == WM_FEED_TICKER) {
+        online::ApplyTickerChanges(tickerFeed_->TakeChanges(), ticker_, [this] {
+            SetTimer(TIMER_TICKER_MESSAGE, 5000, [this](platform::HWND, platform::UINT, platform::UINT_PTR,
+                                                        platform::DWORD) {
+                KillTimer(TIMER_TICKER_MESSAGE);
+                ticker_.SetMessage("");
+                update(kTickerArea);
+            });
+        });
+        update(kTickerArea);
+        return 0;
+    }
     if (msg == WM_AMIGOLO_DONE) {
         mailInProgress_ = false;
         return 0;
@@ -404,6 +449,8 @@ void CLumoDesklyDlg::OnTimer(platform::UINT_PTR id) {
 
 void CLumoDesklyDlg::OnFeedsTimer() {
     KillTimer(TIMER_FEEDS);
+    weather_->CheckForUpdate(false);
+    tickerFeed_->UpdateTicker();
     SetTimer(TIMER_FEEDS, 3600000);
 }
 
@@ -415,7 +462,11 @@ void CLumoDesklyDlg::OnRemindersTimer() {
 
 void CLumoDesklyDlg::OnHoroscopeRefresh() {
     KillTimer(TIMER_HOROSCOPE_REFRESH);
+    weather_->ApplyCurrentDocument();
     StoreControlData();
+    std::array<std::string, 12> texts;
+    for (int n = 1; n <= 12; ++n) texts[static_cast<size_t>(n - 1)] = weather_->SignText(n);
+    view_->SetHoroscope(texts, weather_->DateText());
     if (view_->CurrentPage() == PageHoroscope) update();
 }
 

@@ -7,6 +7,10 @@
 #include "board/BoardView.h"
 #include "board/Ticker.h"
 #include "board/shell/SystemTray.h"
+#include "online/ActionWeather.h"
+#include "online/BoardLink.h"
+#include "online/HttpDownloader.h"
+#include "online/TickerFeed.h"
 #include "skin/SkinMenu.h"
 #include "organiser/Action.h"
 #include "skin/AmigoloDlg.h"
@@ -14,6 +18,7 @@
 #include <QIcon>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class QComboBox;
@@ -27,10 +32,17 @@ namespace board {
 
 class EntryEdit;
 
-class CLumoDesklyDlg : public skin::CAmigoloDlg, public app::CTranslatable, public BoardHost {
+class CLumoDesklyDlg : public skin::CAmigoloDlg,
+                       public app::CTranslatable,
+                       public BoardHost,
+                       public online::BoardLink {
 public:
     static constexpr platform::UINT WM_AMIGOLO_DONE = platform::WM_USER + 100;
     static constexpr platform::UINT WM_TRAY_NOTIFY = platform::WM_APP + 1;
+    // The feeds' news reaches the board through these, posted from any thread.
+    static constexpr platform::UINT WM_FEED_STATUS = platform::WM_USER + 200;
+    static constexpr platform::UINT WM_FEED_HOROSCOPE = platform::WM_USER + 201;
+    static constexpr platform::UINT WM_FEED_TICKER = platform::WM_USER + 202;
     static constexpr QRect kTickerArea{44, 362, 395 - 44, 375 - 362};
 
     CLumoDesklyDlg();
@@ -77,6 +89,14 @@ public:
     int SelectedBirthdayIndex() override;
     void UpdateHoroscopeNow() override;
 
+    // online::BoardLink: called from download threads; each only posts to the board.
+    void ShowStatus(const std::string& text, bool clearLater) override;
+    void RequestHoroscopeRefresh() override;
+    void TickerChanged() override;
+
+    online::CActionWeather& Weather() { return *weather_; }
+    online::CTickerFeed& TickerFeed() { return *tickerFeed_; }
+
 protected:
     bool OnInitDialog() override;
     void OnDestroy() override;
@@ -103,6 +123,11 @@ private:
     void OpenEntryWindows();
 
     std::unique_ptr<CBoardView> view_;
+    std::unique_ptr<online::CActionWeather> weather_;
+    std::unique_ptr<online::HttpDownloader> tickerDownloader_;
+    std::unique_ptr<online::CTickerFeed> tickerFeed_;
+    std::mutex statusMutex_;
+    std::string pendingStatus_;
     CTicker ticker_;
     organiser::CActionNotes notes_;
     organiser::CActionTimer birthdays_;
