@@ -15,25 +15,26 @@ export XDG_CONFIG_HOME="$profile/config" XDG_DATA_HOME="$profile/data" XDG_CACHE
 export XDG_RUNTIME_DIR="$profile/runtime"
 
 server_pid=""
-if [ -x "$bin/content-server" ]; then
+server="$top/build/tools/content-server/content-server"
+if [ -x "$server" ]; then
   portfile=$(mktemp)
-  "$bin/content-server" --host 127.0.0.1 --port 0 --content "$top/tools/content-server/content" >"$portfile" 2>/dev/null &
+  "$server" --port 0 --content "$top/tools/content-server/content" >"$portfile" 2>/dev/null &
   server_pid=$!
-  for _ in $(seq 50); do grep -q '^[0-9]' "$portfile" 2>/dev/null && break; sleep 0.1; done
-  port=$(grep -m1 '^[0-9]' "$portfile" || true)
+  for _ in $(seq 50); do grep -q '^http' "$portfile" 2>/dev/null && break; sleep 0.1; done
+  address=$(grep -m1 '^http' "$portfile" || true)
   rm -f "$portfile"
-  if [ -n "$port" ]; then
+  if [ -n "$address" ]; then
     mkdir -p "$XDG_CONFIG_HOME/Nerovia"
     conf="$XDG_CONFIG_HOME/Nerovia/LumoDeskly.conf"
     touch "$conf"
     # Point the isolated profile at the local content server.
     sed -i '/^strContentServer=/d' "$conf"
     if grep -q '^\[CLumoDesklyDlg\]' "$conf"; then
-      sed -i "/^\[CLumoDesklyDlg\]/a strContentServer=http://127.0.0.1:$port" "$conf"
+      sed -i "/^\[CLumoDesklyDlg\]/a strContentServer=$address" "$conf"
     else
-      printf '\n[CLumoDesklyDlg]\nstrContentServer=http://127.0.0.1:%s\n' "$port" >>"$conf"
+      printf '\n[CLumoDesklyDlg]\nstrContentServer=%s\n' "$address" >>"$conf"
     fi
-    echo "Content server: http://127.0.0.1:$port"
+    echo "Content server: $address"
   fi
 fi
 cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true; }

@@ -1,9 +1,9 @@
 // The real executable as processes: single instance, the launch counter, crash recovery.
+#include "tests/support/Installation.h"
 #include "tests/support/TestEnv.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QSettings>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,59 +13,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class Installation {
-public:
-    Installation() : root_(testenv::MakeTempDir("install")) {
-        fs::create_directories(root_ + "program");
-        for (const char* sub : {"config", "data", "cache", "runtime"}) fs::create_directories(root_ + sub);
-        fs::permissions(root_ + "runtime", fs::perms::owner_all);
-        // A copy of the program in a folder of its own, so its data files stay in this test.
-        fs::copy_file(DESKLY_EXECUTABLE, root_ + "program/LumoDeskly");
-    }
-
-    QProcessEnvironment Environment(const char* lang = "en_US.UTF-8") const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", QString::fromStdString(root_ + "config"));
-        env.insert("XDG_DATA_HOME", QString::fromStdString(root_ + "data"));
-        env.insert("XDG_CACHE_HOME", QString::fromStdString(root_ + "cache"));
-        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(root_ + "runtime"));
-        env.insert("HOME", QString::fromStdString(root_));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.remove("LC_ALL");
-        env.remove("LC_MESSAGES");
-        env.insert("LANG", lang);
-        return env;
-    }
-
-    void Start(QProcess& p, const QProcessEnvironment& env) const {
-        p.setProcessEnvironment(env);
-        p.setProgram(QString::fromStdString(root_ + "program/LumoDeskly"));
-        p.start();
-        ASSERT_TRUE(p.waitForStarted(10000));
-    }
-
-    std::string ProfilePath() const { return root_ + "config/Nerovia/LumoDeskly.conf"; }
-
-    int LaunchCount() const {
-        QSettings s(QString::fromStdString(ProfilePath()), QSettings::IniFormat);
-        return s.value("CLumoDesklyApp/LC", 0).toInt();
-    }
-
-    // Waits until the counter reaches n: the board is then about to run.
-    bool WaitForLaunchCount(int n) const {
-        for (int i = 0; i < 200; ++i) {
-            if (LaunchCount() >= n) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-    std::string Path(const std::string& rel) const { return root_ + rel; }
-
-private:
-    std::string root_;
-};
+using testenv::Installation;
 
 void Terminate(QProcess& p) {
     p.terminate();  // SIGTERM ends the board's loop like a logoff
@@ -77,7 +25,7 @@ void Terminate(QProcess& p) {
 }  // namespace
 
 TEST(Process, SecondStartShowsOnlyTheAlreadyRunningMessageInGerman) {
-    Installation inst;
+    Installation inst(DESKLY_EXECUTABLE);
     QProcess first;
     inst.Start(first, inst.Environment());
     ASSERT_TRUE(inst.WaitForLaunchCount(1));
@@ -100,7 +48,7 @@ TEST(Process, SecondStartShowsOnlyTheAlreadyRunningMessageInGerman) {
 }
 
 TEST(Process, EnglishUserGetsTheEnglishMessage) {
-    Installation inst;
+    Installation inst(DESKLY_EXECUTABLE);
     QProcess first;
     inst.Start(first, inst.Environment());
     ASSERT_TRUE(inst.WaitForLaunchCount(1));
@@ -115,7 +63,7 @@ TEST(Process, EnglishUserGetsTheEnglishMessage) {
 }
 
 TEST(Process, LaunchCounterCountsSuccessfulStartsAndACrashBlocksNothing) {
-    Installation inst;
+    Installation inst(DESKLY_EXECUTABLE);
     QProcess run;
     inst.Start(run, inst.Environment());
     ASSERT_TRUE(inst.WaitForLaunchCount(1));

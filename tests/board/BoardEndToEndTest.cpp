@@ -1,0 +1,114 @@
+// The real program on a real X display against the development content server.
+#include "tests/support/Installation.h"
+#include "tests/support/TestEnv.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+QString RunTool(const QString& program, const QStringList& args, int timeoutMs = 10000) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(timeoutMs);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QImage Screenshot() {
+    QProcess p;
+    p.start("import", {"-window", "root", "png:-"});
+    p.waitForFinished(15000);
+    return QImage::fromData(p.readAllStandardOutput(), "PNG");
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+int WhitePixels(const QImage& image, const QRect& r) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            QColor c = image.pixelColor(x, y);
+            if (c.red() > 225 && c.green() > 225 && c.blue() > 225) ++n;
+        }
+    return n;
+}
+
+class ContentServer {
+public:
+    ContentServer() {
+        server_.start(DESKLY_CONTENT_SERVER, {"--port", "0", "--content", DESKLY_CONTENT_FOLDER});
+        server_.waitForStarted(10000);
+        for (int i = 0; i < 100 && !server_.canReadLine(); ++i) server_.waitForReadyRead(100);
+        address_ = QString::fromUtf8(server_.readLine()).trimmed().toStdString();
+    }
+    ~ContentServer() {
+        server_.terminate();
+        server_.waitForFinished(5000);
+    }
+    const std::string& Address() const { return address_; }
+
+private:
+    QProcess server_;
+    std::string address_;
+};
+
+}  // namespace
+
+TEST(BoardEndToEnd, BoardAppearsShapedFetchesTheFeedsAndShowsASign) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    ContentServer server;
+    ASSERT_EQ(server.Address().rfind("http://127.0.0.1:", 0), 0u) << server.Address();
+
+    testenv::Installation inst(DESKLY_EXECUTABLE);
+    inst.SetProfileString("CLumoDesklyDlg", "strContentServer", server.Address());
+    QProcess board;
+    inst.Start(board, inst.Environment("de_DE.UTF-8", ""));
+
+    // The feeds arrive and are kept: the horoscope's data file and the news cache.
+    EXPECT_TRUE(testenv::WaitForFile(inst.ProgramFolder() + "LumoDeskly_Weather", 20));
+    EXPECT_TRUE(testenv::WaitForFile(inst.CacheFolder() + "LumoDeskly_ticker.txt", 20));
+
+    QString id = RunTool("xdotool", {"search", "--sync", "--name", "^Lumo Deskly 1.0$"}).split('\n').first().trimmed();
+    ASSERT_FALSE(id.isEmpty());
+    QString geometry = RunTool("xdotool", {"getwindowgeometry", "--shell", id});
+    auto value = [&](const char* key) {
+        QRegularExpression re(QString("%1=(-?\\d+)").arg(key));
+        return re.match(geometry).captured(1).toInt();
+    };
+    const int x = value("X"), y = value("Y");
+    EXPECT_EQ(value("WIDTH"), 517);
+    EXPECT_EQ(value("HEIGHT"), 407);
+
+    auto click = [&](int bx, int by) {
+        RunTool("xdotool", {"mousemove", QString::number(x + bx), QString::number(y + by), "click", "1"});
+        Sleep(700);
+    };
+    click(300, 170);  // Home: the horoscope entry
+    click(293, 164);  // the wheel: the first sign
+    Sleep(800);
+    QImage shot = Screenshot();
+    ASSERT_FALSE(shot.isNull());
+
+    // The region cuts the corner: the desktop shows there, the board's face just inside.
+    EXPECT_EQ(shot.pixelColor(x + 1, y + 1), shot.pixelColor(2, 2));
+    EXPECT_NE(shot.pixelColor(x + 258, y + 200), shot.pixelColor(2, 2));
+
+    // The sign's text is drawn in white over the page's dark panel.
+    QImage page;
+    ASSERT_TRUE(page.load(":/res/RCDATA/162.de") || page.load(QString(DESKLY_RESOURCE_DIR) + "/RCDATA/162.de.jpg"));
+    QRect text(156, 189, 431 - 156, 300 - 189);
+    int baseline = WhitePixels(page, text);
+    int drawn = WhitePixels(shot, text.translated(x, y));
+    EXPECT_GT(drawn, baseline + 400) << "baseline " << baseline;
+
+    board.terminate();
+    ASSERT_TRUE(board.waitForFinished(15000));
+    EXPECT_EQ(board.exitCode(), 0);
+    EXPECT_EQ(inst.LaunchCount(), 1);
+}

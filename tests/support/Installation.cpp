@@ -1,0 +1,71 @@
+#include "tests/support/Installation.h"
+
+#include "tests/support/TestEnv.h"
+
+#include <QSettings>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace testenv {
+
+namespace fs = std::filesystem;
+
+Installation::Installation(const std::string& executable) : root_(MakeTempDir("install")) {
+    for (const char* sub : {"program", "config", "data", "cache", "runtime"}) fs::create_directories(root_ + sub);
+    fs::permissions(root_ + "runtime", fs::perms::owner_all);
+    fs::copy_file(executable, root_ + "program/LumoDeskly");
+}
+
+QProcessEnvironment Installation::Environment(const char* lang, const char* platform) const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(root_ + "config"));
+    env.insert("XDG_DATA_HOME", QString::fromStdString(root_ + "data"));
+    env.insert("XDG_CACHE_HOME", QString::fromStdString(root_ + "cache"));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(root_ + "runtime"));
+    env.insert("HOME", QString::fromStdString(root_));
+    if (platform && *platform)
+        env.insert("QT_QPA_PLATFORM", platform);
+    else
+        env.remove("QT_QPA_PLATFORM");
+    env.remove("LC_ALL");
+    env.remove("LC_MESSAGES");
+    env.insert("LANG", lang);
+    return env;
+}
+
+void Installation::Start(QProcess& p, const QProcessEnvironment& env) const {
+    p.setProcessEnvironment(env);
+    p.setProgram(QString::fromStdString(root_ + "program/LumoDeskly"));
+    p.start();
+    p.waitForStarted(10000);
+}
+
+int Installation::LaunchCount() const {
+    QSettings s(QString::fromStdString(ProfilePath()), QSettings::IniFormat);
+    return s.value("CLumoDesklyApp/LC", 0).toInt();
+}
+
+bool Installation::WaitForLaunchCount(int n) const {
+    for (int i = 0; i < 200; ++i) {
+        if (LaunchCount() >= n) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+void Installation::SetProfileString(const char* section, const char* key, const std::string& value) const {
+    QSettings s(QString::fromStdString(ProfilePath()), QSettings::IniFormat);
+    s.setValue(QString::fromLatin1(section) + "/" + key, QString::fromStdString(value));
+    s.sync();
+}
+
+bool WaitForFile(const std::string& path, int seconds) {
+    for (int i = 0; i < seconds * 20; ++i) {
+        if (fs::exists(path)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+}  // namespace testenv
