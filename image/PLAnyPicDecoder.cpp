@@ -1,0 +1,116 @@
+#include "image/PLAnyPicDecoder.h"
+
+#include "image/PLBmp.h"
+#include "image/PLBmpDecoder.h"
+#include "image/PLJPEGDecoder.h"
+#include "image/PLTextException.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+// The Windows error codes the resource messages carry.
+constexpr int kResourceDataNotFound = 1812;
+constexpr int kResourceNameNotFound = 1814;
+
+std::string Format(const char* pattern, int code) {
+    char text[96];
+    std::snprintf(text, sizeof text, pattern, code);
+    return text;
+}
+
+bool StartsWith(const std::uint8_t* data, std::size_t size, std::size_t offset, const char* bytes, std::size_t n) {
+    return size >= offset + n && std::memcmp(data + offset, bytes, n) == 0;
+}
+
+bool IsPcx(const std::uint8_t* d, std::size_t size) {
+    return size >= 128 && d[0] == 0x0A && (d[1] == 0 || (d[1] >= 2 && d[1] <= 5)) && d[2] == 1 &&
+           (d[3] == 1 || d[3] == 2 || d[3] == 4 || d[3] == 8);
+}
+
+bool IsTga(const std::uint8_t* d, std::size_t size) {
+    if (size < 18 || d[1] > 1) return false;
+    bool typeOk = (d[2] >= 1 && d[2] <= 3) || (d[2] >= 9 && d[2] <= 11);
+    bool depthOk = d[16] == 8 || d[16] == 15 || d[16] == 16 || d[16] == 24 || d[16] == 32;
+    return typeOk && depthOk;
+}
+
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
+    auto fail = [&]() { return PLTextException(PL_ERRFILE_NOT_FOUND, "Opening " + path + " failed"); };
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    struct stat st {};
+    if (!file || ::fstat(::fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) throw fail();
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+    std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file.get());
+    if (std::ferror(file.get())) throw fail();
+    bytes.resize(got);  // a file that shrank meanwhile is decoded as far as it goes
+    return bytes;
+}
+
+}  // namespace
+
+PLAnyPicDecoder::FileType PLAnyPicDecoder::DetectFileType(const std::uint8_t* d, std::size_t size) {
+    auto at = [&](std::size_t offset, const char* bytes, std::size_t n) { return StartsWith(d, size, offset, bytes, n); };
+    if (at(0, "BM", 2)) return FileType::Bmp;
+    if (at(0, "\xFF\xD8\xFF", 3)) return FileType::Jpeg;
+    if (at(0, "GIF8", 4)) return FileType::Gif;
+    if (at(0, "II*\0", 4) || at(0, "MM\0*", 4)) return FileType::Tiff;
+    if (at(0, "\x89PNG\r\n\x1A\n", 8)) return FileType::Png;
+    if (at(0, "8BPS", 4)) return FileType::Psd;
+    if (at(0, "%!PS", 4) || at(0, "\xC5\xD0\xD3\xC6", 4)) return FileType::Eps;
+    if (at(0, "\xD7\xCD\xC6\x9A", 4)) return FileType::Wmf;
+    if (at(0, "\x01\0\0\0", 4) && at(40, " EMF", 4)) return FileType::Emf;
+    if (at(0, "\x01\xDA", 2)) return FileType::Sgi;
+    if (at(0, "FORM", 4) && (at(8, "ILBM", 4) || at(8, "PBM ", 4))) return FileType::Iff;
+    if (size >= 3 && d[0] == 'P' && d[1] >= '1' && d[1] <= '6' && d[2] && std::strchr(" \t\r\n", d[2]))
+        return FileType::Pnm;
+    if (at(532, "\0\x11\x02\xFF", 4) || at(532, "\x11\x01", 2)) return FileType::Pict;
+    if (IsPcx(d, size)) return FileType::Pcx;
+    if (IsTga(d, size)) return FileType::Tga;
+    return FileType::Unknown;
+}
+
+void PLAnyPicDecoder::LoadFromFile(const std::string& path, PLBmp* bmp, int bpp) {
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = ReadFile(path);
+    } catch (const std::bad_alloc&) {
+        throw PLTextException(PL_ERRNO_MEMORY, pl_msg::kOutOfMemory);
+    }
+    LoadFromMemory(bytes.data(), bytes.size(), bmp, bpp);
+}
+
+void PLAnyPicDecoder::LoadFromResource(int id, PLBmp* bmp, int bpp, platform::ResourceType type) {
+    platform::ResourceBytes res;
+    if (!platform::FindResource(type, id, res))
+        throw PLTextException(PL_ERRFILE_NOT_FOUND, Format("FindResource Failed (Code %i).\n", kResourceNameNotFound));
+    if (!res.data)
+        throw PLTextException(PL_ERRFILE_NOT_FOUND, Format("LoadResource Failed (Code %i).\n", kResourceDataNotFound));
+    LoadFromMemory(res.data, res.size, bmp, bpp);
+}
+
+void PLAnyPicDecoder::LoadFromMemory(const std::uint8_t* data, std::size_t size, PLBmp* bmp, int bpp) {
+    if (!bmp) throw PLTextException(PL_ERRINTERNAL, "No target bitmap.");
+    if (bpp != 0 && bpp != 8 && bpp != 32)
+        throw PLTextException(PL_ERRFORMAT_NOT_SUPPORTED, "Only 8 and 32 bits per pixel are supported.");
+    if (!data) size = 0;
+    // Decoded into a bitmap of our own first, so that a failure leaves the target as it was.
+    PLBmp picture;
+    try {
+        switch (DetectFileType(data, size)) {
+            case FileType::Bmp: pl_bmp::Decode(data, size, picture); break;
+            case FileType::Jpeg: pl_jpeg::Decode(data, size, picture, bpp); break;
+            case FileType::Unknown: throw PLTextException(PL_ERRUNKNOWN_FILE_TYPE, pl_msg::kUnknownFileType);
+            default: throw PLTextException(PL_ERRFORMAT_NOT_COMPILED, pl_msg::kNotCompiled);
+        }
+        if (bpp != 0 && bpp != picture.GetBitsPerPixel()) picture.CreateCopy(picture, bpp);
+    } catch (const std::bad_alloc&) {
+        throw PLTextException(PL_ERRNO_MEMORY, pl_msg::kOutOfMemory);
+    }
+    bmp->MoveFrom(picture);
+}

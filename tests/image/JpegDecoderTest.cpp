@@ -1,0 +1,207 @@
+// The JPEG decoder: pictures as Qt's loader reads them (both use the same libjpeg), grey and
+// CMYK pictures, and broken data that must come back as PLTextException, never as an exit.
+#include "image/PLAnyPicDecoder.h"
+#include "image/PLDIBSection.h"
+#include "image/PLTextException.h"
+#include "tests/image/ImageTestData.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+
+#include <cstdio>
+#include <jpeglib.h>
+
+using imagetest::Bytes;
+using imagetest::Encode;
+using imagetest::Pixel;
+using imagetest::TestPicture;
+
+namespace {
+
+void Decode(const std::string& file, PLBmp& bmp, int bpp = 0) {
+    PLAnyPicDecoder().LoadFromMemory(Bytes(file), file.size(), &bmp, bpp);
+}
+
+PLTextException ErrorOf(const std::string& file) {
+    PLBmp bmp;
+    try {
+        Decode(file, bmp);
+    } catch (const PLTextException& e) {
+        EXPECT_TRUE(bmp.IsEmpty());
+        return e;
+    }
+    ADD_FAILURE() << "decoded";
+    return PLTextException(0, "");
+}
+
+// The largest difference in any channel between our picture and Qt's reading of the file.
+int MaxDifferenceFromQt(const PLBmp& bmp, const std::string& file) {
+    QImage qt;
+    EXPECT_TRUE(qt.loadFromData(QByteArray::fromStdString(file)));
+    qt = qt.convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(qt.width(), bmp.GetWidth());
+    EXPECT_EQ(qt.height(), bmp.GetHeight());
+    int worst = 0;
+    for (int y = 0; y < bmp.GetHeight(); ++y)
+        for (int x = 0; x < bmp.GetWidth(); ++x) {
+            QRgb q = qt.pixel(x, y);
+            std::uint32_t p = Pixel(bmp, x, y);
+            if (bmp.GetBitsPerPixel() == 8) p = p << 16 | p << 8 | p;
+            worst = std::max({worst, std::abs(qRed(q) - int((p >> 16) & 0xFF)),
+                              std::abs(qGreen(q) - int((p >> 8) & 0xFF)), std::abs(qBlue(q) - int(p & 0xFF))});
+        }
+    return worst;
+}
+
+// A CMYK JPEG written with libjpeg (which adds Adobe's marker, so the values are inverted).
+std::string CmykJpeg(int width, int height, const std::uint8_t cmyk[4]) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
+    for (int x = 0; x < width; ++x) std::copy(cmyk, cmyk + 4, row.begin() + 4 * x);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::string bytes(reinterpret_cast<char*>(out), size);
+    std::free(out);
+    return bytes;
+}
+
+std::string ProgressiveJpeg(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPG");
+    writer.setProgressiveScanWrite(true);
+    writer.setQuality(90);
+    EXPECT_TRUE(writer.write(image));
+    return bytes.toStdString();
+}
+
+}  // namespace
+
+TEST(JpegDecoder, ColourPictureAsQtReadsIt) {
+    std::string file = Encode(TestPicture(67, 45), "JPG");
+    PLDIBSection bmp;
+    Decode(file, bmp);
+    ASSERT_EQ(bmp.GetWidth(), 67);
+    ASSERT_EQ(bmp.GetHeight(), 45);
+    ASSERT_EQ(bmp.GetBitsPerPixel(), 32);
+    EXPECT_FALSE(bmp.HasAlpha());
+    for (int y = 0; y < 45; ++y)
+        for (int x = 0; x < 67; ++x) ASSERT_EQ(bmp.GetLine32(y)[x].a, 255);
+    EXPECT_LE(MaxDifferenceFromQt(bmp, file), 1);
+}
+
+TEST(JpegDecoder, ProgressivePicture) {
+    std::string file = ProgressiveJpeg(TestPicture(40, 30));
+    PLBmp bmp;
+    Decode(file, bmp);
+    EXPECT_EQ(bmp.GetWidth(), 40);
+    EXPECT_LE(MaxDifferenceFromQt(bmp, file), 1);
+    EXPECT_EQ(ErrorOf(file.substr(0, file.size() / 2)).GetCode(), PL_ERREND_OF_FILE);
+}
+
+TEST(JpegDecoder, GreyPictureKeepsEightBitsUnlessThirtyTwoAreWanted) {
+    QImage grey = TestPicture(32, 24).convertToFormat(QImage::Format_Grayscale8);
+    std::string file = Encode(grey, "JPG");
+    PLBmp bmp;
+    Decode(file, bmp);
+    ASSERT_EQ(bmp.GetBitsPerPixel(), 8);
+    EXPECT_EQ(bmp.GetPalette()[200], PLPixel32(200, 200, 200));
+    EXPECT_LE(MaxDifferenceFromQt(bmp, file), 1);
+
+    Decode(file, bmp, 32);
+    ASSERT_EQ(bmp.GetBitsPerPixel(), 32);
+    EXPECT_LE(MaxDifferenceFromQt(bmp, file), 1);
+    const PLPixel32& p = bmp.GetLine32(5)[7];
+    EXPECT_EQ(p.r, p.g);
+    EXPECT_EQ(p.g, p.b);
+    EXPECT_EQ(p.a, 255);
+}
+
+TEST(JpegDecoder, CmykPicture) {
+    const std::uint8_t cyan[4] = {0, 255, 255, 255};  // inverted: full cyan ink, nothing else
+    PLBmp bmp;
+    Decode(CmykJpeg(16, 8, cyan), bmp);
+    ASSERT_EQ(bmp.GetBitsPerPixel(), 32);
+    const PLPixel32& p = bmp.GetLine32(4)[8];
+    EXPECT_LE(p.r, 3);
+    EXPECT_GE(p.g, 252);
+    EXPECT_GE(p.b, 252);
+    EXPECT_EQ(p.a, 255);
+}
+
+TEST(JpegDecoder, TruncatedDataEndsEarly) {
+    std::string file = Encode(TestPicture(64, 64), "JPG");
+    for (std::size_t keep : {file.size() / 2, file.size() / 4, std::size_t{200}, std::size_t{20}, std::size_t{3}}) {
+        PLTextException e = ErrorOf(file.substr(0, keep));
+        EXPECT_EQ(e.GetMessage(), "End of file reached while decoding.\n") << keep;
+        EXPECT_EQ(e.GetCode(), PL_ERREND_OF_FILE);
+    }
+}
+
+TEST(JpegDecoder, MissingEndMarkerStillDecodes) {
+    std::string file = Encode(TestPicture(24, 24), "JPG");
+    ASSERT_EQ(file.substr(file.size() - 2), "\xFF\xD9");
+    PLBmp bmp;
+    Decode(file.substr(0, file.size() - 2), bmp);
+    EXPECT_EQ(bmp.GetWidth(), 24);
+}
+
+TEST(JpegDecoder, LibraryErrorsBecomeExceptions) {
+    // A quantisation table numbered 15 (there are four).
+    PLTextException e = ErrorOf(std::string("\xFF\xD8\xFF\xDB\x00\x43\x0F", 7) + std::string(64, '\x01'));
+    EXPECT_EQ(e.GetCode(), PL_ERRFORMAT_UNKNOWN);
+    EXPECT_FALSE(e.GetMessage().empty());
+
+    // A frame header that claims zero rows.
+    std::string file = Encode(TestPicture(16, 16), "JPG");
+    std::size_t sof = file.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    std::string zero = file;
+    zero[sof + 5] = zero[sof + 6] = '\0';
+    EXPECT_EQ(ErrorOf(zero).GetCode(), PL_ERRFORMAT_UNKNOWN);
+}
+
+TEST(JpegDecoder, HugeDimensionsAreRefused) {
+    std::string file = Encode(TestPicture(16, 16), "JPG");
+    std::size_t sof = file.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    file[sof + 5] = file[sof + 7] = '\x4E';  // 20 000 × 20 000 (height, width)
+    file[sof + 6] = file[sof + 8] = '\x20';
+    PLTextException e = ErrorOf(file);
+    EXPECT_EQ(e.GetMessage(), "Out of memory creating bitmap.");
+    EXPECT_EQ(e.GetCode(), PL_ERRNO_MEMORY);
+}
+
+TEST(JpegDecoder, AFailedDecodeLeavesTheTargetAsItWas) {
+    std::string good = Encode(TestPicture(20, 10), "JPG");
+    std::string bad = Encode(TestPicture(64, 64), "JPG");
+    PLDIBSection bmp;
+    Decode(good, bmp);
+    EXPECT_THROW(Decode(bad.substr(0, bad.size() / 2), bmp), PLTextException);
+    EXPECT_EQ(bmp.GetWidth(), 20);
+    EXPECT_EQ(bmp.GetHandle().height(), 10);
+    // Eight bits cannot be had from a colour picture; the target stays as it was too.
+    EXPECT_THROW(Decode(bad, bmp, 8), PLTextException);
+    EXPECT_EQ(bmp.GetWidth(), 20);
+}
