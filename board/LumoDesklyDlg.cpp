@@ -270,8 +270,8 @@ bool CLumoDesklyDlg::OnInitDialog() {
 
     online::ConfigureDownloader(*tickerDownloader_);
     ReapplyRegion();
-    tray_.Create(GetSafeHwnd(), WM_TRAY_NOTIFY, kAppTitle, icon_, 100, false);
-    tray_.HideTrayIcon();  // the icon shows only while the board is hidden
+    // The icon shows only while the board is hidden: it is created hidden.
+    tray_.Create(GetSafeHwnd(), WM_TRAY_NOTIFY, kAppTitle, icon_, 100, true);
     notes_.LoadOrStartEmpty();
     birthdays_.LoadOrStartEmpty();
     OpenEntryWindows();

@@ -4,6 +4,7 @@
 #include "app/WindowPosition.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
@@ -22,7 +23,14 @@ int CAmigoloDlg::exec() {
         initialised_ = true;
         OnInitDialog();
     }
-    return QDialog::exec();
+    // Our own loop: hiding the window (to the tray) must not end it, only done() does.
+    if (parentWidget()) setWindowModality(Qt::ApplicationModal);
+    show();
+    QEventLoop loop;
+    loop_ = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    loop_ = nullptr;
+    return result();
 }
 
 void CAmigoloDlg::Create() {
@@ -70,6 +78,7 @@ void CAmigoloDlg::done(int result) {
         OnDestroy();
     }
     QDialog::done(result);
+    if (loop_) loop_->exit(result);
 }
 
 void CAmigoloDlg::closeEvent(QCloseEvent* event) {

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QPoint>
 
+class QEventLoop;
+
 namespace skin {
 
 class CAmigoloDlg : public QDialog, public platform::MessageTarget {
@@ -52,6 +54,7 @@ protected:
 private:
     void ApplyTopMost();
     bool initialised_ = false;
+    QEventLoop* loop_ = nullptr;
     bool destroyed_ = false;
     QPoint manualDragOffset_;
     bool manualDrag_ = false;
