@@ -1,6 +1,5 @@
 #include "board/Ticker.h"
 
-#include "image/PLFilterCrop.h"
 #include "image/SkinBackground.h"
 #include "image/SkinBlendBitmap.h"
 #include "platform/TextCodec.h"
@@ -8,6 +7,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
 
 namespace board {
 
@@ -72,13 +72,19 @@ void CTicker::Paint(QPainter* painter) {
         if (mode_ == Scrolling) Layout(nullptr);
         return;
     }
-    SkinBlendBitmap strip;
+    // One strip bitmap for the life of the ticker: each step copies the skin's rows into it.
+    SkinBlendBitmap& strip = strip_;  // kept, so the composite is reused too
     const PLDIBSection* skin = SkinBackground();
-    if (skin && !skin->IsEmpty()) {
-        PLFilterCrop(area_.left(), area_.top(), area_.left() + area_.width(), area_.top() + area_.height())
-            .Apply(skin, &strip);
-    } else {
+    const bool blended = skin && !skin->IsEmpty() && skin->GetBitsPerPixel() == 32 &&
+                         QRect(0, 0, skin->GetWidth(), skin->GetHeight()).contains(area_);
+    if (strip.IsEmpty() || strip.GetWidth() != area_.width() || strip.GetHeight() != area_.height())
         strip.Create(area_.width(), area_.height(), 32);
+    for (int y = 0; y < area_.height(); ++y) {
+        if (blended)
+            std::memcpy(strip.GetLine32(y), skin->GetLine32(area_.top() + y) + area_.left(),
+                        static_cast<size_t>(area_.width()) * sizeof(PLPixel32));
+        else
+            std::fill_n(strip.GetLine32(y), area_.width(), PLPixel32(0, 0, 0, 0));
     }
     {
         QPainter p(&strip.GetHandle());
@@ -91,7 +97,7 @@ void CTicker::Paint(QPainter* painter) {
                        Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, platform::ToQString(message_));
         }
     }
-    if (skin && !skin->IsEmpty()) {
+    if (blended) {
         strip.Blend(area_.left(), area_.top());
         strip.Draw(painter, area_.left(), area_.top());
     } else {

@@ -3,6 +3,7 @@
 // one message stands still. It paints into the board through one off-screen bitmap cut
 // from the skin, blended through the skin's mask.
 #include "app/LogFont.h"
+#include "image/SkinBlendBitmap.h"
 
 #include <QRect>
 #include <string>
@@ -61,6 +62,7 @@ private:
     std::string activeLink_;
     app::CLogFont normalFont_;
     app::CLogFont activeFont_;
+    SkinBlendBitmap strip_;
 };
 
 }  // namespace board
