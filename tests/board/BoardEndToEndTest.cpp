@@ -5,9 +5,11 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <thread>
 
@@ -20,14 +22,35 @@ QString RunTool(const QString& program, const QStringList& args, int timeoutMs =
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool WindowVisible(const QString& namePattern) {
+    return !RunTool("xdotool", {"search", "--onlyvisible", "--name", namePattern}).trimmed().isEmpty();
+}
+
+QRect Geometry(const QString& id) {
+    QString g = RunTool("xdotool", {"getwindowgeometry", "--shell", id});
+    auto value = [&](const char* key) {
+        return QRegularExpression(QString("%1=(-?\\d+)").arg(key)).match(g).captured(1).toInt();
+    };
+    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+}
+
+// Polls a condition for up to the given milliseconds.
+bool WaitUntil(const std::function<bool()>& condition, int ms = 8000) {
+    for (int waited = 0; waited < ms; waited += 200) {
+        if (condition()) return true;
+        Sleep(200);
+    }
+    return condition();
+}
+
 QImage Screenshot() {
     QProcess p;
     p.start("import", {"-window", "root", "png:-"});
     p.waitForFinished(15000);
     return QImage::fromData(p.readAllStandardOutput(), "PNG");
 }
-
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 int WhitePixels(const QImage& image, const QRect& r) {
     int n = 0;
@@ -111,4 +134,61 @@ TEST(BoardEndToEnd, BoardAppearsShapedFetchesTheFeedsAndShowsASign) {
     ASSERT_TRUE(board.waitForFinished(15000));
     EXPECT_EQ(board.exitCode(), 0);
     EXPECT_EQ(inst.LaunchCount(), 1);
+}
+
+TEST(BoardEndToEnd, MenuMinimisesToTheTrayAndExitStoresThePlace) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    // A tray host on the display, as a desktop panel would have.
+    QProcess trayer;
+    trayer.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "60", "--height",
+                            "24"});
+    ASSERT_TRUE(trayer.waitForStarted(5000));
+    Sleep(1000);
+
+    testenv::Installation inst(DESKLY_EXECUTABLE);
+    inst.SetProfileString("CLumoDesklyDlg", "bNoInetConnect", "1");
+    QProcess board;
+    inst.Start(board, inst.Environment("en_US.UTF-8", ""));
+    QString id = RunTool("xdotool", {"search", "--sync", "--name", "^Lumo Deskly 1.0$"}).split('\n').first().trimmed();
+    ASSERT_FALSE(id.isEmpty());
+    QRect place = Geometry(id);
+
+    // Right click: the menu opens beside the board.
+    RunTool("xdotool", {"mousemove", QString::number(place.x() + 250), QString::number(place.y() + 300), "click", "3"});
+    EXPECT_TRUE(WaitUntil([] {
+        return RunTool("xdotool", {"search", "--onlyvisible", "--class", "LumoDeskly"}).trimmed().split('\n').size() >= 2;
+    }));
+    // "&Minimize" by its accelerator: the board goes, its icon appears in the tray.
+    RunTool("xdotool", {"key", "m"});
+    EXPECT_TRUE(WaitUntil([] { return !WindowVisible("^Lumo Deskly 1.0$"); }));
+    QString icon;
+    ASSERT_TRUE(WaitUntil([&] {
+        // The program's one small window: the icon docked in the tray.
+        for (const QString& w : RunTool("xdotool", {"search", "--class", "LumoDeskly"}).split('\n')) {
+            QRect r = Geometry(w.trimmed());
+            if (!w.trimmed().isEmpty() && r.width() > 4 && r.width() <= 64 && r.height() <= 64) icon = w.trimmed();
+        }
+        return !icon.isEmpty();
+    }));
+    EXPECT_EQ(board.state(), QProcess::Running);
+
+    // A double click on the icon brings the board back.
+    QRect iconPlace = Geometry(icon);
+    RunTool("xdotool", {"mousemove", QString::number(iconPlace.center().x()), QString::number(iconPlace.center().y()),
+                        "click", "--repeat", "2", "--delay", "120", "1"});
+    EXPECT_TRUE(WaitUntil([] { return WindowVisible("^Lumo Deskly 1.0$"); }));
+
+    // "E&xit" ends the program and its place is kept.
+    place = Geometry(id);
+    RunTool("xdotool", {"mousemove", QString::number(place.x() + 250), QString::number(place.y() + 300), "click", "3"});
+    Sleep(800);
+    RunTool("xdotool", {"key", "x"});
+    ASSERT_TRUE(board.waitForFinished(15000));
+    EXPECT_EQ(board.exitCode(), 0);
+    QSettings profile(QString::fromStdString(inst.ProfilePath()), QSettings::IniFormat);
+    EXPECT_EQ(profile.value("CAmigoloDlg/WndX").toInt(), place.x());
+    EXPECT_EQ(profile.value("CAmigoloDlg/WndY").toInt(), place.y());
+
+    trayer.terminate();
+    trayer.waitForFinished(5000);
 }
