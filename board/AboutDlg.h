@@ -20,8 +20,8 @@ public:
     explicit CAboutDlg(QWidget* parent, const std::string& brandPageUrl);
 
     static constexpr QRect kLogoArea{0, 0, 144, 92};
-    static constexpr const char* kCreditLine1 = "Design and development: the Nerovia desktop team";
-    static constexpr const char* kCreditLine2 = "Pictures and sounds made with our own tools";
+    static constexpr const char* kCreditLine1 = "Made by the Nerovia desktop team";
+    static constexpr const char* kCreditLine2 = "Pictures and sounds made in-house";
 
     skin::CHyperLink* MakerLink() const { return makerLink_; }
     skin::CHoverBitmapButton* CloseButton() const { return close_; }
