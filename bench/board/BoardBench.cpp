@@ -38,9 +38,8 @@ QProcessEnvironment Isolated(const QTemporaryDir& dir) {
     return env;
 }
 
-// Milliseconds from start until the program reports its first paint.
-double StartupMs(const Program& program, const QString& contentServer) {
-    QTemporaryDir dir;
+// A copy of the program in its own folder with an isolated profile; the process is set up to run it.
+QString Install(const Program& program, const QString& contentServer, const QTemporaryDir& dir, QProcess& p) {
     QDir(dir.path()).mkpath("program");
     QString exe = dir.path() + "/program/" + QFileInfo(program.path).fileName();
     QFile::copy(program.path, exe);
@@ -48,8 +47,15 @@ double StartupMs(const Program& program, const QString& contentServer) {
         QSettings s(dir.path() + "/config/Nerovia/LumoDeskly.conf", QSettings::IniFormat);
         s.setValue("CLumoDesklyDlg/strContentServer", contentServer);
     }
-    QProcess p;
     p.setProcessEnvironment(Isolated(dir));
+    return exe;
+}
+
+// Milliseconds from start until the program reports its first paint.
+double StartupMs(const Program& program, const QString& contentServer) {
+    QTemporaryDir dir;
+    QProcess p;
+    QString exe = Install(program, contentServer, dir, p);
     QElapsedTimer t;
     t.start();
     p.setReadChannel(QProcess::StandardError);
@@ -84,15 +90,8 @@ double CpuSeconds(qint64 pid) {
 // Processor seconds used over ten seconds of scrolling, after three seconds to settle.
 double ScrollingCpu(const Program& program, const QString& contentServer) {
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath("program");
-    QString exe = dir.path() + "/program/" + QFileInfo(program.path).fileName();
-    QFile::copy(program.path, exe);
-    if (!contentServer.isEmpty()) {
-        QSettings s(dir.path() + "/config/Nerovia/LumoDeskly.conf", QSettings::IniFormat);
-        s.setValue("CLumoDesklyDlg/strContentServer", contentServer);
-    }
     QProcess p;
-    p.setProcessEnvironment(Isolated(dir));
+    QString exe = Install(program, contentServer, dir, p);
     p.start(exe, {});
     p.waitForStarted();
     QThread::sleep(3);

@@ -15,6 +15,15 @@ namespace {
 namespace fs = std::filesystem;
 using testenv::Installation;
 
+// A second start that must be refused: its boxes are journaled and close by themselves.
+void StartRefused(const Installation& inst, QProcess& second, const char* lang) {
+    QProcessEnvironment env = inst.Environment(lang);
+    env.insert("LUMODESKLY_MESSAGE_LOG", QString::fromStdString(inst.Path("second.log")));
+    env.insert("LUMODESKLY_MESSAGE_AUTOCLOSE_MS", "300");
+    inst.Start(second, env);
+    ASSERT_TRUE(second.waitForFinished(15000));
+}
+
 void Terminate(QProcess& p) {
     p.terminate();  // SIGTERM ends the board's loop like a logoff
     ASSERT_TRUE(p.waitForFinished(15000));
@@ -32,11 +41,7 @@ TEST(Process, SecondStartShowsOnlyTheAlreadyRunningMessageInGerman) {
     auto profileTime = fs::last_write_time(inst.ProfilePath());
 
     QProcess second;
-    QProcessEnvironment env = inst.Environment("de_DE.UTF-8");
-    env.insert("LUMODESKLY_MESSAGE_LOG", QString::fromStdString(inst.Path("second.log")));
-    env.insert("LUMODESKLY_MESSAGE_AUTOCLOSE_MS", "300");
-    inst.Start(second, env);
-    ASSERT_TRUE(second.waitForFinished(15000));
+    StartRefused(inst, second, "de_DE.UTF-8");
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(testenv::ReadFile(inst.Path("second.log")), "Warnung\tLumo Deskly 1.0 wird bereits ausgef\xFChrt\n");
     // The refused start wrote nothing to the profile.
@@ -53,11 +58,7 @@ TEST(Process, EnglishUserGetsTheEnglishMessage) {
     inst.Start(first, inst.Environment());
     ASSERT_TRUE(inst.WaitForLaunchCount(1));
     QProcess second;
-    QProcessEnvironment env = inst.Environment("fr_FR.UTF-8");
-    env.insert("LUMODESKLY_MESSAGE_LOG", QString::fromStdString(inst.Path("second.log")));
-    env.insert("LUMODESKLY_MESSAGE_AUTOCLOSE_MS", "300");
-    inst.Start(second, env);
-    ASSERT_TRUE(second.waitForFinished(15000));
+    StartRefused(inst, second, "fr_FR.UTF-8");
     EXPECT_EQ(testenv::ReadFile(inst.Path("second.log")), "Warning\tLumo Deskly 1.0 already running on this machine.\n");
     Terminate(first);
 }
