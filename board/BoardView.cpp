@@ -4,6 +4,7 @@
 #include "app/Translator.h"
 #include "board/EntryEdit.h"
 #include "board/Pictures.h"
+#include "image/SkinBackground.h"
 #include "platform/OleDateTime.h"
 #include "platform/TextCodec.h"
 
@@ -12,6 +13,7 @@
 namespace board {
 namespace {
 
+constexpr int kHomePicture = 110;
 constexpr int kSignPictureBase = 311;
 // The first sign has its own picture, outside the run of the others.
 constexpr int kFirstSignPicture = 321;
@@ -49,7 +51,7 @@ CBoardView::CBoardView(BoardHost& host) : host_(host) {
         if (s.disabledWithoutSelection) h->disabled = &noSelection_;
         hotspots_.push_back(std::move(h));
     }
-    LoadBackground(110);
+    LoadBackground(kHomePicture);
     LoadPicture(171, pic171_);
     LoadPicture(172, pic172_);
     LoadPicture(161, pic161_);
@@ -63,6 +65,11 @@ std::string CBoardView::SignName(int sign) {
 }
 
 bool CBoardView::LoadBackground(int id) {
+    // The home page is the skin itself, decoded once at start.
+    if (id == kHomePicture && SkinBackground() && !SkinBackground()->IsEmpty()) {
+        background_.CreateCopy(*SkinBackground());
+        return true;
+    }
     PLDIBSection picture;
     if (!LoadPicture(id, picture)) {
         host_.Beep();
@@ -239,7 +246,7 @@ void CBoardView::ChangePage(BoardPage page) {
 
 bool CBoardView::EnterHome() {
     if (page_ == PageBirthdayEdit && !host_.SaveEditedBirthday()) return false;
-    if (!LoadBackground(110)) return false;
+    if (!LoadBackground(kHomePicture)) return false;
     ChangePage(PageHome);
     return true;
 }

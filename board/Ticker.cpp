@@ -25,10 +25,7 @@ void CTicker::SetArea(const QRect& area) {
     position_ = area.width();
 }
 
-void CTicker::Step() {
-    --position_;
-    Layout(nullptr);
-}
+void CTicker::Step() { --position_; }
 
 void CTicker::ClearEntries() { entries_.clear(); }
 
@@ -48,8 +45,10 @@ void CTicker::Layout(QPainter* p) {
     int x = position_;
     for (TickerEntry& e : entries_) {
         QString label = platform::ToQString(Label(e));
-        e.width = normal.horizontalAdvance(label);
-        e.height = normal.height();
+        if (e.width < 0) {  // the font never changes: measured once
+            e.width = normal.horizontalAdvance(label);
+            e.height = normal.height();
+        }
         bool active = x < mark && x + e.width >= mark;
         if (active) activeLink_ = e.link;
         e.drawn = QRect(x, 0, std::max(1, area_.width() - x), area_.height());

@@ -30,7 +30,7 @@ public:
     CTicker();
 
     void SetArea(const QRect& area);
-    // One pixel to the left; lays the labels out again. The board repaints the area.
+    // One pixel to the left; the board then repaints the area, which lays the labels out.
     void Step();
     // Paints the strip; with a null painter only the layout runs.
     void Paint(QPainter* painter);

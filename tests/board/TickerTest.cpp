@@ -60,7 +60,8 @@ TEST(Ticker, ASingleEntryComesRoundAtOnceAtTheLeftEdge) {
     t.SetScrollPosition(-w);  // the label's end is at the left edge
     t.Paint(nullptr);
     EXPECT_EQ(t.ScrollPosition(), -w);
-    t.Step();  // now it has left the strip
+    t.Step();  // now it has left the strip...
+    t.Paint(nullptr);  // ...and the next paint brings it round
     EXPECT_EQ(t.ScrollPosition(), -1);
     EXPECT_EQ(t.Entries().size(), 1u);
 }
