@@ -1,0 +1,70 @@
+#include "board/AboutDlg.h"
+
+#include "platform/shell/ShellServices.h"
+#include "platform/shell/fake/FakeShellOpen.h"
+#include "skin/HoverBitmapButton.h"
+#include "skin/HyperLink.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using board::CAboutDlg;
+
+namespace {
+
+bool WaitFor(const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+struct FakeShell {
+    std::shared_ptr<platform::FakeShellOpen> shell = std::make_shared<platform::FakeShellOpen>();
+    FakeShell() { platform::SetShellOpener(shell); }
+    ~FakeShell() { platform::SetShellOpener(nullptr); }
+    std::vector<std::string> Opened() {
+        std::lock_guard lock(shell->mutex);
+        return shell->opened;
+    }
+};
+
+}  // namespace
+
+TEST(AboutBox, HasThePictureSizeTheCloseButtonAndTheMakerLink) {
+    CAboutDlg about(nullptr, "http://content.lumo-deskly.example/index.html");
+    EXPECT_EQ(about.size(), QSize(299, 348));
+    ASSERT_NE(about.CloseButton(), nullptr);
+    EXPECT_EQ(about.CloseButton()->size(), QSize(16, 16));
+    EXPECT_TRUE(QRect(0, 0, 299, 348).contains(about.CloseButton()->geometry()));
+    EXPECT_EQ(about.MakerLink()->GetURL(), "https://www.nerovia.example");
+    about.show();
+    QTest::mouseClick(about.CloseButton(), Qt::LeftButton);
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_EQ(about.result(), QDialog::Accepted);
+}
+
+TEST(AboutBox, ClickOnTheLogoOpensTheBrandPageAndCloses) {
+    FakeShell fake;
+    CAboutDlg about(nullptr, "http://content.lumo-deskly.example/index.html");
+    about.show();
+    QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(60, 40));
+    EXPECT_FALSE(about.isVisible());
+    ASSERT_TRUE(WaitFor([&] { return !fake.Opened().empty(); }));
+    EXPECT_EQ(fake.Opened(), std::vector<std::string>{"http://content.lumo-deskly.example/index.html"});
+}
+
+TEST(AboutBox, ClickElsewhereDragsWithoutOpeningAnything) {
+    FakeShell fake;
+    CAboutDlg about(nullptr, "http://content.lumo-deskly.example/index.html");
+    about.show();
+    QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(150, 250));
+    EXPECT_TRUE(about.isVisible());
+    QApplication::processEvents();
+    EXPECT_TRUE(fake.Opened().empty());
+}
