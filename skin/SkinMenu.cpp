@@ -15,6 +15,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +56,24 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
     void keyPressEvent(QKeyEvent* e) override {
         if (menu_ && !e->text().isEmpty()) menu_->ChooseByCharacter(e->text());
+    }
+    void showEvent(QShowEvent* e) override {
+        QWidget::showEvent(e);
+        if (QWindow* w = windowHandle()) w->installEventFilter(this);
+    }
+    // A grab taken before the window is on screen can be refused by the display server:
+    // take the capture again once the window is exposed, so keys reach the menu.
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        QWindow* w = windowHandle();
+        if (watched == w && e->type() == QEvent::Expose && w->isExposed()) {
+            w->removeEventFilter(this);
+            if (menu_ && menu_->TrackingState() == CSkinMenu::kShownWithCapture) {
+                activateWindow();
+                grabMouse();
+                grabKeyboard();
+            }
+        }
+        return QWidget::eventFilter(watched, e);
     }
 
 private:

@@ -45,6 +45,28 @@ bool WaitUntil(const std::function<bool()>& condition, int ms = 8000) {
     return condition();
 }
 
+bool MenuVisible() {
+    return RunTool("xdotool", {"search", "--onlyvisible", "--class", "LumoDeskly"}).trimmed().split('\n').size() >= 2;
+}
+
+// Opens the board's menu with a right click and types an item's accelerator; true once
+// `done` holds. A menu that missed the key is closed by the next right click and opened again.
+bool ChooseFromMenu(const QRect& board, const char* key, const std::function<bool()>& done) {
+    const QString x = QString::number(board.x() + 250), y = QString::number(board.y() + 300);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (MenuVisible()) {
+            RunTool("xdotool", {"mousemove", x, y, "click", "3"});
+            WaitUntil([] { return !MenuVisible(); }, 3000);
+        }
+        RunTool("xdotool", {"mousemove", x, y, "click", "3"});
+        if (!WaitUntil(MenuVisible, 4000)) continue;
+        Sleep(300);
+        RunTool("xdotool", {"key", key});
+        if (WaitUntil(done, 4000)) return true;
+    }
+    return false;
+}
+
 QImage Screenshot() {
     QProcess p;
     p.start("import", {"-window", "root", "png:-"});
@@ -153,14 +175,9 @@ TEST(BoardEndToEnd, MenuMinimisesToTheTrayAndExitStoresThePlace) {
     ASSERT_FALSE(id.isEmpty());
     QRect place = Geometry(id);
 
-    // Right click: the menu opens beside the board.
-    RunTool("xdotool", {"mousemove", QString::number(place.x() + 250), QString::number(place.y() + 300), "click", "3"});
-    EXPECT_TRUE(WaitUntil([] {
-        return RunTool("xdotool", {"search", "--onlyvisible", "--class", "LumoDeskly"}).trimmed().split('\n').size() >= 2;
-    }));
-    // "&Minimize" by its accelerator: the board goes, its icon appears in the tray.
-    RunTool("xdotool", {"key", "m"});
-    EXPECT_TRUE(WaitUntil([] { return !WindowVisible("^Lumo Deskly 1.0$"); }));
+    // Right click opens the menu; "&Minimize" by its accelerator: the board goes, its icon
+    // appears in the tray.
+    EXPECT_TRUE(ChooseFromMenu(place, "m", [] { return !WindowVisible("^Lumo Deskly 1.0$"); }));
     QString icon;
     ASSERT_TRUE(WaitUntil([&] {
         // The program's one small window: the icon docked in the tray.
@@ -180,10 +197,9 @@ TEST(BoardEndToEnd, MenuMinimisesToTheTrayAndExitStoresThePlace) {
 
     // "E&xit" ends the program and its place is kept.
     place = Geometry(id);
-    RunTool("xdotool", {"mousemove", QString::number(place.x() + 250), QString::number(place.y() + 300), "click", "3"});
-    Sleep(800);
-    RunTool("xdotool", {"key", "x"});
-    ASSERT_TRUE(board.waitForFinished(15000));
+    EXPECT_TRUE(ChooseFromMenu(place, "x", [&] { return board.waitForFinished(100); }));
+    if (board.state() != QProcess::NotRunning) board.waitForFinished(15000);
+    ASSERT_EQ(board.state(), QProcess::NotRunning);
     EXPECT_EQ(board.exitCode(), 0);
     QSettings profile(QString::fromStdString(inst.ProfilePath()), QSettings::IniFormat);
     EXPECT_EQ(profile.value("CAmigoloDlg/WndX").toInt(), place.x());
