@@ -45,8 +45,14 @@ bool WaitUntil(const std::function<bool()>& condition, int ms = 8000) {
     return condition();
 }
 
+// The popup menu: a visible window of the program that is neither the board nor the small tray icon.
 bool MenuVisible() {
-    return RunTool("xdotool", {"search", "--onlyvisible", "--class", "LumoDeskly"}).trimmed().split('\n').size() >= 2;
+    const QString board = RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Lumo Deskly 1.0$"}).trimmed();
+    for (const QString& w : RunTool("xdotool", {"search", "--onlyvisible", "--class", "LumoDeskly"}).split('\n')) {
+        QString id = w.trimmed();
+        if (!id.isEmpty() && !board.split('\n').contains(id) && Geometry(id).width() > 64) return true;
+    }
+    return false;
 }
 
 // Opens the board's menu with a right click and types an item's accelerator; true once
