@@ -298,6 +298,8 @@ void CLumoDesklyDlg::OpenEntryWindows() {
 }
 
 void CLumoDesklyDlg::OnDestroy() {
+    // A note still being written when the program ends is kept, as leaving its page would.
+    if (view_->CurrentPage() == PageNote) StoreEditedNote();
     for (auto& [key, window] : entryWindows_)
         if (window) window->close();
     entryWindows_.clear();

@@ -160,3 +160,18 @@ TEST(BoardDialog, RightClickOpensTheMenuForThePage) {
     board.Menu().Close();
     EXPECT_FALSE(board.Menu().IsOpen());
 }
+
+TEST(BoardDialog, ANoteStillBeingWrittenIsKeptWhenTheProgramEnds) {
+    {
+        OpenBoard board;
+        board.SendMessage(platform::WM_COMMAND, ID_NEW_NOTE, 0);
+        static_cast<QTextEdit*>(board.Control(IDC_ENTRY_TEXT))->setPlainText("Not lost");
+        board.SendMessage(platform::WM_COMMAND, ID_APP_EXIT, 0);
+    }
+    organiser::CActionNotes reread;
+    ASSERT_TRUE(reread.Load());
+    organiser::CActionEntry entry;
+    ASSERT_TRUE(reread.HasEntries());
+    ASSERT_TRUE(reread.Next(entry));
+    EXPECT_EQ(entry.DisplayText(), "Not lost");
+}
