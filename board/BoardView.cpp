@@ -138,8 +138,7 @@ void CBoardView::Paint(QPainter& p) {
     }
     // Hover pictures stay on top while their hotspot is hovered.
     for (const auto& h : hotspots_)
-        if (h->hovered && h->picture && (h->pageMask & page_))
-            h->picture->Draw(&p, h->pictureRect.x(), h->pictureRect.y());
+        if (h->hovered && h->picture) h->picture->Draw(&p, h->pictureRect.x(), h->pictureRect.y());
 }
 
 bool CBoardView::HoverTest(const QPoint& pt) {

@@ -2,7 +2,6 @@
 
 #include "app/AppTitle.h"
 #include "app/BoardHandle.h"
-#include "app/ErrorReport.h"
 #include "app/LumoDesklyApp.h"
 #include "app/Settings.h"
 #include "app/Translator.h"
@@ -10,18 +9,14 @@
 #include "board/BoardMenu.h"
 #include "board/EntryEdit.h"
 #include "board/shell/Autostart.h"
-#include "board/Pictures.h"
 #include "image/PLAnyPicDecoder.h"
 #include "image/PLTextException.h"
 #include "image/SkinBackground.h"
 #include "online/ContentServer.h"
 #include "organiser/ActionText.h"
-#include "platform/MessageBox.h"
 #include "platform/OleDateTime.h"
 #include "platform/Resources.h"
 #include "platform/TextCodec.h"
-#include "platform/shell/ShellOpen.h"
-#include "platform/shell/ShellServices.h"
 #include "platform/ui/DialogUnits.h"
 #include "skin/HyperLink.h"
 #include "skin/WindowRegion.h"
@@ -31,13 +26,11 @@
 #include <QCursor>
 #include <QHeaderView>
 #include <QIntValidator>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QTreeWidget>
-#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -106,11 +99,9 @@ std::string CLumoDesklyDlg::EntryKey(const organiser::CActionEntry& entry) {
 }
 
 void CLumoDesklyDlg::CreateControls() {
-    const QFont font = app::ApplicationFont();
     auto place = [&](QWidget* w, int id, int x, int y, int cx, int cy) {
         // The skin's calm fields follow the template's own font metrics.
         w->setGeometry(platform::MapDialogRect(QRect(x, y, cx, cy), platform::kTemplateBaseUnits));
-        w->setFont(font);
         controls_[id] = w;
     };
     link_ = new skin::CHyperLink(this);
@@ -123,7 +114,6 @@ void CLumoDesklyDlg::CreateControls() {
 
     name_ = new QLineEdit(this);
     place(name_, IDC_NAME, 200, 96, 81, 14);
-    name_->setMaxLength(20);
     name_->hide();
     name_->installEventFilter(this);
 
@@ -156,7 +146,6 @@ void CLumoDesklyDlg::CreateControls() {
     year_ = new QLineEdit(this);
     place(year_, IDC_YEAR, 161, 140, 31, 13);
     year_->setValidator(new QIntValidator(0, 9999, year_));
-    year_->setMaxLength(4);
     year_->hide();
 }
 
