@@ -1,5 +1,7 @@
 #pragma once
 // The entry stores: notes and birthdays, each the children "ENTRY" of its document's root.
+// A store owns its document; callers see the tree only read-only, so every change to the
+// entries goes through the store and its id index always matches the tree.
 #include "organiser/ActionDocument.h"
 #include "organiser/ActionEntry.h"
 
@@ -9,12 +11,29 @@
 
 namespace organiser {
 
-class CAction : public CActionDocument {
+class CAction {
 public:
-    explicit CAction(const std::string& name) : CActionDocument(name) {}
+    explicit CAction(const std::string& name);
+    virtual ~CAction();
+
+    CAction(const CAction&) = delete;
+    CAction& operator=(const CAction&) = delete;
 
     // 1 birthdays, 2 notes.
     virtual int GetType() const = 0;
+
+    // The data file, as CActionDocument does it.
+    bool Load();
+    bool LoadOrStartEmpty();
+    bool Save();
+    bool TrySave(std::string* error = nullptr);
+    bool DeleteFile();
+    // An empty "DATABASE" root.
+    void StartEmpty();
+    const std::string& Name() const { return document_.Name(); }
+    const std::string& Path() const { return document_.Path(); }
+    // The tree, for reading only; null after a failed Load.
+    const XML2_Element* Root() const { return document_.Root(); }
 
     // Starts a walk: true when there is a root with a child "ENTRY".
     bool HasEntries();
@@ -23,42 +42,34 @@ public:
     bool Next(CActionEntry& entry);
     // Like Next, giving the text in display form and the date as "%d.%m.%Y"; the child read,
     // or null when the walk has ended.
-    XML2_Element* NextForDisplay(std::string& text, std::string& dateText);
+    const XML2_Element* NextForDisplay(std::string& text, std::string& dateText);
 
     // Appends an "ENTRY"; an entry with id 0 gets one more than the largest id, and entry.id
     // takes the id given. False without a root.
     bool Add(CActionEntry& entry);
     // The first "ENTRY" with that "_id_"; false for id 0, without a root or without a match.
-    bool FindById(std::int32_t id, CActionEntry& entry);
+    bool FindById(std::int32_t id, CActionEntry& entry) const;
     // Removes and destroys the first "ENTRY" with that "_id_".
     bool DeleteById(std::int32_t id);
 
     // Number of "ENTRY" children.
-    int EntryCount();
+    int EntryCount() const { return entries_; }
 
     // Reads one "ENTRY" element into entry; kind and store are left alone.
     static bool ReadEntry(const XML2_Element& element, CActionEntry& entry);
 
 private:
-    XML2_Element* FindElement(std::int32_t id);
-    void EnsureIndex();
     void RebuildIndex();
-    bool IndexCurrent() const;
+    void IndexChild(XML2_Element* child);
 
+    CActionDocument document_;
     int position_ = 0;
 
-    // Id → first "ENTRY" with it, so that lookups stay fast in large stores. Rebuilt whenever
-    // the root or its list of children changed behind the store's back.
-    struct IdIndex {
-        std::unordered_map<std::int32_t, XML2_Element*> first;
-        std::uint64_t generation = ~std::uint64_t{0};
-        std::uint64_t version = ~std::uint64_t{0};
-        const XML2_Element* root = nullptr;
-        bool duplicates = false;
-        bool largestKnown = false;
-        std::uint32_t largest = 0;  // largest "_id_" among all children, compared unsigned
-        int entries = 0;
-    } index_;
+    // Id → first "ENTRY" with it; rebuilt whenever the root is replaced or a child removed,
+    // extended when one is added.
+    std::unordered_map<std::int32_t, XML2_Element*> firstById_;
+    std::uint32_t largestId_ = 0;  // largest "_id_" among all children, compared unsigned
+    int entries_ = 0;
 };
 
 class CActionNotes : public CAction {
@@ -73,7 +84,7 @@ public:
     int GetType() const override { return 1; }
 
     // NextForDisplay, then the display text split at "_name_" into comment and name.
-    XML2_Element* NextForList(std::string& comment, std::string& dateText, std::string& name);
+    const XML2_Element* NextForList(std::string& comment, std::string& dateText, std::string& name);
 };
 
 }  // namespace organiser

@@ -53,15 +53,7 @@ std::string CActionDocument::DataFilePath(const std::string& name) {
     return platform::DataFolder() + platform::ApplicationName() + "_" + name;
 }
 
-void CActionDocument::SetRoot(std::unique_ptr<XML2_Element> root) {
-    root_ = std::move(root);
-    ++generation_;
-}
-
-std::unique_ptr<XML2_Element> CActionDocument::TakeRoot() {
-    ++generation_;
-    return std::move(root_);
-}
+void CActionDocument::SetRoot(std::unique_ptr<XML2_Element> root) { root_ = std::move(root); }
 
 void CActionDocument::StartEmpty() { SetRoot(std::make_unique<XML2_Element>("DATABASE")); }
 

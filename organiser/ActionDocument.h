@@ -3,7 +3,6 @@
 // Holds the parsed tree and loads, saves and deletes the file.
 #include "organiser/XML2_Element.h"
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -37,16 +36,13 @@ public:
 
     XML2_Element* Root() { return root_.get(); }
     const XML2_Element* Root() const { return root_.get(); }
-    // Replaces the tree (null allowed) and hands the old one over.
+    // Replaces the tree (null allowed).
     void SetRoot(std::unique_ptr<XML2_Element> root);
-    std::unique_ptr<XML2_Element> TakeRoot();
     // An empty "DATABASE" root.
     void StartEmpty();
 
     const std::string& Name() const { return name_; }
     const std::string& Path() const { return path_; }
-    // Changes whenever the root is replaced, so indexes over it know when to rebuild.
-    std::uint64_t RootGeneration() const { return generation_; }
 
     // "<data folder><application name>_<name>".
     static std::string DataFilePath(const std::string& name);
@@ -59,7 +55,6 @@ private:
     std::unique_ptr<XML2_Element> root_;
     std::string path_;
     std::string name_;
-    std::uint64_t generation_ = 0;
 };
 
 }  // namespace organiser

@@ -117,7 +117,6 @@ XML2_Element* XML2_Element::addChild(std::unique_ptr<XML2_Element> child) {
     if (!child) return nullptr;
     child->parent_ = this;
     children_.push_back(std::move(child));
-    ++childrenVersion_;
     return children_.back().get();
 }
 
@@ -129,7 +128,6 @@ XML2_Element* XML2_Element::childAt(int index) const {
 void XML2_Element::removeChildAt(int index) {
     if (index < 0 || index >= childCount()) return;
     children_.erase(children_.begin() + index);
-    ++childrenVersion_;
 }
 
 int XML2_Element::indexOfChild(const XML2_Element* child) const {

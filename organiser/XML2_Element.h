@@ -61,14 +61,10 @@ public:
     // id among parent's children (compared unsigned). Call before adding it to parent.
     std::int32_t assignId(const XML2_Element* parent, std::int32_t id);
 
-    // Counts additions and removals of children, so that indexes over them know when to rebuild.
-    std::uint64_t childrenVersion() const { return childrenVersion_; }
-
 private:
     std::string text_;
     std::map<std::string, XML2_Attribute> attributes_;
     std::vector<std::unique_ptr<XML2_Element>> children_;
-    std::uint64_t childrenVersion_ = 0;
 };
 
 // The names of element and its ancestors, outermost first, with nothing between them.

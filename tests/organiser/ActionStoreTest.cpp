@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 using namespace organiser;
@@ -414,7 +415,7 @@ TEST_F(StoreTest, InterruptedOrFailedSaveKeepsTheOldFile) {
     EXPECT_EQ(Walk(reloaded).size(), 2u);
 }
 
-TEST_F(StoreTest, IndexFollowsManyChangesAndChangesBehindItsBack) {
+TEST_F(StoreTest, IndexFollowsManyChangesAndLoads) {
     CActionNotes notes;
     std::map<int, std::string> model;
     std::mt19937 rng(7);
@@ -440,14 +441,20 @@ TEST_F(StoreTest, IndexFollowsManyChangesAndChangesBehindItsBack) {
         ASSERT_TRUE(notes.FindById(id, e)) << id;
         EXPECT_EQ(e.text, text);
     }
-    // The tree changed directly: the store notices.
-    XML2_Element* root = notes.Root();
-    int firstId = ReadInteger(*root->childAt(0)->getAttribute("_id_"));
-    root->removeChildAt(0);
+    // Only the store changes its tree, so its index cannot fall behind.
+    static_assert(std::is_same_v<decltype(notes.Root()), const XML2_Element*>);
     CActionEntry e;
-    EXPECT_FALSE(notes.FindById(firstId, e));
-    root->childAt(0)->setAttribute("_id_", 999999);
-    EXPECT_TRUE(notes.FindById(999999, e));
+    // A load replaces what the index knew.
+    int someId = model.begin()->first;
+    ASSERT_TRUE(notes.Save());
+    testenv::WriteFile(notes.Path(), kDecl + "<DATABASE><ENTRY _id_=\"424242\" date=\"1/1/2000\" text=\"x\" wndX=\"0\" wndY=\"0\"/></DATABASE>");
+    ASSERT_TRUE(notes.Load());
+    EXPECT_FALSE(notes.FindById(someId, e));
+    EXPECT_TRUE(notes.FindById(424242, e));
+    EXPECT_EQ(notes.EntryCount(), 1);
+    CActionEntry next = Note("next");
+    notes.Add(next);
+    EXPECT_EQ(next.id, 424243);
 
     // Duplicate ids in a file: the first wins, and after deleting it the next one is found.
     testenv::WriteFile(notes.Path(), kDecl + "<DATABASE><ENTRY _id_=\"1\" date=\"1/1/2000\" text=\"a\" wndX=\"0\" wndY=\"0\"/>"
