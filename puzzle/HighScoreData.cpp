@@ -1,0 +1,96 @@
+#include "puzzle/HighScoreData.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+#include "puzzle/Archive.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace puzzle {
+
+CHighScoreDataEntry::CHighScoreDataEntry() : date(platform::Clock::Time()) {}
+
+CHighScoreData::CHighScoreData() : lastName_(platform::UserName()) {}
+
+std::string CHighScoreData::FilePath() { return platform::DataFolder() + platform::ApplicationName() + ".hs"; }
+
+void CHighScoreData::SetMode(int mode) {
+    if (mode >= 0 && mode < kModeCount) mode_ = mode;
+}
+
+int CHighScoreData::Decode(std::string_view bytes) {
+    ArchiveReader in(bytes.substr(0, std::min(bytes.size(), kMaxFileBytes)));
+    int taken = -1;
+    try {
+        lastName_ = in.String();
+        taken = 0;
+        for (auto& list : lists_) {
+            for (auto& entry : list) {
+                CHighScoreDataEntry e;
+                e.name = in.String();
+                e.date = in.U32();
+                e.moves = in.U32();
+                entry = std::move(e);
+                ++taken;
+            }
+        }
+    } catch (const ArchiveError&) {
+    }
+    return taken;
+}
+
+bool CHighScoreData::Encode(std::string& bytes) const {
+    ArchiveWriter out;
+    out.String(lastName_);
+    for (const auto& list : lists_) {
+        for (const auto& e : list) {
+            if (e.date < 0 || e.date > 0xFFFFFFFFll) return false;
+            out.String(e.name);
+            out.U32(static_cast<std::uint32_t>(e.date));
+            out.U32(e.moves);
+        }
+    }
+    bytes = out.Bytes();
+    return true;
+}
+
+bool CHighScoreData::Load(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    // Only as much as a list can hold is read; a larger file is damaged past that point.
+    std::string bytes(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), kMaxFileBytes), '\0');
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+    return Decode(bytes) == kModeCount * kEntriesPerMode;
+}
+
+bool CHighScoreData::Save(const std::string& path) const {
+    std::string bytes;
+    return Encode(bytes) && platform::WriteFileAtomically(path, bytes);
+}
+
+bool CHighScoreData::Qualifies(std::uint32_t moves, int mode) const {
+    if (mode < 0 || mode >= kModeCount) return false;
+    return lists_[static_cast<std::size_t>(mode)].back().moves > moves;
+}
+
+int CHighScoreData::Insert(const std::string& name, std::uint32_t moves, int mode) {
+    if (mode < 0 || mode >= kModeCount) return -1;
+    mode_ = mode;
+    List& list = lists_[static_cast<std::size_t>(mode)];
+    for (int i = 0; i < kEntriesPerMode; ++i) {
+        if (list[static_cast<std::size_t>(i)].moves > moves) {
+            for (int j = kEntriesPerMode - 1; j > i; --j) list[static_cast<std::size_t>(j)] = list[static_cast<std::size_t>(j - 1)];
+            list[static_cast<std::size_t>(i)] = CHighScoreDataEntry(name, platform::Clock::Time(), moves);
+            lastName_ = name;
+            return i;
+        }
+    }
+    return -1;
+}
+
+}  // namespace puzzle

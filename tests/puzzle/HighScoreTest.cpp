@@ -1,0 +1,168 @@
+// The high-score lists and their file.
+#include "platform/AtomicFile.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+#include "puzzle/Archive.h"
+#include "puzzle/HighScoreData.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using puzzle::CHighScoreData;
+
+class HighScoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { platform::Clock::Set(std::chrono::system_clock::from_time_t(1700000000)); }
+    void TearDown() override { platform::Clock::Reset(); }
+    std::string Path() { return testenv::MakeTempDir("hs") + "LumoDeskly.hs"; }
+};
+
+TEST_F(HighScoreTest, FreshListsHoldTenDefaultsPerMode) {
+    CHighScoreData data;
+    EXPECT_EQ(data.LastName(), platform::UserName());
+    for (int mode = 0; mode < 5; ++mode)
+        for (const auto& e : data.Entries(mode)) {
+            EXPECT_EQ(e.name, "Lumo Deskly");
+            EXPECT_EQ(e.moves, 999u);
+            EXPECT_EQ(e.date, 1700000000);
+        }
+    EXPECT_EQ(CHighScoreData::FilePath(), platform::DataFolder() + "LumoDeskly.hs");
+}
+
+TEST_F(HighScoreTest, QualifyingAndInsertingAgainstTheDefaults) {
+    struct Case {
+        std::uint32_t moves;
+        bool qualifies;
+        int index;
+    } cases[] = {{998, true, 0}, {999, false, -1}, {1000, false, -1}, {0, true, 0}};
+    for (const Case& c : cases) {
+        CHighScoreData data;
+        EXPECT_EQ(data.Qualifies(c.moves, 2), c.qualifies) << c.moves;
+        EXPECT_EQ(data.Insert("Ann", c.moves, 2), c.index) << c.moves;
+        EXPECT_EQ(data.Mode(), 2);
+        EXPECT_EQ(data.Entries(2)[0].name, c.index == 0 ? "Ann" : "Lumo Deskly");
+        EXPECT_EQ(data.LastName(), c.index == 0 ? "Ann" : platform::UserName());
+        // Other modes are untouched.
+        EXPECT_EQ(data.Entries(1)[0].name, "Lumo Deskly");
+    }
+    CHighScoreData data;
+    EXPECT_FALSE(data.Qualifies(1, 5));
+    EXPECT_FALSE(data.Qualifies(1, -1));
+    EXPECT_EQ(data.Insert("Bob", 1, 7), -1);
+}
+
+TEST_F(HighScoreTest, TiesGoBelowAndTheTenthFallsOut) {
+    CHighScoreData data;
+    for (std::uint32_t m : {50u, 40u, 60u, 40u}) data.Insert("p" + std::to_string(m), m, 0);
+    data.Insert("late40", 40, 0);
+    const auto& list = data.Entries(0);
+    std::vector<std::string> names;
+    for (const auto& e : list) names.push_back(e.name);
+    EXPECT_EQ(names[0], "p40");
+    EXPECT_EQ(names[1], "p40");
+    EXPECT_EQ(names[2], "late40");
+    EXPECT_EQ(names[3], "p50");
+    EXPECT_EQ(names[4], "p60");
+    EXPECT_EQ(list[5].name, "Lumo Deskly");
+
+    // Fill the list; a score equal to the tenth does not enter, one fewer pushes it out.
+    for (int i = 0; i < 5; ++i) data.Insert("x", 70, 0);
+    ASSERT_EQ(list[9].moves, 70u);
+    EXPECT_FALSE(data.Qualifies(70, 0));
+    EXPECT_TRUE(data.Qualifies(69, 0));
+    EXPECT_EQ(data.Insert("y", 69, 0), 5);
+    EXPECT_EQ(list[9].moves, 70u);
+    EXPECT_EQ(list[5].name, "y");
+    int seventy = 0;
+    for (const auto& e : list) seventy += e.moves == 70 ? 1 : 0;
+    EXPECT_EQ(seventy, 4);
+}
+
+TEST_F(HighScoreTest, TheFileByteForByte) {
+    CHighScoreData data;
+    data.SetLastName("Eve");
+    data.Insert("Ann", 12, 4);
+    const std::string path = Path();
+    ASSERT_TRUE(data.Save(path));
+    const std::string bytes = testenv::ReadFile(path);
+    // "Ann" → last name; 49 defaults of 11 + 4 + 4 bytes and one of 3 + 4 + 4 bytes.
+    ASSERT_EQ(bytes.size(), 4u + 49u * (12 + 8) + (4 + 8));
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\x03" "Ann", 4));
+    const std::size_t mode4 = 4 + 40 * 20;
+    EXPECT_EQ(bytes.substr(mode4, 12), std::string("\x03" "Ann" "\0\xF1\x53\x65" "\x0C\0\0\0", 12));
+    EXPECT_EQ(bytes.substr(4, 20), std::string("\x0BLumo Deskly" "\0\xF1\x53\x65" "\xE7\x03\0\0", 20));
+
+    CHighScoreData again;
+    ASSERT_TRUE(again.Load(path));
+    EXPECT_EQ(again.LastName(), "Ann");
+    for (int m = 0; m < 5; ++m)
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(again.Entries(m)[i], data.Entries(m)[i]);
+}
+
+TEST_F(HighScoreTest, AShortOrDamagedFileKeepsWhatItHoldsWhole) {
+    CHighScoreData data;
+    for (int i = 0; i < 3; ++i) data.Insert("n" + std::to_string(i), 10 + i, 0);
+    std::string good;
+    ASSERT_TRUE(data.Encode(good));
+    const std::size_t lastName = 1 + data.LastName().size();
+    const std::size_t firstThree = lastName + 3 * (3 + 8);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int taken;
+    } cases[] = {
+        {"empty", "", -1},
+        {"last name only", good.substr(0, lastName), 0},
+        {"three entries and part of the fourth", good.substr(0, firstThree + 5), 3},
+        {"an overlong name after three", good.substr(0, firstThree) + std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7), 3},
+        {"whole", good, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::Clock::Advance(std::chrono::hours(1));
+        CHighScoreData read;
+        const std::string path = Path();
+        testenv::WriteFile(path, c.bytes);
+        EXPECT_EQ(read.Load(path), c.taken == 50);
+        EXPECT_EQ(read.Decode(c.bytes), c.taken);
+        const auto& list = read.Entries(0);
+        for (int i = 0; i < 10; ++i) {
+            if (i < c.taken) {
+                EXPECT_EQ(list[i], data.Entries(0)[i]) << i;
+            } else {
+                EXPECT_EQ(list[i].name, "Lumo Deskly") << i;
+                EXPECT_EQ(list[i].moves, 999u) << i;
+                EXPECT_EQ(list[i].date, platform::Clock::Time()) << i;
+            }
+        }
+    }
+    CHighScoreData missing;
+    EXPECT_FALSE(missing.Load(testenv::Root() + "none.hs"));
+    EXPECT_FALSE(missing.Load(testenv::Root()));
+    EXPECT_EQ(missing.Entries(3)[0].moves, 999u);
+}
+
+TEST_F(HighScoreTest, ADateBeyond32BitsFailsTheSaveAndKeepsTheOldFile) {
+    const std::string path = Path();
+    testenv::WriteFile(path, "old");
+    platform::Clock::Set(std::chrono::system_clock::from_time_t(0x100000000ll));
+    CHighScoreData data;
+    EXPECT_FALSE(data.Save(path));
+    EXPECT_EQ(testenv::ReadFile(path), "old");
+}
+
+TEST_F(HighScoreTest, HandWrittenFileReads) {
+    const std::string bytes = testenv::ReadFile(DESKLY_PUZZLE_CORPUS "/hs/sample.hs");
+    CHighScoreData data;
+    ASSERT_EQ(data.Decode(bytes), 50);
+    EXPECT_EQ(data.LastName(), "J\xFCrgen");
+    EXPECT_EQ(data.Entries(0)[0].name, "Gr\xFCn");
+    EXPECT_EQ(data.Entries(0)[0].moves, 7u);
+    EXPECT_EQ(data.Entries(0)[0].date, 1000000000);
+    EXPECT_EQ(data.Entries(4)[9].name, "Lumo Deskly");
+    EXPECT_EQ(data.Entries(4)[9].moves, 999u);
+}
+
+}  // namespace
