@@ -1,0 +1,391 @@
+#include "organiser/ui/NoteDlg.h"
+
+#include "app/ErrorReport.h"
+#include "app/LumoDesklyApp.h"
+#include "app/Settings.h"
+#include "image/PLAnyPicDecoder.h"
+#include "image/PLTextException.h"
+#include "organiser/Action.h"
+#include "organiser/ActionText.h"
+#include "organiser/ui/NoteCascade.h"
+#include "organiser/ui/NoteEdit.h"
+#include "organiser/ui/NoteText.h"
+#include "platform/MessageBox.h"
+#include "platform/OleDateTime.h"
+#include "platform/TextCodec.h"
+#include "platform/shell/DesktopItem.h"
+#include "platform/ui/DialogUnits.h"
+#include "skin/ColourLabel.h"
+#include "skin/HoverBitmapButton.h"
+#include "skin/HyperLink.h"
+#include "skin/WindowRegion.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+namespace organiser {
+namespace {
+
+constexpr int kNoteBackground = 138;
+constexpr int kNoteRegion = 139;
+constexpr int kCardBackground = 141;
+constexpr int kCardRegion = 142;
+constexpr int kBlinkPicture = 157;
+constexpr int kNoteCloseNormal = 152;
+constexpr int kNoteCloseHover = 151;
+constexpr int kCardCloseNormal = 135;
+constexpr int kCardCloseHover = 136;
+constexpr int kECardNormal = 156;
+constexpr int kECardHover = 158;
+constexpr QPoint kTitlePlace{99, 86};
+// The note's writing field on its skin; the text area stays inside it.
+constexpr QRect kNoteField{17, 65, 112, 90};
+
+QRect TemplateRect(int x, int y, int cx, int cy) {
+    return platform::MapDialogRect(QRect(x, y, cx, cy), platform::kTemplateBaseUnits);
+}
+
+QSize ScreenSize() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : QSize(1024, 768);
+}
+
+}  // namespace
+
+CNoteDlg::CNoteDlg(Hooks hooks, std::shared_ptr<platform::WindowTree> tree)
+    : QDialog(nullptr), MessageTarget(this), hooks_(std::move(hooks)), finder_(std::move(tree)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    titleFont_.SetFaceName("MS Sans Serif");
+    titleFont_.SetWeight(700);
+    titleFont_.SetHeight(-14);
+
+    date_ = new skin::CColourLabel(this);
+    date_->setGeometry(TemplateRect(36, 22, 53, 10));
+    close_ = new skin::CHoverBitmapButton(this);
+    close_->setGeometry(TemplateRect(82, 19, 16, 16));
+    close_->setFocusPolicy(Qt::NoFocus);
+    ecard_ = new skin::CHoverBitmapButton(this);
+    ecard_->setGeometry(TemplateRect(81, 85, 16, 16));
+    ecard_->setFocusPolicy(Qt::NoFocus);
+    ecard_->hide();
+    edit_ = new NoteEdit(this);
+    edit_->setGeometry(TemplateRect(15, 38, 76, 58));
+    ecardLink_ = new skin::CHyperLink(this);
+    ecardLink_->hide();
+
+    connect(close_, &QAbstractButton::clicked, this, [this] { OnCancel(); });
+    connect(ecard_, &QAbstractButton::clicked, this, [this] { ecardLink_->FollowLink(); });
+    connect(edit_, &QTextEdit::textChanged, this, [this] { ScheduleStore(); });
+}
+
+CNoteDlg::~CNoteDlg() = default;
+
+QWidget* CNoteDlg::Control(int id) const {
+    switch (id) {
+        case IDC_CLOSE: return close_;
+        case IDC_ECARD: return ecard_;
+        case IDC_TEXT: return edit_;
+        case IDC_DATE: return date_;
+        default: return nullptr;
+    }
+}
+
+void CNoteDlg::Init(const CActionEntry& entry, const std::string& key) {
+    entry_ = entry;
+    key_ = key;
+}
+
+bool CNoteDlg::CreateOnDesktop() {
+    if (finder_.Refresh() != 0) return false;
+    platform::MakeDesktopItem(this);
+    if (!OnInitDialog()) return false;
+    created_ = true;
+    return true;
+}
+
+void CNoteDlg::ShowOnDesktop() {
+    if (!created_ || IsBirthday()) return;
+    show();
+    placed_ = true;
+}
+
+bool CNoteDlg::OnInitDialog() {
+    try {
+        PLAnyPicDecoder decoder;
+        decoder.LoadFromResource(IsBirthday() ? kCardBackground : kNoteBackground, &background_, 32);
+    } catch (const PLTextException& e) {
+        platform::AfxMessageBox(e.GetMessage(), platform::MB_OK | platform::MB_ICONERROR);
+        return false;
+    }
+    const QSize size(background_.GetWidth(), background_.GetHeight());
+    setFixedSize(size);
+    move(Placement());
+    setWindowTitle(QString::fromLatin1(key_.c_str()));
+    date_->SetTextColour(skin::RGB(0, 0, 0));
+    date_->SetTransparent();
+    date_->setFont(app::ApplicationFont());
+    edit_->setFont(app::ApplicationFont());
+    savedLeft_ = entry_.wndX;
+    savedTop_ = entry_.wndY;
+    SetTexts();
+    LayOutControls();
+    skin::ApplyWindowRegion(IsBirthday() ? kCardRegion : kNoteRegion, this);
+    return true;
+}
+
+QPoint CNoteDlg::Placement() const {
+    // The desktop covers the screen from its origin: its coordinates are the screen's.
+    if (entry_.wndX != -1 && entry_.wndY != -1) return QPoint(entry_.wndX, entry_.wndY);
+    return NoteCascade::Shared().Next(size(), ScreenSize());
+}
+
+void CNoteDlg::SetTexts() {
+    savedDate_ = entry_.date;
+    savedNotify_ = entry_.notify;
+    displayText_ = entry_.DisplayText();
+    const QSignalBlocker quiet(edit_);
+    if (!IsBirthday()) {
+        date_->setText(platform::ToQString(entry_.date.Format("%d.%m.%Y")));
+        edit_->setPlainText(ToWidgetText(displayText_));
+        edit_->CaretToEnd();
+        return;
+    }
+    const int age = platform::COleDateTime::GetCurrentTime().GetYear() - entry_.date.GetYear();
+    titleText_ = entry_.Name() + " (" + std::to_string(age) + ")";
+    edit_->setPlainText(ToWidgetText(entry_.Comment()));
+    date_->setText(platform::ToQString(entry_.date.Format("%A, %d.%m.%Y")));
+}
+
+void CNoteDlg::LayOutControls() {
+    if (!IsBirthday()) {
+        close_->LoadBitmaps(kNoteCloseNormal, kNoteCloseHover, kNoteCloseHover);
+        edit_->setGeometry(edit_->geometry().intersected(kNoteField));
+        return;
+    }
+    edit_->setReadOnly(true);
+    std::string server = settings::Read(settings::kContentServer);
+    while (!server.empty() && server.back() == '/') server.pop_back();
+    ecardLink_->SetURL(server + "/neuekarten/ecards.html");
+    close_->LoadBitmaps(kCardCloseNormal, kCardCloseHover, kCardCloseHover);
+    close_->move(304, 28);
+    ecard_->LoadBitmaps(kECardNormal, kECardHover, kECardHover);
+    ecard_->setGeometry(162, 222, 158, 15);
+    ecard_->show();
+    date_->setGeometry(172, 29, 122, 14);
+    edit_->setGeometry(69, 129, 188, 61);
+}
+
+void CNoteDlg::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    background_.Draw(&p, 0, 0);
+    if (firstPaint_) {
+        firstPaint_ = false;
+        edit_->CaretToEnd();
+        edit_->viewport()->update();
+    }
+    if (!titleText_.empty()) {
+        p.setFont(titleFont_.Font());
+        p.setPen(Qt::black);
+        p.setBackgroundMode(Qt::OpaqueMode);
+        p.setBackground(Qt::white);
+        const QString title = platform::ToQString(titleText_);
+        p.drawText(QRect(kTitlePlace, QSize(width() - kTitlePlace.x(), p.fontMetrics().height())),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title);
+    }
+    if (blinkOn_ && blink_) blink_->Draw(&p, 0, 0);
+}
+
+void CNoteDlg::StartAlarm() {
+    if (!created_ || alarmStarted_) return;
+    alarmStarted_ = true;
+    // Off the desktop: above every window, where it is, without taking the focus.
+    const QPoint place = pos();
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    platform::MakeAlertItem(this);
+    move(place);
+    show();
+    raise();
+    placed_ = true;
+    if (hooks_.playSound) hooks_.playSound(kWaveAlarm);
+    SetTimer(TIMER_SHAKE, 50);
+    SetTimer(TIMER_SHAKE_END, 3800);
+}
+
+void CNoteDlg::OnTimer(platform::UINT_PTR id) {
+    switch (id) {
+        case TIMER_SHAKE:
+            move(pos() + (shake_ ? QPoint(-2, -2) : QPoint(2, 2)));
+            shake_ = !shake_;
+            break;
+        case TIMER_SHAKE_END: {
+            KillTimer(TIMER_SHAKE_END);
+            KillTimer(TIMER_SHAKE);
+            if (shake_) {
+                move(pos() - QPoint(2, 2));
+                shake_ = false;
+            }
+            auto blink = std::make_unique<PLDIBSection>();
+            try {
+                PLAnyPicDecoder decoder;
+                decoder.LoadFromResource(kBlinkPicture, blink.get(), 32);
+            } catch (const PLTextException& e) {
+                platform::AfxMessageBox(e.GetMessage(), platform::MB_OK | platform::MB_ICONERROR);
+                break;
+            }
+            blink_ = std::move(blink);
+            SetTimer(TIMER_BLINK, 1000);
+            SetTimer(TIMER_BLINK_END, 15000);
+            break;
+        }
+        case TIMER_BLINK:
+            blinkOn_ = !blinkOn_;
+            update(blinkOn_ ? QRect(0, 0, blink_->GetWidth(), blink_->GetHeight()) : rect());
+            break;
+        case TIMER_BLINK_END:
+            KillTimer(TIMER_BLINK_END);
+            KillTimer(TIMER_BLINK);
+            blinkOn_ = false;
+            update();
+            break;
+        case TIMER_AUTOSAVE:
+            KillTimer(TIMER_AUTOSAVE);
+            StoreEntry(true);
+            break;
+        default: break;
+    }
+}
+
+void CNoteDlg::ScheduleStore() {
+    // Notes are kept while the user works on them: shortly after typing or moving stops.
+    if (!created_ || IsBirthday() || closing_) return;
+    SetTimer(TIMER_AUTOSAVE, kAutosaveDelayMs);
+}
+
+void CNoteDlg::StoreEntry(bool writeFile) {
+    if (!created_ || !entry_.store) return;
+    KillTimer(TIMER_AUTOSAVE);
+    const std::string text = FilterText(FromWidgetText(edit_->toPlainText()), '\0');
+    entry_.SetText(text);
+    entry_.wndX = x();
+    entry_.wndY = y();
+    CAction& store = *entry_.store;
+    if (!IsBirthday()) {
+        if (text == displayText_ && entry_.date == savedDate_ && entry_.wndX == savedLeft_ &&
+            entry_.wndY == savedTop_ && entry_.notify == savedNotify_)
+            return;
+        if (!store.DeleteById(entry_.id)) return;
+        store.Add(entry_);
+        displayText_ = text;
+    } else {
+        if (entry_.wndX == savedLeft_ && entry_.wndY == savedTop_ && entry_.notify == savedNotify_) return;
+        if (!store.DeleteById(entry_.id)) return;
+        entry_.SetText(displayText_);
+        store.Add(entry_);
+    }
+    savedDate_ = entry_.date;
+    savedNotify_ = entry_.notify;
+    savedLeft_ = entry_.wndX;
+    savedTop_ = entry_.wndY;
+    if (writeFile) store.Save();
+}
+
+void CNoteDlg::OnCancel() {
+    if (closing_) return;
+    if (!IsBirthday() &&
+        app::ShowStringMessage(app::IDS_DELETE_NOTE, platform::MB_YESNO | platform::MB_ICONQUESTION) !=
+            platform::IDYES)
+        return;
+    CloseEntry();
+}
+
+void CNoteDlg::CloseEntry() {
+    if (closing_) return;
+    closing_ = true;
+    KillTimer(TIMER_AUTOSAVE);
+    entry_.yearC = platform::COleDateTime::GetCurrentTime().GetYear();
+    if (entry_.store && entry_.store->DeleteById(entry_.id)) {
+        if (IsBirthday()) entry_.store->Add(entry_);
+        entry_.store->Save();
+    }
+    if (hooks_.closed) hooks_.closed(key_, entry_.kind);
+    Finish();
+}
+
+void CNoteDlg::CloseForShutdown() {
+    if (closing_) return;
+    StoreEntry(false);
+    closing_ = true;
+    Finish();
+}
+
+void CNoteDlg::Finish() {
+    for (platform::UINT_PTR id : {TIMER_SHAKE, TIMER_SHAKE_END, TIMER_BLINK, TIMER_BLINK_END, TIMER_AUTOSAVE})
+        KillTimer(id);
+    hide();
+    deleteLater();
+}
+
+void CNoteDlg::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    if (placed_ && isVisible()) ScheduleStore();
+}
+
+void CNoteDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QDialog::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    QWindow* handle = windowHandle();
+    if (handle && handle->startSystemMove()) return;
+    // No window manager to move it: follow the mouse.
+    manualDrag_ = true;
+    dragOffset_ = event->position().toPoint();
+}
+
+void CNoteDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (manualDrag_ && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - dragOffset_);
+        event->accept();
+        return;
+    }
+    QDialog::mouseMoveEvent(event);
+}
+
+void CNoteDlg::mouseReleaseEvent(QMouseEvent* event) {
+    manualDrag_ = false;
+    QDialog::mouseReleaseEvent(event);
+}
+
+void CNoteDlg::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Escape: OnCancel(); event->accept(); return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: event->accept(); return;  // Enter belongs to the text, never to the window
+        default: QDialog::keyPressEvent(event);
+    }
+}
+
+void CNoteDlg::closeEvent(QCloseEvent* event) {
+    // Closing from outside (the window manager's close) is the close button's question.
+    if (!closing_) {
+        event->ignore();
+        OnCancel();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+bool CNoteDlg::event(QEvent* event) {
+    if (event->type() == QEvent::WhatsThis || event->type() == QEvent::EnterWhatsThisMode) return true;
+    return QDialog::event(event);
+}
+
+}  // namespace organiser

@@ -1,0 +1,129 @@
+#pragma once
+// The window of one organiser entry: a note lies on the desktop below every application
+// window, where the user moves it, writes in it and throws it away; a birthday card stays
+// hidden until its reminder is due, then comes to the front, sounds, shakes and blinks.
+#include "app/LogFont.h"
+#include "board/shell/DesktopWindowFinder.h"
+#include "image/PLDIBSection.h"
+#include "organiser/ActionEntry.h"
+#include "platform/ui/MessageTarget.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace skin {
+class CColourLabel;
+class CHoverBitmapButton;
+class CHyperLink;
+}  // namespace skin
+
+namespace organiser {
+
+class NoteEdit;
+
+class CNoteDlg : public QDialog, public platform::MessageTarget {
+public:
+    // Controls of the note window.
+    static constexpr int IDC_CLOSE = 1007;
+    static constexpr int IDC_ECARD = 1008;
+    static constexpr int IDC_TEXT = 1009;
+    static constexpr int IDC_DATE = 1012;
+    // Timers of the alarm, and the quiet store after typing or moving.
+    static constexpr platform::UINT_PTR TIMER_SHAKE = 15;
+    static constexpr platform::UINT_PTR TIMER_SHAKE_END = 16;
+    static constexpr platform::UINT_PTR TIMER_BLINK = 17;
+    static constexpr platform::UINT_PTR TIMER_BLINK_END = 18;
+    static constexpr platform::UINT_PTR TIMER_AUTOSAVE = 20;
+    static constexpr platform::UINT kAutosaveDelayMs = 2000;
+    static constexpr int kWaveAlarm = 175;
+
+    struct Hooks {
+        // The window has closed for good (the entry was thrown away or dismissed).
+        std::function<void(const std::string& key, int kind)> closed;
+        // Plays a WAVE resource when the user has the sound on.
+        std::function<void(int waveId)> playSound;
+    };
+
+    explicit CNoteDlg(Hooks hooks, std::shared_ptr<platform::WindowTree> tree = nullptr);
+    ~CNoteDlg() override;
+
+    void Init(const CActionEntry& entry, const std::string& key);
+    // Finds the desktop, initialises the window and places it; false when there is no
+    // desktop or a picture cannot be decoded (the window then stays hidden).
+    bool CreateOnDesktop();
+    bool Created() const { return created_; }
+    // Shows a note where it was placed; a birthday card stays hidden until its alarm.
+    void ShowOnDesktop();
+    // Lifts a card off the desktop above every window, shows it and starts its alarm; a
+    // window alarms once in its life.
+    void StartAlarm();
+    bool AlarmStarted() const { return alarmStarted_; }
+    // Puts the text and place back into the entry's store; true also writes the file.
+    void StoreEntry(bool writeFile);
+    // Dismisses a card until next year or deletes a note for good, then closes.
+    void CloseEntry();
+    // The close button and Escape: a note asks first.
+    void OnCancel();
+    // The end of the program: stores without writing, then closes without reporting.
+    void CloseForShutdown();
+
+    const std::string& Key() const { return key_; }
+    const CActionEntry& Entry() const { return entry_; }
+    bool IsBirthday() const { return entry_.kind == 1; }
+    const std::string& TitleText() const { return titleText_; }
+    bool BlinkOn() const { return blinkOn_; }
+    NoteEdit* TextEdit() const { return edit_; }
+    QWidget* Control(int id) const;
+
+protected:
+    void OnTimer(platform::UINT_PTR id) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    bool OnInitDialog();
+    QPoint Placement() const;
+    void SetTexts();
+    void LayOutControls();
+    void ScheduleStore();
+    void Finish();
+
+    Hooks hooks_;
+    NoteEdit* edit_ = nullptr;
+    CActionEntry entry_;
+    std::string key_;
+    PLDIBSection background_;
+    std::unique_ptr<PLDIBSection> blink_;
+    std::string displayText_;
+    std::string titleText_;
+    platform::COleDateTime savedDate_;
+    int savedLeft_ = -1;
+    int savedTop_ = -1;
+    int savedNotify_ = -1;
+    bool firstPaint_ = true;
+    bool alarmStarted_ = false;
+    bool shake_ = false;
+    bool blinkOn_ = false;
+    board::DesktopWindowFinder finder_;
+    skin::CHyperLink* ecardLink_ = nullptr;
+    app::CLogFont titleFont_;
+    skin::CColourLabel* date_ = nullptr;
+    skin::CHoverBitmapButton* close_ = nullptr;
+    skin::CHoverBitmapButton* ecard_ = nullptr;
+
+    bool created_ = false;
+    bool placed_ = false;    // moves before this are the window's own placement
+    bool closing_ = false;
+    bool manualDrag_ = false;
+    QPoint dragOffset_;
+};
+
+}  // namespace organiser

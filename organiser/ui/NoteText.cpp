@@ -1,0 +1,25 @@
+#include "organiser/ui/NoteText.h"
+
+#include "platform/TextCodec.h"
+
+namespace organiser {
+
+QString ToWidgetText(const std::string& display) {
+    QString text = platform::ToQString(display);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar('\r'), QChar('\n'));
+    return text;
+}
+
+std::string FromWidgetText(const QString& text) {
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(QChar('\r'), QChar('\n'));
+    // Paragraph and line separators from pasted text are line breaks too.
+    lines.replace(QChar(0x2029), QChar('\n'));
+    lines.replace(QChar(0x2028), QChar('\n'));
+    lines.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return platform::FromQString(lines);
+}
+
+}  // namespace organiser

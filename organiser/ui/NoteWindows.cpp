@@ -1,0 +1,73 @@
+#include "organiser/ui/NoteWindows.h"
+
+#include "app/AppTitle.h"
+
+namespace organiser {
+
+CNoteWindows::CNoteWindows(Hooks hooks) : hooks_(std::move(hooks)) {}
+
+CNoteWindows::~CNoteWindows() {
+    // Windows still open belong to nobody now: they go without storing anything.
+    for (auto& [key, window] : windows_)
+        if (window) delete window.data();
+}
+
+std::vector<platform::UINT> CNoteWindows::Commands() {
+    return {ID_NOTE_CLOSED, ID_OPEN_ENTRY_WINDOW, ID_BIRTHDAY_CLOSED, ID_REMINDER_DUE};
+}
+
+std::string CNoteWindows::EntryKey(const CActionEntry& entry) {
+    return std::string(kAppTitle) + (entry.kind == 2 ? "N" : "T") + "ID:" + std::to_string(entry.id);
+}
+
+bool CNoteWindows::OnCommand(platform::UINT id, platform::LPARAM lParam) {
+    switch (id) {
+        case ID_OPEN_ENTRY_WINDOW:
+            if (auto* entry = reinterpret_cast<const CActionEntry*>(lParam)) Open(*entry);
+            return true;
+        case ID_REMINDER_DUE:
+            if (auto* entry = reinterpret_cast<const CActionEntry*>(lParam)) Alarm(*entry);
+            return true;
+        case ID_BIRTHDAY_CLOSED:
+            if (hooks_.refillBirthdayList) hooks_.refillBirthdayList();
+            [[fallthrough]];
+        case ID_NOTE_CLOSED:
+            if (auto* key = reinterpret_cast<const char*>(lParam)) windows_.erase(key);
+            return true;
+        default: return false;
+    }
+}
+
+void CNoteWindows::Open(const CActionEntry& entry) {
+    const std::string key = EntryKey(entry);
+    if (windows_.count(key)) return;
+    CNoteDlg::Hooks hooks;
+    hooks.closed = [send = hooks_.sendCommand](const std::string& closedKey, int kind) {
+        if (send) send(kind == 1 ? ID_BIRTHDAY_CLOSED : ID_NOTE_CLOSED, closedKey);
+    };
+    hooks.playSound = hooks_.playSound;
+    auto* window = new CNoteDlg(std::move(hooks), hooks_.tree);
+    window->Init(entry, key);
+    windows_[key] = window;
+    // Without a desktop the entry waits for the next start; its object stays in the table.
+    if (window->CreateOnDesktop()) window->ShowOnDesktop();
+}
+
+void CNoteWindows::Alarm(const CActionEntry& entry) {
+    CNoteDlg* window = Find(EntryKey(entry));
+    if (window && !window->AlarmStarted()) window->StartAlarm();
+}
+
+CNoteDlg* CNoteWindows::Find(const std::string& key) const {
+    auto it = windows_.find(key);
+    return it == windows_.end() ? nullptr : it->second.data();
+}
+
+void CNoteWindows::StoreAll() {
+    auto windows = std::move(windows_);
+    windows_.clear();
+    for (auto& [key, window] : windows)
+        if (window) window->CloseForShutdown();
+}
+
+}  // namespace organiser
