@@ -8,7 +8,8 @@ EntryEdit::EntryEdit(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(false);
     setFrameStyle(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // No standard scroll bar on the skin: a long text scrolls with the wheel and the caret.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The board's picture shows through the edit.
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAutoFillBackground(false);

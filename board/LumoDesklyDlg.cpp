@@ -17,6 +17,8 @@
 #include "platform/OleDateTime.h"
 #include "platform/Resources.h"
 #include "platform/TextCodec.h"
+#include "platform/shell/ShellServices.h"
+#include "organiser/ui/NoteText.h"
 #include "platform/ui/DialogUnits.h"
 #include "skin/HyperLink.h"
 #include "skin/WindowRegion.h"
@@ -84,6 +86,21 @@ CLumoDesklyDlg::CLumoDesklyDlg() : notes_(), birthdays_() {
     }
     setMouseTracking(true);
     CreateControls();
+    CreateSubsystems();
+}
+
+void CLumoDesklyDlg::CreateSubsystems() {
+    organiser::CNoteWindows::Hooks hooks;
+    hooks.sendCommand = [this](platform::UINT command, const std::string& key) {
+        SendMessage(platform::WM_COMMAND, command, reinterpret_cast<platform::LPARAM>(key.c_str()));
+    };
+    hooks.refillBirthdayList = [this] { FillBirthdayList(); };
+    hooks.playSound = [this](int waveId) {
+        if (sound_) platform::Sounds()->PlayWave(waveId);
+    };
+    noteWindows_ = std::make_unique<organiser::CNoteWindows>(std::move(hooks));
+    for (platform::UINT id : organiser::CNoteWindows::Commands())
+        commandTable_[id] = [this, id](platform::LPARAM lParam) { return noteWindows_->OnCommand(id, lParam); };
 }
 
 CLumoDesklyDlg::~CLumoDesklyDlg() {
@@ -95,7 +112,7 @@ CLumoDesklyDlg::~CLumoDesklyDlg() {
 }
 
 std::string CLumoDesklyDlg::EntryKey(const organiser::CActionEntry& entry) {
-    return std::string(kAppTitle) + (entry.kind == 2 ? "N" : "T") + "ID:" + std::to_string(entry.id);
+    return organiser::CNoteWindows::EntryKey(entry);
 }
 
 void CLumoDesklyDlg::CreateControls() {
@@ -197,7 +214,7 @@ void CLumoDesklyDlg::PrepareBirthdayEditor(int) {
 }
 
 void CLumoDesklyDlg::StoreEditedNote() {
-    std::string text = platform::FromQString(entryText_->toPlainText());
+    std::string text = organiser::FromWidgetText(entryText_->toPlainText());
     if (text == app::Tr("<Comment>")) text.clear();
     text = organiser::FilterText(text, '\0');
     if (text.empty()) return;
@@ -289,13 +306,18 @@ void CLumoDesklyDlg::OpenEntryWindows() {
 void CLumoDesklyDlg::OnDestroy() {
     // A note still being written when the program ends is kept, as leaving its page would.
     if (view_->CurrentPage() == PageNote) StoreEditedNote();
-    for (auto& [key, window] : entryWindows_)
-        if (window) window->close();
-    entryWindows_.clear();
+    noteWindows_->StoreAll();
+    SaveStores();
     KillTimer(TIMER_TICKER);
     menu_.Close();
     tray_.DeleteTrayIcon();
     CAmigoloDlg::OnDestroy();
+}
+
+void CLumoDesklyDlg::SaveStores() {
+    // Birthdays first, then notes; the horoscope is saved as it arrives.
+    birthdays_.Save();
+    notes_.Save();
 }
 
 bool CLumoDesklyDlg::BoardShown() const { return isVisible() && !isMinimized(); }
@@ -345,6 +367,7 @@ void CLumoDesklyDlg::ShowAbout() {
 }
 
 bool CLumoDesklyDlg::OnCommand(platform::UINT id, platform::LPARAM lParam) {
+    if (auto it = commandTable_.find(id); it != commandTable_.end()) return it->second(lParam);
     switch (id) {
         case ID_TOPMOST: ToggleTopMost(); return true;
         case ID_TRAY: ToggleTray(); return true;
@@ -369,19 +392,6 @@ bool CLumoDesklyDlg::OnCommand(platform::UINT id, platform::LPARAM lParam) {
             SendMessage(platform::WM_COMMAND, ID_PUZZLE, 0);
             return true;
         case ID_APP_EXIT: done(QDialog::Accepted); return true;
-        case ID_OPEN_ENTRY_WINDOW: {
-            // Entry windows are not part of this build: the table only remembers the key.
-            auto* entry = reinterpret_cast<const organiser::CActionEntry*>(lParam);
-            if (entry) entryWindows_.emplace(EntryKey(*entry), nullptr);
-            return true;
-        }
-        case ID_NOTE_CLOSED:
-        case ID_BIRTHDAY_CLOSED: {
-            auto* key = reinterpret_cast<const char*>(lParam);
-            if (id == ID_BIRTHDAY_CLOSED) FillBirthdayList();
-            if (key) entryWindows_.erase(key);
-            return true;
-        }
         case 1000:
         case 1003: return true;
         default: return false;

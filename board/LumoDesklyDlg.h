@@ -13,9 +13,11 @@
 #include "online/TickerFeed.h"
 #include "skin/SkinMenu.h"
 #include "organiser/Action.h"
+#include "organiser/ui/NoteWindows.h"
 #include "skin/AmigoloDlg.h"
 
 #include <QIcon>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -55,7 +57,8 @@ public:
     bool SoundOn() const { return sound_; }
     bool NoInternet() const { return noInternet_; }
     bool PuzzleOpen() const { return puzzleOpen_; }
-    const std::map<std::string, QWidget*>& EntryWindows() const { return entryWindows_; }
+    const std::map<std::string, QPointer<organiser::CNoteDlg>>& EntryWindows() const { return noteWindows_->Windows(); }
+    organiser::CNoteWindows& NoteWindows() { return *noteWindows_; }
     skin::CSkinMenu& Menu() { return menu_; }
     CSystemTray& Tray() { return tray_; }
     // The popup menu at a screen point, built for the current page and state.
@@ -121,6 +124,8 @@ private:
     void OnRemindersTimer();
     void OnHoroscopeRefresh();
     void OpenEntryWindows();
+    void CreateSubsystems();
+    void SaveStores();
 
     std::unique_ptr<CBoardView> view_;
     std::unique_ptr<online::CActionWeather> weather_;
@@ -131,7 +136,9 @@ private:
     CTicker ticker_;
     organiser::CActionNotes notes_;
     organiser::CActionTimer birthdays_;
-    std::map<std::string, QWidget*> entryWindows_;
+    std::unique_ptr<organiser::CNoteWindows> noteWindows_;
+    // Commands that belong to a subsystem: id → its handler.
+    std::map<platform::UINT, std::function<bool(platform::LPARAM)>> commandTable_;
     skin::CSkinMenu menu_;
     CSystemTray tray_;
 
