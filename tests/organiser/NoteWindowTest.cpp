@@ -1,0 +1,453 @@
+// Entry windows on the desktop and their table: placement, storing, closing and the alarm.
+#include "organiser/Action.h"
+#include "organiser/ui/NoteCascade.h"
+#include "organiser/ui/NoteDlg.h"
+#include "organiser/ui/NoteEdit.h"
+#include "organiser/ui/NoteText.h"
+#include "organiser/ui/NoteWindows.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/shell/fake/FakeWindowTree.h"
+#include "tests/support/TestEnv.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+using namespace organiser;
+
+namespace {
+
+std::string NotesFile() { return CActionDocument::DataFilePath("Notes"); }
+std::string BirthdaysFile() { return CActionDocument::DataFilePath("Timer"); }
+
+// Answers every message box with one result and counts them.
+class MessageBoxAnswer {
+public:
+    explicit MessageBoxAnswer(int answer) {
+        previous_ = platform::SetMessageBoxHandler([this, answer](const platform::MessageBoxRequest& r) {
+            texts.push_back(r.text);
+            return answer;
+        });
+    }
+    ~MessageBoxAnswer() { platform::SetMessageBoxHandler(previous_); }
+    std::vector<std::string> texts;
+
+private:
+    platform::MessageBoxHandler previous_;
+};
+
+// A board in miniature: the two stores and the window table, wired as the board wires them.
+class NoteWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (auto& e : std::filesystem::directory_iterator(testenv::ProgramFolder())) std::filesystem::remove_all(e.path());
+        NoteCascade::Shared().Reset();
+        MakeTable();
+    }
+    void TearDown() override {
+        table_.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        platform::Clock::Reset();
+    }
+
+    void MakeTable() {
+        CNoteWindows::Hooks hooks;
+        hooks.sendCommand = [this](platform::UINT command, const std::string& key) {
+            commands_.push_back(command);
+            table_->OnCommand(command, reinterpret_cast<platform::LPARAM>(key.c_str()));
+        };
+        hooks.refillBirthdayList = [this] { ++refills_; };
+        hooks.playSound = [this](int wave) { sounds_.push_back(wave); };
+        table_ = std::make_unique<CNoteWindows>(std::move(hooks));
+    }
+
+    // A new note as the board's Note page adds it, with its window opened.
+    CActionEntry AddNote(CActionNotes& store, const std::string& text, int x = -1, int y = -1) {
+        CActionEntry entry;
+        entry.SetText(text);
+        entry.wndX = x;
+        entry.wndY = y;
+        store.Add(entry);
+        entry.kind = store.GetType();
+        entry.store = &store;
+        store.Save();
+        table_->OnCommand(CNoteWindows::ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&entry));
+        return entry;
+    }
+
+    CNoteDlg* Window(const CActionEntry& entry) { return table_->Find(CNoteWindows::EntryKey(entry)); }
+
+    // Opens a window for every stored entry, as start-up does.
+    void OpenStored(CAction& store) {
+        ASSERT_TRUE(store.HasEntries());
+        CActionEntry entry;
+        while (store.Next(entry)) {
+            entry.kind = store.GetType();
+            entry.store = &store;
+            table_->OnCommand(CNoteWindows::ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&entry));
+        }
+    }
+
+    // The end of the program: windows store, then the file is written.
+    void Shutdown(CAction& store) {
+        table_->StoreAll();
+        store.Save();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::unique_ptr<CNoteWindows> table_;
+    std::vector<platform::UINT> commands_;
+    std::vector<int> sounds_;
+    int refills_ = 0;
+};
+
+}  // namespace
+
+TEST(NoteCascade, StepsByFifteenAndStartsOverAtTheEdges) {
+    const QSize note(146, 165);
+    struct Step {
+        QSize screen;
+        QPoint place;
+    };
+    const std::vector<std::vector<Step>> cases = {
+        {{{1280, 1024}, {10, 10}}, {{1280, 1024}, {25, 25}}, {{1280, 1024}, {40, 40}}},
+        // 25 + 146 passes the right edge: that window starts over, the next one steps on.
+        {{{1280, 1024}, {10, 10}}, {{170, 1024}, {10, 10}}, {{1280, 1024}, {25, 25}}},
+        // 25 + 165 passes the bottom edge.
+        {{{1280, 1024}, {10, 10}}, {{1280, 189}, {10, 10}}, {{1280, 1024}, {25, 25}}},
+        // Exactly at the edges still fits.
+        {{{1280, 1024}, {10, 10}}, {{171, 190}, {25, 25}}},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        NoteCascade cascade;
+        for (size_t i = 0; i < cases[c].size(); ++i)
+            EXPECT_EQ(cascade.Next(note, cases[c][i].screen), cases[c][i].place) << "case " << c << " step " << i;
+    }
+}
+
+TEST(NoteText, LineBreaksCrossTheWidgetBoundary) {
+    struct Case {
+        QString widget;
+        std::string display;
+    } cases[] = {
+        {"Buy milk\n2 bottles", "Buy milk\r\n2 bottles"},
+        {"a\n\nb\n", "a\r\n\r\nb\r\n"},
+        {QString::fromUtf8("Grüße"), "Gr\xFC\xDF" "e"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FromWidgetText(c.widget), c.display);
+        EXPECT_EQ(ToWidgetText(c.display), c.widget);
+    }
+    // Older files kept bare line feeds ("&#10;"); they show as lines too.
+    EXPECT_EQ(ToWidgetText("a\nb"), QString("a\nb"));
+    EXPECT_EQ(FromWidgetText(QString("a") + QChar(0x2029) + "b"), "a\r\nb");
+}
+
+TEST_F(NoteWindowTest, NewNotesCascadeAndLieOnTheDesktop) {
+    CActionNotes notes;
+    notes.LoadOrStartEmpty();
+    CActionEntry first = AddNote(notes, "first");
+    CActionEntry second = AddNote(notes, "second");
+    CActionEntry placed = AddNote(notes, "placed", 300, 200);
+    ASSERT_TRUE(Window(first) && Window(second) && Window(placed));
+    EXPECT_EQ(Window(first)->pos(), QPoint(10, 10));
+    EXPECT_EQ(Window(second)->pos(), QPoint(25, 25));
+    EXPECT_EQ(Window(placed)->pos(), QPoint(300, 200));
+
+    CNoteDlg* w = Window(first);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->size(), QSize(146, 165));
+    EXPECT_FALSE(w->mask().isEmpty());
+    EXPECT_FALSE(w->mask().contains(QPoint(145, 164)));  // the turned-up corner is cut away
+    const Qt::WindowFlags flags = w->windowFlags();
+    EXPECT_TRUE(flags & Qt::FramelessWindowHint);
+    EXPECT_TRUE(flags & Qt::WindowStaysOnBottomHint);
+    EXPECT_FALSE(flags & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(w->windowTitle().toStdString(), "Lumo Deskly 1.0NID:" + std::to_string(first.id));
+    EXPECT_EQ(w->TextEdit()->toPlainText(), "first");
+    EXPECT_TRUE(w->TitleText().empty());
+    EXPECT_EQ(w->TextEdit()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // The text area stays inside the window and the close button shows its picture.
+    EXPECT_TRUE(w->rect().contains(w->TextEdit()->geometry()));
+    EXPECT_EQ(w->Control(CNoteDlg::IDC_CLOSE)->size(), QSize(16, 16));
+    EXPECT_FALSE(w->Control(CNoteDlg::IDC_ECARD)->isVisible());
+
+    // A second 143 for a key in the table opens nothing new.
+    CActionEntry again = first;
+    table_->OnCommand(CNoteWindows::ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&again));
+    EXPECT_EQ(table_->Windows().size(), 3u);
+    EXPECT_EQ(Window(first), w);
+}
+
+TEST_F(NoteWindowTest, WithoutADesktopNoWindowIsMadeAndNothingIsStored) {
+    auto tree = std::make_shared<platform::FakeWindowTree>();
+    CNoteWindows::Hooks hooks;
+    hooks.tree = tree;
+    CNoteWindows table(std::move(hooks));
+    CActionNotes notes;
+    notes.LoadOrStartEmpty();
+    CActionEntry entry;
+    entry.SetText("waits");
+    notes.Add(entry);
+    entry.kind = 2;
+    entry.store = &notes;
+    notes.Save();
+    const std::string before = testenv::ReadFile(NotesFile());
+    table.OnCommand(CNoteWindows::ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&entry));
+    CNoteDlg* w = table.Find(CNoteWindows::EntryKey(entry));
+    ASSERT_NE(w, nullptr);  // the table keeps the object
+    EXPECT_FALSE(w->Created());
+    EXPECT_FALSE(w->isVisible());
+    table.StoreAll();
+    notes.Save();
+    EXPECT_EQ(testenv::ReadFile(NotesFile()), before);
+}
+
+TEST_F(NoteWindowTest, NoKeepsTheNoteYesDeletesIt) {
+    CActionNotes notes;
+    notes.LoadOrStartEmpty();
+    CActionEntry keep = AddNote(notes, "keep me");
+    CActionEntry other = AddNote(notes, "other");
+    const std::string before = testenv::ReadFile(NotesFile());
+    {
+        MessageBoxAnswer no(platform::IDNO);
+        Window(keep)->OnCancel();
+        ASSERT_EQ(no.texts.size(), 1u);
+        EXPECT_EQ(no.texts[0], "Do you want to delete this note permanently?");
+    }
+    EXPECT_TRUE(Window(keep) && Window(keep)->isVisible());
+    EXPECT_EQ(notes.EntryCount(), 2);
+    EXPECT_EQ(testenv::ReadFile(NotesFile()), before);
+
+    {
+        MessageBoxAnswer yes(platform::IDYES);
+        Window(keep)->OnCancel();
+    }
+    EXPECT_EQ(Window(keep), nullptr);
+    EXPECT_EQ(commands_, std::vector<platform::UINT>{CNoteWindows::ID_NOTE_CLOSED});
+    CActionNotes reread;
+    ASSERT_TRUE(reread.Load());
+    CActionEntry found;
+    EXPECT_FALSE(reread.FindById(keep.id, found));
+    EXPECT_TRUE(reread.FindById(other.id, found));
+    EXPECT_EQ(reread.EntryCount(), 1);
+}
+
+TEST_F(NoteWindowTest, EscapeAsksLikeTheCloseButtonAndEnterMakesANewLine) {
+    CActionNotes notes;
+    notes.LoadOrStartEmpty();
+    CActionEntry entry = AddNote(notes, "line");
+    CNoteDlg* w = Window(entry);
+    MessageBoxAnswer no(platform::IDNO);
+    w->TextEdit()->setFocus();
+    EXPECT_EQ(w->TextEdit()->textCursor().position(), 4);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(w->TextEdit(), &enter);
+    EXPECT_EQ(w->TextEdit()->toPlainText(), "line\n");
+    EXPECT_TRUE(no.texts.empty());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w->TextEdit(), &escape);
+    EXPECT_EQ(no.texts.size(), 1u);
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(NoteWindowTest, AMovedNoteKeepsItsPlaceAcrossARestart) {
+    {
+        CActionNotes notes;
+        notes.LoadOrStartEmpty();
+        CActionEntry entry = AddNote(notes, "moves", 40, 60);
+        Window(entry)->move(333, 222);
+        Shutdown(notes);
+    }
+    MakeTable();
+    CActionNotes notes;
+    ASSERT_TRUE(notes.Load());
+    OpenStored(notes);
+    ASSERT_EQ(table_->Windows().size(), 1u);
+    EXPECT_EQ(table_->Windows().begin()->second->pos(), QPoint(333, 222));
+}
+
+TEST_F(NoteWindowTest, AnUnchangedNoteIsNotRewrittenAtShutdown) {
+    CActionNotes notes;
+    notes.LoadOrStartEmpty();
+    CActionEntry a = AddNote(notes, "a", 10, 10);
+    CActionEntry b = AddNote(notes, "b", 30, 30);
+    const std::string before = testenv::ReadFile(NotesFile());
+    MakeTable();
+    OpenStored(notes);
+    Shutdown(notes);
+    EXPECT_EQ(testenv::ReadFile(NotesFile()), before);
+
+    // A changed note moves to the end of the file; the unchanged one stays where it was.
+    MakeTable();
+    OpenStored(notes);
+    Window(a)->TextEdit()->setPlainText("a2");
+    Shutdown(notes);
+    const std::string after = testenv::ReadFile(NotesFile());
+    EXPECT_LT(after.find("text=\"b\""), after.find("text=\"a2\""));
+}
+
+TEST_F(NoteWindowTest, AMultiLineNoteIsStoredWithBreakMarksAndShowsItsLinesAgain) {
+    {
+        CActionNotes notes;
+        notes.LoadOrStartEmpty();
+        CActionEntry entry = AddNote(notes, "draft", 120, 80);
+        CNoteDlg* w = Window(entry);
+        w->TextEdit()->setPlainText("Buy milk\n2 bottles");
+        // Typing stopped: the quiet store is due two seconds later.
+        EXPECT_EQ(w->TimerElapse(CNoteDlg::TIMER_AUTOSAVE), 2000);
+        w->Dispatch(platform::WM_TIMER, CNoteDlg::TIMER_AUTOSAVE, 0);
+        EXPECT_FALSE(w->HasTimer(CNoteDlg::TIMER_AUTOSAVE));
+        const std::string file = testenv::ReadFile(NotesFile());
+        EXPECT_NE(file.find("text=\"Buy milk_BR_2 bottles\" wndX=\"120\" wndY=\"80\""), std::string::npos) << file;
+        EXPECT_EQ(file.find("&#10;"), std::string::npos);
+        table_.reset();  // killed: nothing more is stored
+    }
+    MakeTable();
+    CActionNotes notes;
+    ASSERT_TRUE(notes.Load());
+    OpenStored(notes);
+    ASSERT_EQ(table_->Windows().size(), 1u);
+    EXPECT_EQ(table_->Windows().begin()->second->TextEdit()->toPlainText(), "Buy milk\n2 bottles");
+}
+
+TEST_F(NoteWindowTest, AFileWithLineFeedCharacterReferencesReadsBackAsLines) {
+    testenv::WriteFile(NotesFile(),
+                       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<DATABASE><ENTRY _id_=\"1\" date=\"08/04/2006\" "
+                       "text=\"one&#10;two\" wndX=\"50\" wndY=\"50\" yearC=\"0\"/></DATABASE>");
+    CActionNotes notes;
+    ASSERT_TRUE(notes.Load());
+    OpenStored(notes);
+    CNoteDlg* w = table_->Windows().begin()->second;
+    EXPECT_EQ(w->TextEdit()->toPlainText(), "one\ntwo");
+    w->TextEdit()->setPlainText("one\ntwo\nthree");
+    Shutdown(notes);
+    EXPECT_NE(testenv::ReadFile(NotesFile()).find("text=\"one_BR_two_BR_three\""), std::string::npos);
+}
+
+TEST_F(NoteWindowTest, MovingANoteStoresItSoonAfter) {
+    CActionNotes notes;
+    notes.LoadOrStartEmpty();
+    CActionEntry entry = AddNote(notes, "here", 100, 100);
+    CNoteDlg* w = Window(entry);
+    EXPECT_FALSE(w->HasTimer(CNoteDlg::TIMER_AUTOSAVE));
+    w->move(140, 150);
+    ASSERT_TRUE(w->HasTimer(CNoteDlg::TIMER_AUTOSAVE));
+    w->Dispatch(platform::WM_TIMER, CNoteDlg::TIMER_AUTOSAVE, 0);
+    CActionNotes reread;
+    ASSERT_TRUE(reread.Load());
+    CActionEntry stored;
+    ASSERT_TRUE(reread.FindById(entry.id, stored));
+    EXPECT_EQ(QPoint(stored.wndX, stored.wndY), QPoint(140, 150));
+}
+
+namespace {
+
+CActionEntry AddBirthday(CActionTimer& store, const std::string& comment, const std::string& name, int year) {
+    CActionEntry entry;
+    entry.SetText(comment + "_name_" + name);
+    entry.date.SetDate(year, 3, 15);
+    entry.notify = 1440;
+    store.Add(entry);
+    entry.kind = store.GetType();
+    entry.store = &store;
+    store.Save();
+    return entry;
+}
+
+}  // namespace
+
+TEST_F(NoteWindowTest, ABirthdayCardShowsNameAndAgeAndStaysHidden) {
+    for (int month : {1, 12}) {
+        // Whatever the day of the year, the age is this year minus the year of birth.
+        platform::Clock::Set(std::chrono::system_clock::from_time_t(month == 1 ? 1136203200 : 1166011200));
+        MakeTable();
+        CActionTimer birthdays;
+        birthdays.LoadOrStartEmpty();
+        CActionEntry anna = AddBirthday(birthdays, "likes jazz", "Anna", 1980);
+        table_->OnCommand(CNoteWindows::ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&anna));
+        CNoteDlg* card = Window(anna);
+        ASSERT_NE(card, nullptr);
+        EXPECT_TRUE(card->Created());
+        EXPECT_FALSE(card->isVisible());
+        EXPECT_EQ(card->TitleText(), "Anna (26)");
+        EXPECT_EQ(card->size(), QSize(339, 252));
+        EXPECT_EQ(card->TextEdit()->toPlainText(), "likes jazz");
+        EXPECT_TRUE(card->TextEdit()->isReadOnly());
+        EXPECT_EQ(card->Control(CNoteDlg::IDC_ECARD)->geometry(), QRect(162, 222, 158, 15));
+        EXPECT_EQ(card->Control(CNoteDlg::IDC_CLOSE)->pos(), QPoint(304, 28));
+        EXPECT_EQ(card->windowTitle().toStdString(), "Lumo Deskly 1.0TID:" + std::to_string(anna.id));
+        table_->StoreAll();
+        birthdays.DeleteFile();
+    }
+}
+
+TEST_F(NoteWindowTest, TheAlarmShakesThenBlinksAndRunsOnce) {
+    CActionTimer birthdays;
+    birthdays.LoadOrStartEmpty();
+    CActionEntry anna = AddBirthday(birthdays, "", "Anna", 1980);
+    table_->OnCommand(CNoteWindows::ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&anna));
+    CNoteDlg* card = Window(anna);
+    const QPoint home = card->pos();
+    table_->OnCommand(CNoteWindows::ID_REMINDER_DUE, reinterpret_cast<platform::LPARAM>(&anna));
+    EXPECT_TRUE(card->AlarmStarted());
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_TRUE(card->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(card->windowFlags() & Qt::WindowStaysOnBottomHint);
+    EXPECT_EQ(sounds_, std::vector<int>{175});
+    EXPECT_EQ(card->TimerElapse(CNoteDlg::TIMER_SHAKE), 50);
+    EXPECT_EQ(card->TimerElapse(CNoteDlg::TIMER_SHAKE_END), 3800);
+
+    card->Dispatch(platform::WM_TIMER, CNoteDlg::TIMER_SHAKE, 0);
+    EXPECT_EQ(card->pos(), home + QPoint(2, 2));
+    card->Dispatch(platform::WM_TIMER, CNoteDlg::TIMER_SHAKE, 0);
+    EXPECT_EQ(card->pos(), home);
+    card->Dispatch(platform::WM_TIMER, CNoteDlg::TIMER_SHAKE, 0);
+    card->Dispatch(platform::WM_TIMER, CNoteDlg::TIMER_SHAKE_END, 0);
+    EXPECT_EQ(card->pos(), home);  // back where it was
+    EXPECT_FALSE(card->HasTimer(CNoteDlg::TIMER_SHAKE));
+    EXPECT_EQ(card->TimerElapse(CNoteDlg::TIMER_BLINK), 1000);
+    EXPECT_EQ(card->TimerElapse(CNoteDlg::TIMER_BLINK_END), 15000);
+    card->Dispatch(platform::WM_TIMER, CNoteDlg::TIMER_BLINK, 0);
+    EXPECT_TRUE(card->BlinkOn());
+    card->Dispatch(platform::WM_TIMER, CNoteDlg::TIMER_BLINK, 0);
+    EXPECT_FALSE(card->BlinkOn());
+    card->Dispatch(platform::WM_TIMER, CNoteDlg::TIMER_BLINK, 0);
+    card->Dispatch(platform::WM_TIMER, CNoteDlg::TIMER_BLINK_END, 0);
+    EXPECT_FALSE(card->BlinkOn());
+    EXPECT_FALSE(card->HasTimer(CNoteDlg::TIMER_BLINK));
+
+    // Due again a minute later: nothing happens.
+    table_->OnCommand(CNoteWindows::ID_REMINDER_DUE, reinterpret_cast<platform::LPARAM>(&anna));
+    EXPECT_EQ(sounds_.size(), 1u);
+    EXPECT_FALSE(card->HasTimer(CNoteDlg::TIMER_SHAKE));
+}
+
+TEST_F(NoteWindowTest, ClosingACardDismissesItUntilNextYearWithoutAsking) {
+    platform::Clock::Set(std::chrono::system_clock::from_time_t(1166011200));  // December 2006
+    CActionTimer birthdays;
+    birthdays.LoadOrStartEmpty();
+    CActionEntry anna = AddBirthday(birthdays, "likes jazz", "Anna", 1980);
+    CActionEntry ben = AddBirthday(birthdays, "", "Ben", 1990);
+    table_->OnCommand(CNoteWindows::ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&anna));
+    MessageBoxAnswer never(platform::IDNO);
+    Window(anna)->OnCancel();
+    EXPECT_TRUE(never.texts.empty());
+    EXPECT_EQ(Window(anna), nullptr);
+    EXPECT_EQ(refills_, 1);
+    EXPECT_EQ(commands_, std::vector<platform::UINT>{CNoteWindows::ID_BIRTHDAY_CLOSED});
+    CActionTimer reread;
+    ASSERT_TRUE(reread.Load());
+    CActionEntry stored;
+    ASSERT_TRUE(reread.FindById(anna.id, stored));
+    EXPECT_EQ(stored.yearC, 2006);
+    EXPECT_EQ(stored.Comment(), "likes jazz");
+    const std::string file = testenv::ReadFile(BirthdaysFile());
+    EXPECT_LT(file.find("Ben"), file.find("Anna"));  // stored again at the end
+}

@@ -1,0 +1,170 @@
+// The real program on a real X display with a window manager: a note written on the board
+// lives on the desktop, below every window, survives a kill and goes when thrown away.
+#include "tests/support/Installation.h"
+#include "tests/support/TestEnv.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+namespace {
+
+QString RunTool(const QString& program, const QStringList& args, int timeoutMs = 10000) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(timeoutMs);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool WaitUntil(const std::function<bool()>& condition, int ms = 10000) {
+    for (int waited = 0; waited < ms; waited += 200) {
+        if (condition()) return true;
+        Sleep(200);
+    }
+    return condition();
+}
+
+QString FindWindow(const QString& namePattern) {
+    return RunTool("xdotool", {"search", "--onlyvisible", "--name", namePattern}).split('\n').first().trimmed();
+}
+
+QRect Geometry(const QString& id) {
+    QString g = RunTool("xdotool", {"getwindowgeometry", "--shell", id});
+    auto value = [&](const char* key) {
+        return QRegularExpression(QString("%1=(-?\\d+)").arg(key)).match(g).captured(1).toInt();
+    };
+    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+}
+
+void Click(int x, int y) {
+    RunTool("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
+    Sleep(600);
+}
+
+// Client windows bottom to top, as the window manager stacks them.
+QStringList Stacking() {
+    QString line = RunTool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+    QStringList ids;
+    for (const auto& m : QRegularExpression("0x[0-9a-f]+").globalMatch(line)) ids << m.captured(0);
+    return ids;
+}
+
+int StackIndex(const QString& decimalId) {
+    return static_cast<int>(Stacking().indexOf(QString("0x%1").arg(decimalId.toULongLong(), 0, 16)));
+}
+
+QImage Screenshot() {
+    QProcess p;
+    p.start("import", {"-window", "root", "png:-"});
+    p.waitForFinished(15000);
+    return QImage::fromData(p.readAllStandardOutput(), "PNG");
+}
+
+std::string NotesFile(const testenv::Installation& inst) { return inst.ProgramFolder() + "LumoDeskly_Notes"; }
+
+const QString kNotePattern = "^Lumo Deskly 1.0NID:1$";
+
+}  // namespace
+
+TEST(NotesEndToEnd, ANoteLivesOnTheDesktopSurvivesAKillAndGoesWhenThrownAway) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    testenv::Installation inst(DESKLY_EXECUTABLE);
+    inst.SetProfileString("CLumoDesklyDlg", "bNoInetConnect", "1");
+    QProcess board;
+    inst.Start(board, inst.Environment("en_US.UTF-8", ""));
+    QString boardId;
+    ASSERT_TRUE(WaitUntil([&] { return !(boardId = FindWindow("^Lumo Deskly 1.0$")).isEmpty(); }));
+    Sleep(800);
+    const QRect b = Geometry(boardId);
+
+    // Home → Note page, type two lines, back home: the note opens on the desktop.
+    Click(b.x() + 268, b.y() + 196);
+    Click(b.x() + 300, b.y() + 220);
+    RunTool("xdotool", {"type", "--delay", "30", "Buy milk"});
+    RunTool("xdotool", {"key", "Return"});
+    RunTool("xdotool", {"type", "--delay", "30", "2 bottles"});
+    Click(b.x() + 340, b.y() + 317);
+    QString note;
+    ASSERT_TRUE(WaitUntil([&] { return !(note = FindWindow(kNotePattern)).isEmpty(); }));
+    Sleep(500);
+    const QRect placed = Geometry(note);
+    EXPECT_EQ(placed, QRect(10, 10, 146, 165));
+    EXPECT_NE(testenv::ReadFile(NotesFile(inst)).find("text=\"Buy milk_BR_2 bottles\""), std::string::npos);
+
+    // Below every application window and out of the taskbar, the pager and every workspace's way.
+    const QString state = RunTool("xprop", {"-id", note, "_NET_WM_STATE", "_NET_WM_DESKTOP"});
+    EXPECT_TRUE(state.contains("_NET_WM_STATE_BELOW")) << state.toStdString();
+    EXPECT_TRUE(state.contains("_NET_WM_STATE_SKIP_TASKBAR")) << state.toStdString();
+    EXPECT_TRUE(state.contains("_NET_WM_STATE_SKIP_PAGER")) << state.toStdString();
+    EXPECT_TRUE(state.contains("4294967295")) << state.toStdString();
+    QProcess other;
+    other.start("xmessage", {"-geometry", "300x200+0+0", "an ordinary window"});
+    ASSERT_TRUE(other.waitForStarted(5000));
+    QString otherId;
+    ASSERT_TRUE(WaitUntil([&] { return !(otherId = FindWindow("^xmessage$")).isEmpty(); }));
+    Sleep(800);
+    EXPECT_GE(StackIndex(note), 0);
+    EXPECT_LT(StackIndex(note), StackIndex(boardId));
+    EXPECT_LT(StackIndex(note), StackIndex(otherId));
+    other.kill();
+    other.waitForFinished(5000);
+    Sleep(500);
+
+    // Shaped: the turned-up corner shows the desktop.
+    QImage shot = Screenshot();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.pixelColor(placed.x() + 144, placed.y() + 163), shot.pixelColor(placed.x() + 400, 700));
+    EXPECT_NE(shot.pixelColor(placed.x() + 70, placed.y() + 45), shot.pixelColor(placed.x() + 400, 700));
+
+    // Dragged by its face.
+    RunTool("xdotool", {"mousemove", QString::number(placed.x() + 100), QString::number(placed.y() + 45)});
+    RunTool("xdotool", {"mousedown", "1"});
+    for (int step = 1; step <= 10; ++step) {
+        RunTool("xdotool", {"mousemove", QString::number(placed.x() + 100 + step * 30),
+                            QString::number(placed.y() + 45 + step * 20)});
+        Sleep(50);
+    }
+    RunTool("xdotool", {"mouseup", "1"});
+    ASSERT_TRUE(WaitUntil([&] { return Geometry(note).topLeft() == placed.topLeft() + QPoint(300, 200); }, 4000))
+        << Geometry(note).x() << "," << Geometry(note).y();
+    const QPoint moved = Geometry(note).topLeft();
+
+    // Typed into, then killed three seconds later: the text is there after the next start.
+    Click(moved.x() + 70, moved.y() + 140);
+    RunTool("xdotool", {"key", "ctrl+End"});
+    RunTool("xdotool", {"type", "--delay", "30", " cold"});
+    Sleep(3000);
+    board.kill();
+    ASSERT_TRUE(board.waitForFinished(10000));
+    const std::string file = testenv::ReadFile(NotesFile(inst));
+    EXPECT_NE(file.find("text=\"Buy milk_BR_2 bottles cold\""), std::string::npos) << file;
+
+    QProcess again;
+    inst.Start(again, inst.Environment("en_US.UTF-8", ""));
+    ASSERT_TRUE(WaitUntil([&] { return !(note = FindWindow(kNotePattern)).isEmpty(); }));
+    Sleep(800);
+    const QRect back = Geometry(note);
+    EXPECT_EQ(back.topLeft(), moved);
+
+    // The close button asks; Yes throws the note away, file and all.
+    Click(back.x() + 131, back.y() + 41);
+    // The question comes in a box captioned like the board.
+    EXPECT_TRUE(WaitUntil([] {
+        return RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Lumo Deskly 1.0$"}).trimmed().split('\n').size() >= 2;
+    }));
+    Sleep(500);
+    RunTool("xdotool", {"key", "alt+y"});
+    EXPECT_TRUE(WaitUntil([&] { return FindWindow(kNotePattern).isEmpty(); }));
+    EXPECT_TRUE(WaitUntil([&] { return testenv::ReadFile(NotesFile(inst)).find("cold") == std::string::npos; }));
+    again.terminate();
+    ASSERT_TRUE(again.waitForFinished(15000));
+    EXPECT_EQ(testenv::ReadFile(NotesFile(inst)).find("ENTRY"), std::string::npos);
+}
