@@ -28,6 +28,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace organiser {
 namespace {
 
@@ -45,6 +47,8 @@ constexpr int kECardHover = 158;
 constexpr QPoint kTitlePlace{99, 86};
 // The note's writing field on its skin; the text area stays inside it.
 constexpr QRect kNoteField{17, 65, 112, 90};
+// Right of the card's "Reminder" heading.
+constexpr int kCardDateMinLeft = 132;
 
 QRect TemplateRect(int x, int y, int cx, int cy) {
     return platform::MapDialogRect(QRect(x, y, cx, cy), platform::kTemplateBaseUnits);
@@ -178,7 +182,11 @@ void CNoteDlg::LayOutControls() {
     ecard_->LoadBitmaps(kECardNormal, kECardHover, kECardHover);
     ecard_->setGeometry(162, 222, 158, 15);
     ecard_->show();
-    date_->setGeometry(172, 29, 122, 14);
+    // The weekday's name may need more room than the label has: it grows to the left.
+    QRect label(172, 29, 122, 14);
+    const int needed = date_->fontMetrics().horizontalAdvance(date_->text()) + 4;
+    if (needed > label.width()) label.setLeft(std::max(kCardDateMinLeft, label.right() + 1 - needed));
+    date_->setGeometry(label);
     edit_->setGeometry(69, 129, 188, 61);
 }
 

@@ -1,4 +1,5 @@
 #include "board/LumoDesklyDlg.h"
+#include "organiser/ui/NoteEdit.h"
 
 #include "app/WindowPosition.h"
 #include "platform/MessageBox.h"
@@ -120,6 +121,20 @@ TEST(BoardDialog, ANoteWrittenOnTheBoardIsStoredWhenThePageIsLeft) {
     EXPECT_EQ(entry.DisplayText(), "Milch kaufen f\xFCr Oma");
     entry.kind = reread.GetType();
     EXPECT_EQ(board.EntryWindows().count(CLumoDesklyDlg::EntryKey(entry)), 1u);
+}
+
+TEST(BoardDialog, ANoteOfSeveralLinesKeepsThemAndOpensOnTheDesktop) {
+    OpenBoard board;
+    board.SendMessage(platform::WM_COMMAND, ID_NEW_NOTE, 0);
+    static_cast<QTextEdit*>(board.Control(IDC_ENTRY_TEXT))->setPlainText("Buy milk\n2 bottles");
+    board.SendMessage(platform::WM_COMMAND, ID_HOME, 0);
+    EXPECT_NE(testenv::ReadFile(organiser::CActionDocument::DataFilePath("Notes")).find("text=\"Buy milk_BR_2 bottles\""),
+              std::string::npos);
+    organiser::CNoteDlg* note = nullptr;
+    for (const auto& [key, window] : board.EntryWindows())
+        if (window && window->TextEdit()->toPlainText() == "Buy milk\n2 bottles") note = window;
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
 }
 
 TEST(BoardDialog, PagesShowTheirControlsOnTheRealBoard) {

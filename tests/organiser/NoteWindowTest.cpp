@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -383,6 +384,11 @@ TEST_F(NoteWindowTest, ABirthdayCardShowsNameAndAgeAndStaysHidden) {
         EXPECT_EQ(card->Control(CNoteDlg::IDC_ECARD)->geometry(), QRect(162, 222, 158, 15));
         EXPECT_EQ(card->Control(CNoteDlg::IDC_CLOSE)->pos(), QPoint(304, 28));
         EXPECT_EQ(card->windowTitle().toStdString(), "Lumo Deskly 1.0TID:" + std::to_string(anna.id));
+        // The weekday's name is never cut off, however long it is.
+        QWidget* date = card->Control(CNoteDlg::IDC_DATE);
+        auto* label = static_cast<QLabel*>(date);
+        EXPECT_GE(date->width(), label->fontMetrics().horizontalAdvance(label->text()));
+        EXPECT_LE(date->geometry().right(), 294);
         table_->StoreAll();
         birthdays.DeleteFile();
     }
