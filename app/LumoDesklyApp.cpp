@@ -12,6 +12,7 @@
 #include "platform/TextCodec.h"
 #include "platform/ui/QtMessageBox.h"
 #include "platform/ui/SessionEnd.h"
+#include "platform/ui/WindowSystem.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -38,6 +39,7 @@ QFont ApplicationFont() {
 }
 
 int CLumoDesklyApp::Run(int& argc, char** argv) {
+    platform::PreferX11OnWayland();
     QApplication qtApp(argc, argv);  // the common controls
     QApplication::setApplicationName(QString::fromStdString(platform::ApplicationName()));
     QApplication::setOrganizationName(QStringLiteral("Nerovia"));
