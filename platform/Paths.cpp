@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string_view>
 
 namespace platform {
 namespace {
@@ -59,18 +60,46 @@ bool DirectoryWritable(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
-std::string ModulePath() {
-    std::error_code ec;
-    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : p.string();
+namespace {
+
+// The program file as it was when the process started. Read once: after a package upgrade
+// replaces the file, the link names "<path> (deleted)", which would change the profile's,
+// the data files' and the autostart entry's name under the running program.
+struct ProgramIdentity {
+    std::string path;
+    std::string name;
+};
+
+const ProgramIdentity& Identity() {
+    static const ProgramIdentity identity = [] {
+        ProgramIdentity id;
+        std::error_code ec;
+        auto link = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (!ec) id.path = link.string();
+        // Replaced before we looked: the original name is what the profile is filed under.
+        static constexpr std::string_view kDeleted = " (deleted)";
+        if (id.path.size() > kDeleted.size() && id.path.ends_with(kDeleted))
+            id.path.resize(id.path.size() - kDeleted.size());
+        std::string base = id.path.substr(id.path.rfind('/') + 1);
+        if (auto dot = base.find('.'); dot != std::string::npos && dot > 0) base.resize(dot);
+        id.name = base.empty() ? std::string("LumoDeskly") : base;
+        return id;
+    }();
+    return identity;
 }
+
+}  // namespace
+
+void TakeProgramIdentity() { Identity(); }
+
+std::string ModulePath() { return Identity().path; }
 
 std::string ModuleFolder() {
     {
         std::lock_guard lock(g_mutex);
         if (!g_moduleFolderOverride.empty()) return WithSlash(g_moduleFolderOverride);
     }
-    std::string exe = ModulePath();
+    const std::string& exe = Identity().path;
     auto slash = exe.rfind('/');
     return slash == std::string::npos ? std::string("./") : exe.substr(0, slash + 1);
 }
@@ -80,10 +109,7 @@ std::string ApplicationName() {
         std::lock_guard lock(g_mutex);
         if (!g_appNameOverride.empty()) return g_appNameOverride;
     }
-    std::string exe = ModulePath();
-    std::string base = exe.substr(exe.rfind('/') + 1);
-    if (auto dot = base.find('.'); dot != std::string::npos && dot > 0) base.resize(dot);
-    return base.empty() ? std::string("LumoDeskly") : base;
+    return Identity().name;
 }
 
 std::string TempFolder() { return PrivateFolder("XDG_CACHE_HOME", "/.cache"); }

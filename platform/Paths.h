@@ -4,10 +4,13 @@
 
 namespace platform {
 
+// Reads the program file's path and name; later calls of the functions below answer from
+// what was read then, even after the file has been replaced. main calls it first.
+void TakeProgramIdentity();
 // The executable's base name without extension ("LumoDeskly"): the profile's,
 // the lock's and the data files' name.
 std::string ApplicationName();
-// Full path of the executable, and its folder with a trailing '/'.
+// Full path of the executable (as it was at start-up), and its folder with a trailing '/'.
 std::string ModulePath();
 std::string ModuleFolder();
 

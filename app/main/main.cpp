@@ -1,8 +1,10 @@
 #include "app/LumoDesklyApp.h"
 #include "board/LumoDesklyDlg.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 
 int main(int argc, char** argv) {
+    platform::TakeProgramIdentity();
     app::CLumoDesklyApp theApp([]() -> std::unique_ptr<QDialog> {
         // The skin comes first: without it there is no board to show.
         std::string error;
