@@ -3,8 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <random>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +16,59 @@ namespace {
 std::mutex g_hookMutex;
 std::function<bool(const std::string&)> g_hook;
 
+// Temporary files being written by this process, which a clean-up must leave alone.
+std::mutex g_inFlightMutex;
+std::set<std::string> g_inFlight;
+
+constexpr std::string_view kTempMarker = ".tmp-";
+constexpr std::size_t kTempSuffixLength = 6;
+
 void SetError(std::string* error, const std::string& what) {
     if (error) *error = what + ": " + std::strerror(errno);
+}
+
+std::string FolderOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Creates "<path>.tmp-XXXXXX". The mode 0666 lets the kernel apply the process's umask, so
+// the mask is never read by changing it, which would affect files other threads create.
+int CreateTemporary(const std::string& path, std::string& temp) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 rng{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = path;
+        temp.append(kTempMarker);
+        for (std::size_t i = 0; i < kTempSuffixLength; ++i) temp.push_back(kLetters[rng() % (sizeof kLetters - 1)]);
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// Takes the temporary file off the in-flight list when the save ends, however it ends.
+class InFlight {
+public:
+    explicit InFlight(const std::string& temp) : temp_(temp) {}
+    ~InFlight() {
+        std::lock_guard lock(g_inFlightMutex);
+        g_inFlight.erase(temp_);
+    }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+
+private:
+    std::string temp_;
+};
+
+bool FlushFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot flush a folder
+    ::close(fd);
+    return ok;
 }
 }  // namespace
 
@@ -24,21 +78,19 @@ void SetAtomicWriteHookForTesting(std::function<bool(const std::string&)> hook) 
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
-    std::string temp = path + ".tmp-XXXXXX";
-    int fd = ::mkstemp(temp.data());
+    std::string temp;
+    std::unique_lock registering(g_inFlightMutex);  // a clean-up must not see the file before it is registered
+    int fd = CreateTemporary(path, temp);
     if (fd < 0) {
-        SetError(error, "cannot create " + temp);
+        SetError(error, "cannot create " + path + std::string(kTempMarker));
         return false;
     }
-    // Keep the permissions an existing file had; new files get the usual 0644 less umask.
+    g_inFlight.insert(temp);
+    registering.unlock();
+    InFlight inFlight(temp);
+    // Keep the permissions an existing file had; a new file has 0666 less the umask already.
     struct stat st{};
-    if (::stat(path.c_str(), &st) == 0) {
-        ::fchmod(fd, st.st_mode & 07777);
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
+    if (::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
@@ -73,18 +125,51 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
         ::unlink(temp.c_str());
         return false;
     }
+    if (!FlushFolder(FolderOf(path))) {
+        SetError(error, "cannot flush the folder of " + path);
+        return false;
+    }
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
+int RemoveStaleTemporaryFiles(const std::string& path) {
+    std::string folder = FolderOf(path);
+    std::string prefix = path.substr(path.rfind('/') + 1);
+    prefix.append(kTempMarker);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    std::lock_guard lock(g_inFlightMutex);
+    while (dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name.size() != prefix.size() + kTempSuffixLength || !name.starts_with(prefix)) continue;
+        std::string full = path + std::string(name.substr(prefix.size() - kTempMarker.size()));
+        if (g_inFlight.count(full)) continue;
+        struct stat st{};
+        if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(full.c_str()) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out, std::size_t limit) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     out.clear();
     char buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    bool ok = !std::ferror(f);
+    bool ok = true;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        if (n > limit - out.size()) {
+            ok = false;
+            break;
+        }
+        out.append(buf, n);
+    }
+    ok = ok && !std::ferror(f);
     std::fclose(f);
+    if (!ok) out.clear();
     return ok;
 }
 

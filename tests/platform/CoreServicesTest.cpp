@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 #include <filesystem>
+#include <atomic>
+#include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 TEST(CrtRandom, MatchesTheRuntimeSequence) {
     platform::SeedRandom(1);
@@ -103,6 +108,76 @@ TEST(AtomicFile, ReplacesWholeOrNotAtAll) {
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir)) ++files;
     EXPECT_EQ(files, 1);
     EXPECT_FALSE(platform::WriteFileAtomically(dir + "missing/sub/file", "x", &error));
+}
+
+// Saving on one thread must never widen the permissions of a file another thread creates.
+TEST(AtomicFile, NewFilesElsewhereKeepTheUmaskWhileSavesRun) {
+    // On a memory file system saves are quick enough to meet the other thread's creations often.
+    char shm[] = "/dev/shm/deskly-umask-XXXXXX";
+    const bool inMemory = ::mkdtemp(shm) != nullptr;
+    std::string dir = inMemory ? std::string(shm) + "/" : testenv::MakeTempDir("umask");
+    mode_t old = ::umask(022);
+    std::atomic<bool> done{false};
+    std::thread saver([&] {
+        for (int i = 0; i < (inMemory ? 20000 : 300); ++i) {
+            std::string path = dir + "saved";
+            ::unlink(path.c_str());
+            platform::WriteFileAtomically(path, "x");
+        }
+        done = true;
+    });
+    std::set<unsigned> modes;
+    std::string probe = dir + "probe";
+    while (!done) {
+        int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        ASSERT_GE(fd, 0);
+        struct stat st{};
+        ::fstat(fd, &st);
+        modes.insert(st.st_mode & 0777);
+        ::close(fd);
+        ::unlink(probe.c_str());
+    }
+    saver.join();
+    struct stat st{};
+    ASSERT_EQ(::stat((dir + "saved").c_str(), &st), 0);
+    ::umask(old);
+    if (inMemory) std::filesystem::remove_all(shm);
+    EXPECT_EQ(modes, std::set<unsigned>{0644});
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST(AtomicFile, StaleTemporaryFilesGoButNotOneBeingWritten) {
+    std::string dir = testenv::MakeTempDir("stale");
+    std::string path = dir + "LumoDeskly_Notes";
+    for (const char* name : {"LumoDeskly_Notes.tmp-a1B2c3", "LumoDeskly_Notes.tmp-zzzzzz", "LumoDeskly_Notes.tmp-long123",
+                             "LumoDeskly_Timer.tmp-a1B2c3", "LumoDeskly_Notes"})
+        testenv::WriteFile(dir + name, "x");
+    EXPECT_EQ(platform::RemoveStaleTemporaryFiles(path), 2);
+    std::set<std::string> left;
+    for (auto& e : std::filesystem::directory_iterator(dir)) left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"LumoDeskly_Notes", "LumoDeskly_Notes.tmp-long123", "LumoDeskly_Timer.tmp-a1B2c3"}));
+
+    // A save in progress keeps its temporary file.
+    bool keptWhileWriting = false;
+    platform::SetAtomicWriteHookForTesting([&](const std::string& temp) {
+        platform::RemoveStaleTemporaryFiles(path);
+        keptWhileWriting = platform::FileExists(temp);
+        return true;
+    });
+    EXPECT_TRUE(platform::WriteFileAtomically(path, "saved"));
+    platform::SetAtomicWriteHookForTesting(nullptr);
+    EXPECT_TRUE(keptWhileWriting);
+    EXPECT_EQ(testenv::ReadFile(path), "saved");
+}
+
+TEST(AtomicFile, ReadIsBounded) {
+    std::string path = testenv::MakeTempDir("bounded") + "big";
+    testenv::WriteFile(path, std::string(200000, 'a'));
+    std::string out = "old";
+    EXPECT_FALSE(platform::ReadWholeFile(path, out, 199999));
+    EXPECT_TRUE(out.empty());
+    ASSERT_TRUE(platform::ReadWholeFile(path, out, 200000));
+    EXPECT_EQ(out.size(), 200000u);
 }
 
 TEST(Clock, FrozenClockCanBeSetAndAdvanced) {
