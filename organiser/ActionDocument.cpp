@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sstream>
 #include <unistd.h>
 
@@ -32,6 +33,20 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     return 0;
 }
 
+constexpr const char* kKeptAside =
+    "The file\n\t%s\n\ncould not be read. It has been kept as\n\t%s\n\nand an empty one is used in its place.";
+constexpr const char* kCannotRead = "File \n\t%s\n\ncan not be read because of the following reason:\n\n\t%s.";
+
+void RegisterPairs() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        app::AddPairUtf8(kKeptAside,
+                         "Die Datei\n\t%s\n\nkonnte nicht gelesen werden. Sie wurde als\n\t%s\n\naufbewahrt, "
+                         "und an ihrer Stelle wird eine leere verwendet.@");
+        app::AddPairUtf8(kCannotRead, "Die Datei \n\t%s\n\nkann aus folgendem Grund nicht gelesen werden:\n\n\t%s.@");
+    });
+}
+
 std::string FillTwo(const std::string& format, const std::string& a, const std::string& b) {
     std::string out;
     std::size_t start = 0;
@@ -44,8 +59,10 @@ std::string FillTwo(const std::string& format, const std::string& a, const std::
 
 }  // namespace
 
-CActionDocument::CActionDocument(const std::string& name)
-    : root_(std::make_unique<XML2_Element>("DATABASE")), path_(DataFilePath(name)), name_(name) {}
+CActionDocument::CActionDocument(const std::string& name, DamageNotice notice)
+    : root_(std::make_unique<XML2_Element>("DATABASE")), path_(DataFilePath(name)), name_(name), notice_(notice) {
+    RegisterPairs();
+}
 
 CActionDocument::~CActionDocument() = default;
 
@@ -59,6 +76,8 @@ void CActionDocument::StartEmpty() { SetRoot(std::make_unique<XML2_Element>("DAT
 
 bool CActionDocument::Load() {
     SetRoot(nullptr);
+    // What interrupted saves left behind is of no use to anyone.
+    platform::RemoveStaleTemporaryFiles(path_);
     if (!platform::FileExists(path_)) {
         StartEmpty();
         return true;
@@ -68,7 +87,7 @@ bool CActionDocument::Load() {
         SetRoot(reader.parseFile(path_));
         return true;
     } catch (const IOException& e) {
-        e.showMessage();
+        if (notice_ == DamageNotice::Tell) e.showMessage();
         KeepDamagedFile();
     } catch (const XML2_Exception&) {
         // The parse error itself means nothing to the user; where the file went does.
@@ -94,15 +113,13 @@ void CActionDocument::KeepDamagedFile() {
         if (error != EEXIST) break;
         target = base + "-" + std::to_string(n);
     }
+    if (notice_ == DamageNotice::Silent) return;
     if (error == 0) {
-        std::string text = FillTwo(app::Tr("The file\n\t%s\n\ncould not be read. It has been kept as\n\t%s\n\n"
-                                           "and an empty one is used in its place."),
-                                   path_, target);
+        std::string text = FillTwo(app::Tr(kKeptAside), path_, target);
         platform::AfxMessageBox(text, platform::MB_ICONWARNING | platform::MB_OK);
         return;
     }
-    std::string text = FillTwo("File \n\t%s\n\ncan not be read because of the following reason:\n\n\t%s.", path_,
-                               std::strerror(error));
+    std::string text = FillTwo(app::Tr(kCannotRead), path_, std::strerror(error));
     platform::AfxMessageBox(text, platform::MB_ICONSTOP | platform::MB_OK);
 }
 

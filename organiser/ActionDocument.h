@@ -10,16 +10,21 @@ namespace organiser {
 
 class CActionDocument {
 public:
+    // Whether the user hears about a damaged file (the horoscope is fetched again anyway).
+    enum class DamageNotice { Tell, Silent };
+
     // The path is fixed here: data folder, application name, "_" and the name.
-    explicit CActionDocument(const std::string& name);
+    explicit CActionDocument(const std::string& name, DamageNotice notice = DamageNotice::Tell);
     virtual ~CActionDocument();
 
     CActionDocument(const CActionDocument&) = delete;
     CActionDocument& operator=(const CActionDocument&) = delete;
 
-    // Reads the file. No file: an empty "DATABASE" root, true. A file that cannot be opened,
-    // read or parsed: its message where there is one, the file is moved aside to
-    // "<path>.damaged-<YYYYMMDD-HHMMSS>" and the user told where it went; no root, false.
+    // Reads the file, after removing temporary files that interrupted saves left. No file: an
+    // empty "DATABASE" root, true. A file that cannot be opened, read or parsed, or is larger
+    // than the reader takes: its message where there is one, the file is moved aside to
+    // "<path>.damaged-<YYYYMMDD-HHMMSS>" and the user told where it went (unless the notice
+    // is Silent); no root, false.
     bool Load();
     // Load(), and on failure go on with an empty "DATABASE" root, as if no file had existed.
     bool LoadOrStartEmpty();
@@ -55,6 +60,7 @@ private:
     std::unique_ptr<XML2_Element> root_;
     std::string path_;
     std::string name_;
+    DamageNotice notice_;
 };
 
 }  // namespace organiser

@@ -108,6 +108,7 @@ std::unique_ptr<XML2_Element> XML2_Reader::parseFile(const std::string& path) {
     } closer{file};
 
     parser_ = begin();
+    std::size_t total = 0;
     for (;;) {
         void* buffer = XML_GetBuffer(parser_.get(), static_cast<int>(kChunkSize));
         if (!buffer) throw std::bad_alloc();
@@ -119,6 +120,13 @@ std::unique_ptr<XML2_Element> XML2_Reader::parseFile(const std::string& path) {
             throw IOException("Could not read from file " + path);
         }
         ++chunksRead_;
+        total += n;
+        if (total > kMaxFileSize) {
+            parser_.reset();
+            root_.reset();
+            current_ = nullptr;
+            throw IOException("File too large: " + path);
+        }
         bool last = n < kChunkSize;
         if (XML_ParseBuffer(parser_.get(), static_cast<int>(n), last) != XML_STATUS_OK) {
             rethrowHandlerFailure();

@@ -18,13 +18,17 @@ public:
     // Deeper documents are refused: no real data file nests like that, and the tree's
     // recursive users must not run out of stack on a hostile one.
     static constexpr int kMaxDepth = 1000;
+    // Larger files are refused before they are read whole: far beyond any real data file,
+    // and a parse of them would stall the program.
+    static constexpr std::size_t kMaxFileSize = 32u << 20;
 
     XML2_Reader() = default;
     XML2_Reader(const XML2_Reader&) = delete;
     XML2_Reader& operator=(const XML2_Reader&) = delete;
 
     // The root of the document; the caller owns it. Throws FileNotFoundException when the
-    // file cannot be opened, IOException when it cannot be read, XML2_Exception when it is
+    // file cannot be opened, IOException when it cannot be read or is larger than
+    // kMaxFileSize, XML2_Exception when it is
     // not well-formed (then no tree is returned).
     std::unique_ptr<XML2_Element> parseFile(const std::string& path);
     // The same over text in memory. Throws XML2_Exception.

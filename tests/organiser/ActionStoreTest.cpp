@@ -1,6 +1,7 @@
 #include "app/ErrorReport.h"
 #include "organiser/Action.h"
 #include "organiser/ActionText.h"
+#include "organiser/XML2_Reader.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
@@ -351,6 +352,56 @@ TEST_F(StoreTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     ASSERT_TRUE(notes.Save());
     EXPECT_TRUE(notes.Load());
     EXPECT_EQ(Walk(notes).size(), 1u);
+}
+
+TEST_F(StoreTest, DamagedFileMessageSpeaksGermanAndTheHoroscopeIsKeptAsideSilently) {
+    {
+        testenv::GermanUser german;
+        CActionNotes notes;
+        testenv::WriteFile(notes.Path(), "garbage");
+        MessageRecorder boxes;
+        EXPECT_FALSE(notes.LoadOrStartEmpty());
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text.rfind("Die Datei\n\t" + notes.Path() + "\n\nkonnte nicht gelesen werden.", 0), 0u)
+            << boxes.boxes[0].text;
+    }
+    CActionDocument weather("Weather", CActionDocument::DamageNotice::Silent);
+    testenv::WriteFile(weather.Path(), "garbage");
+    MessageRecorder boxes;
+    EXPECT_FALSE(weather.LoadOrStartEmpty());
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_FALSE(platform::FileExists(weather.Path()));
+    bool keptAside = false;
+    for (const std::string& name : FilesBeside()) keptAside |= name.rfind("LumoDeskly_Weather.damaged-", 0) == 0;
+    EXPECT_TRUE(keptAside);
+}
+
+TEST_F(StoreTest, LoadRemovesTemporaryFilesOfInterruptedSaves) {
+    CActionNotes notes;
+    CActionEntry e = Note("kept");
+    notes.Add(e);
+    ASSERT_TRUE(notes.Save());
+    // What a save killed before its rename leaves behind.
+    for (const char* suffix : {".tmp-Ab3dE9", ".tmp-zzzzzz"}) testenv::WriteFile(notes.Path() + suffix, kDecl + "<DATA");
+    testenv::WriteFile(testenv::ProgramFolder() + "unrelated.tmp-Ab3dE9", "x");
+    CActionNotes reloaded;
+    ASSERT_TRUE(reloaded.Load());
+    EXPECT_EQ(FilesBeside(), (std::vector<std::string>{"LumoDeskly_Notes", "unrelated.tmp-Ab3dE9"}));
+    EXPECT_EQ(Walk(reloaded).size(), 1u);
+}
+
+TEST_F(StoreTest, OversizedDataFileIsKeptAsideUnread) {
+    CActionNotes notes;
+    std::string huge = kDecl + "<DATABASE>" + std::string(XML2_Reader::kMaxFileSize, ' ') + "</DATABASE>";
+    testenv::WriteFile(notes.Path(), huge);
+    MessageRecorder boxes;
+    EXPECT_FALSE(notes.LoadOrStartEmpty());
+    EXPECT_EQ(notes.EntryCount(), 0);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_NE(boxes.boxes[0].text.find("File too large"), std::string::npos);
+    auto files = FilesBeside();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].rfind("LumoDeskly_Notes.damaged-", 0), 0u);
 }
 
 TEST_F(StoreTest, FileThatCannotBeReadIsReportedThenKeptAside) {
