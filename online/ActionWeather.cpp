@@ -9,14 +9,31 @@
 #include "organiser/XML2_Reader.h"
 #include "platform/OleDateTime.h"
 
+#include <cctype>
+
 namespace online {
 namespace {
 
 constexpr const char* kContacting = "Horoscope update - contacting server...";
+constexpr const char* kNoHoroscope = "The server's answer is no horoscope.";
 
 void RegisterPairs() {
     static std::once_flag once;
-    std::call_once(once, [] { app::AddPairUtf8(kContacting, "Kontaktiere Server zum Horoskop-Update..."); });
+    std::call_once(once, [] {
+        app::AddPairUtf8(kContacting, "Kontaktiere Server zum Horoskop-Update...");
+        app::AddPairUtf8(kNoHoroscope, "Die Antwort des Servers ist kein Horoskop.@");
+    });
+}
+
+std::unique_ptr<organiser::CActionDocument> NewDocument() {
+    // A damaged horoscope file is fetched again anyway: it is kept aside without a word.
+    return std::make_unique<organiser::CActionDocument>("Weather", organiser::CActionDocument::DamageNotice::Silent);
+}
+
+bool IsHoroscope(const organiser::XML2_Element& root) {
+    std::string name = root.name();
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name != "html" && root.findChild("DATE") != nullptr;
 }
 
 std::string ErrorStatus(const std::string& text) {
@@ -34,7 +51,8 @@ std::string Trim(const std::string& text) {
 
 }  // namespace
 
-CActionWeather::CActionWeather(BoardLink& board) : board_(board), downloader_(app::kAgentText) {
+CActionWeather::CActionWeather(BoardLink& board)
+    : board_(board), document_(NewDocument()), downloader_(app::kAgentText) {
     RegisterPairs();
     ConfigureDownloader(downloader_);
 }
@@ -56,10 +74,12 @@ void CActionWeather::CheckForUpdate(bool force) {
         StartUpdate(force);
         return;
     }
-    bool loaded;
-    {
+    // Never under the lock: whatever loading shows may run the refresh, which takes it.
+    auto stored = NewDocument();
+    bool loaded = stored->Load();
+    if (loaded) {
         std::lock_guard lock(documentMutex_);
-        loaded = document_.Load();
+        document_.swap(stored);
     }
     if (loaded)
         board_.RequestHoroscopeRefresh();
@@ -96,7 +116,7 @@ void CActionWeather::DownloadDone(const std::string& url, bool failed) {
         bool saved;
         {
             std::lock_guard lock(documentMutex_);
-            saved = document_.TrySave(&error);
+            saved = document_->TrySave(&error);
         }
         // Without a stored file the next hourly check tries again.
         if (saved)
@@ -116,9 +136,14 @@ bool CActionWeather::ParseFeed(const std::string& text) {
         board_.ShowStatus(ErrorStatus(e.toString()), true);
         return false;
     }
+    // A proxy's or web server's page sent with status 200 must not replace the horoscope.
+    if (!IsHoroscope(*root)) {
+        board_.ShowStatus(ErrorStatus(app::Tr(kNoHoroscope)), true);
+        return false;
+    }
     {
         std::lock_guard lock(documentMutex_);
-        document_.SetRoot(std::move(root));
+        document_->SetRoot(std::move(root));
     }
     board_.ShowStatus("OK !", true);
     board_.RequestHoroscopeRefresh();
@@ -139,7 +164,7 @@ void CActionWeather::ApplyDocument(const organiser::XML2_Element* root) {
 
 void CActionWeather::ApplyCurrentDocument() {
     std::lock_guard lock(documentMutex_);
-    ApplyDocument(document_.Root());
+    ApplyDocument(document_->Root());
 }
 
 void CActionWeather::SetDateText(const std::string& text) {

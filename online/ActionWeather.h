@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -33,8 +34,9 @@ public:
     static bool IsUpdateDue();
 
     static void OnDownloadDone(const std::string& url, bool failed, void* param);
-    // Replaces the document by the parsed text. A text the XML layer rejects keeps the
-    // current document, shows the parser's message and gives false.
+    // Replaces the document by the parsed text. A text the XML layer rejects, or one that is
+    // no horoscope (a root with a "DATE" child; an HTML page is none), keeps the current
+    // document, shows why on the status line and gives false.
     bool ParseFeed(const std::string& text);
     // Fills the date text and the sign texts from a document (user-interface thread).
     void ApplyDocument(const organiser::XML2_Element* root);
@@ -54,7 +56,8 @@ private:
 
     BoardLink& board_;
     std::mutex documentMutex_;
-    organiser::CActionDocument document_{"Weather"};
+    // Replaced whole under the lock; loaded outside it, since loading may show a message.
+    std::unique_ptr<organiser::CActionDocument> document_;
     std::array<std::string, kSignCount> signs_;
     std::string dateText_;
     std::atomic<bool> updating_{false};

@@ -87,10 +87,16 @@ TEST_F(WeatherTest, EmptyOrRejectedDocumentKeepsTheTexts) {
     online::CActionWeather weather(board);
     ASSERT_TRUE(weather.ParseFeed(Feed("<DATE>8/4/2006</DATE>" + Signs(12))));
     weather.ApplyCurrentDocument();
-    ASSERT_TRUE(weather.ParseFeed("<HOROSCOPE/>"));
+    ASSERT_TRUE(weather.ParseFeed(Feed("<DATE>8/4/2006</DATE>")));
     weather.ApplyCurrentDocument();
     EXPECT_EQ(weather.SignText(5), "T5");
     ASSERT_TRUE(weather.ParseFeed(Feed("<DATE>8/4/2006</DATE><S>new</S>")));
+    // Texts that are no horoscope document are refused and change nothing.
+    for (const char* notHoroscope : {"<HOROSCOPE/>", "<HOROSCOPE><S>only signs</S></HOROSCOPE>",
+                                     "<HTML><HEAD><TITLE>DATE</TITLE></HEAD><DATE>x</DATE></HTML>"}) {
+        EXPECT_FALSE(weather.ParseFeed(notHoroscope)) << notHoroscope;
+        EXPECT_EQ(board.Statuses().back().text, "Error: The server's answer is no horoscope.");
+    }
     // A text the XML layer rejects keeps the document and says so.
     EXPECT_FALSE(weather.ParseFeed("<HTML><BODY>Server error<BODY></HTML>"));
     EXPECT_EQ(board.Statuses().back().text.rfind("Error: ", 0), 0u) << board.Statuses().back().text;
@@ -205,9 +211,53 @@ TEST_F(WeatherDownloadTest, DamagedStoredFileOnAQuietDayFetchesAgain) {
     weather.CheckForUpdate(false);
     ASSERT_TRUE(WaitIdle(weather));
     EXPECT_EQ(server.CountServed("/Deskly/horoscpe.xml"), 1);
-    EXPECT_EQ(boxes.size(), 1u);  // the user is told where the damaged file went
+    EXPECT_TRUE(boxes.empty());  // fetched again anyway: kept aside without a word
     weather.ApplyCurrentDocument();
     EXPECT_EQ(weather.SignText(1), "T1");
+}
+
+// Whatever loading the stored file shows runs an event loop, in which the board's refresh
+// takes the document lock: loading must not hold it.
+TEST_F(WeatherDownloadTest, LoadingTheStoredFileHoldsNoLockAnyBoxCouldNeed) {
+    settings::Write(settings::kWeatherLastUpdate, "03/14/2026 06:00:00");
+    testenv::WriteFile(platform::DataFolder() + "LumoDeskly_Weather", "<DATABASE><ENTRY");
+    online::CActionWeather weather(board);
+    int reentered = 0;
+    auto previous = platform::SetMessageBoxHandler([&](const platform::MessageBoxRequest&) {
+        weather.ApplyCurrentDocument();  // what timer 21 does inside a box's loop
+        ++reentered;
+        return platform::IDOK;
+    });
+    platform::AfxMessageBox("probe", platform::MB_OK);  // the handler itself is sound
+    weather.CheckForUpdate(false);
+    ASSERT_TRUE(WaitIdle(weather));
+    platform::SetMessageBoxHandler(previous);
+    EXPECT_EQ(reentered, 1);  // and the damaged horoscope showed no box at all
+    weather.ApplyCurrentDocument();
+    EXPECT_EQ(weather.SignText(1), "T1");
+}
+
+// A proxy's or web server's error page sent with status 200 keeps the stored horoscope.
+TEST_F(WeatherDownloadTest, HtmlPageWithStatus200KeepsTheStoredDocument) {
+    online::CActionWeather weather(board);
+    weather.CheckForUpdate(true);
+    ASSERT_TRUE(WaitIdle(weather));
+    const std::string path = platform::DataFolder() + "LumoDeskly_Weather";
+    const std::string stored = testenv::ReadFile(path);
+    const std::string storedTime = settings::Read(settings::kWeatherLastUpdate);
+    ASSERT_NE(stored.find("<S>T12</S>"), std::string::npos);
+    testhttp::SetLocalNow(2026, 3, 15, 9, 0, 0);
+    for (const char* page : {"<!DOCTYPE html><html><head><title>502</title></head><body>Bad gateway</body></html>",
+                             "<HTML><HEAD><TITLE>Error</TITLE></HEAD><BODY><P>Proxy error</P></BODY></HTML>"}) {
+        feed = page;
+        weather.CheckForUpdate(true);
+        ASSERT_TRUE(WaitIdle(weather));
+        EXPECT_EQ(testenv::ReadFile(path), stored) << page;
+        EXPECT_EQ(settings::Read(settings::kWeatherLastUpdate), storedTime) << page;
+        EXPECT_EQ(board.Statuses().back().text.rfind("Error: ", 0), 0u) << board.Statuses().back().text;
+        weather.ApplyCurrentDocument();
+        EXPECT_EQ(weather.SignText(12), "T12") << page;
+    }
 }
 
 TEST_F(WeatherDownloadTest, BoardGoneChangesNothing) {
