@@ -4,6 +4,7 @@
 #include "platform/shell/linux/EffectSoundPlayer.h"
 #include "platform/shell/linux/SessionWindowTree.h"
 #include "platform/shell/linux/SystemTrayIcon.h"
+#include "platform/shell/linux/XdgEmailMailSystem.h"
 
 #include <mutex>
 
@@ -14,6 +15,7 @@ std::mutex g_mutex;
 std::shared_ptr<WindowTree> g_tree;
 std::shared_ptr<ShellOpen> g_opener;
 std::shared_ptr<SoundPlayer> g_sounds;
+std::shared_ptr<MailSystem> g_mail;
 std::function<std::unique_ptr<TrayIcon>()> g_trayFactory;
 std::function<QRect()> g_trayGeometry;
 
@@ -46,6 +48,12 @@ std::shared_ptr<SoundPlayer> Sounds() {
     return g_sounds;
 }
 
+std::shared_ptr<MailSystem> MailService() {
+    std::lock_guard lock(g_mutex);
+    if (!g_mail) g_mail = std::make_shared<XdgEmailMailSystem>();
+    return g_mail;
+}
+
 std::unique_ptr<TrayIcon> CreateTrayIcon() {
     std::function<std::unique_ptr<TrayIcon>()> factory;
     {
@@ -69,6 +77,11 @@ void SetShellOpener(std::shared_ptr<ShellOpen> opener) {
 void SetSoundPlayer(std::shared_ptr<SoundPlayer> player) {
     std::lock_guard lock(g_mutex);
     g_sounds = std::move(player);
+}
+
+void SetMailService(std::shared_ptr<MailSystem> mail) {
+    std::lock_guard lock(g_mutex);
+    g_mail = std::move(mail);
 }
 
 void SetTrayIconFactory(std::function<std::unique_ptr<TrayIcon>()> factory) {

@@ -1,5 +1,6 @@
 #pragma once
 // The process's shell services. The program uses the desktop's; tests install fakes.
+#include "platform/shell/MailSystem.h"
 #include "platform/shell/ShellOpen.h"
 #include "platform/shell/SoundPlayer.h"
 #include "platform/shell/TrayIcon.h"
@@ -15,6 +16,8 @@ namespace platform {
 std::shared_ptr<WindowTree> ShellWindowTree();
 std::shared_ptr<ShellOpen> ShellOpener();
 std::shared_ptr<SoundPlayer> Sounds();
+// The mail hand-over, used from the mail worker thread.
+std::shared_ptr<MailSystem> MailService();
 // A new tray icon (a QSystemTrayIcon, or what the installed factory makes).
 std::unique_ptr<TrayIcon> CreateTrayIcon();
 
@@ -22,6 +25,7 @@ std::unique_ptr<TrayIcon> CreateTrayIcon();
 void SetShellWindowTree(std::shared_ptr<WindowTree> tree);
 void SetShellOpener(std::shared_ptr<ShellOpen> opener);
 void SetSoundPlayer(std::shared_ptr<SoundPlayer> player);
+void SetMailService(std::shared_ptr<MailSystem> mail);
 void SetTrayIconFactory(std::function<std::unique_ptr<TrayIcon>()> factory);
 
 // Where the desktop's window tree finds the tray icon (the tray sets it when it shows one).
