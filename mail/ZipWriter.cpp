@@ -1,0 +1,187 @@
+#include "mail/ZipWriter.h"
+
+#include "platform/AtomicFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+
+namespace mail {
+namespace {
+
+constexpr std::uint32_t kLocalHeader = 0x04034b50;
+constexpr std::uint32_t kCentralHeader = 0x02014b50;
+constexpr std::uint32_t kEndRecord = 0x06054b50;
+constexpr std::uint16_t kVersionNeeded = 20;          // deflate
+constexpr std::uint16_t kVersionMadeBy = (3 << 8) | 20;  // Unix, so the file mode travels
+constexpr std::uint16_t kMethodDeflate = 8;
+constexpr std::uint16_t kFlagUtf8Name = 1 << 11;
+
+void Put16(std::string& out, std::uint16_t v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>(v >> 8);
+}
+
+void Put32(std::string& out, std::uint32_t v) {
+    Put16(out, static_cast<std::uint16_t>(v & 0xFFFF));
+    Put16(out, static_cast<std::uint16_t>(v >> 16));
+}
+
+void SetError(std::string* error, const std::string& text) {
+    if (error) *error = text;
+}
+
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+struct Deflater {
+    z_stream z{};
+    bool open = false;
+    ~Deflater() {
+        if (open) deflateEnd(&z);
+    }
+};
+
+bool NameIsAscii(const std::string& name) {
+    for (unsigned char c : name)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+}  // namespace
+
+std::uint32_t DosDateTime(std::time_t when) {
+    std::tm t{};
+    if (!localtime_r(&when, &t) || t.tm_year < 80) return (1u << 5 | 1u) << 16;  // 1980-01-01 00:00
+    std::uint32_t date = static_cast<std::uint32_t>((t.tm_year - 80) << 9 | (t.tm_mon + 1) << 5 | t.tm_mday);
+    std::uint32_t time = static_cast<std::uint32_t>(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
+    return date << 16 | time;
+}
+
+bool BuildZipArchive(const std::string& sourcePath, const std::string& entryName, std::string& archive,
+                     std::string* error) {
+    Fd in;
+    in.fd = ::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st{};
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0) {
+        SetError(error, "Cannot open " + sourcePath + ": " + std::strerror(errno));
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        SetError(error, sourcePath + " is not a file.");
+        return false;
+    }
+    const auto expected = static_cast<std::uint64_t>(st.st_size);
+    if (expected > kZipMaxInput) {
+        SetError(error, sourcePath + " is too large to pack.");
+        return false;
+    }
+
+    Deflater d;
+    // Raw deflate (negative window bits): the ZIP headers carry the CRC and sizes.
+    if (deflateInit2(&d.z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        SetError(error, "The compressor cannot start.");
+        return false;
+    }
+    d.open = true;
+
+    std::string data;
+    data.reserve(static_cast<std::size_t>(expected / 2 + 64));
+    std::vector<unsigned char> block(kZipReadBlock);
+    unsigned char out[65536];
+    uLong crc = crc32(0, nullptr, 0);
+    std::uint64_t total = 0;
+    int flush = Z_NO_FLUSH;
+    while (flush != Z_FINISH) {
+        ssize_t n = ::read(in.fd, block.data(), block.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            SetError(error, "Cannot read " + sourcePath + ": " + std::strerror(errno));
+            return false;
+        }
+        total += static_cast<std::uint64_t>(n);
+        if (total > expected) break;
+        crc = crc32(crc, block.data(), static_cast<uInt>(n));
+        flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
+        d.z.next_in = block.data();
+        d.z.avail_in = static_cast<uInt>(n);
+        do {
+            d.z.next_out = out;
+            d.z.avail_out = sizeof out;
+            if (deflate(&d.z, flush) == Z_STREAM_ERROR) {
+                SetError(error, "The compressor failed.");
+                return false;
+            }
+            data.append(reinterpret_cast<const char*>(out), sizeof out - d.z.avail_out);
+        } while (d.z.avail_out == 0);
+    }
+    // A file that changed its length while being read is not the file that was asked for.
+    if (total != expected) {
+        SetError(error, sourcePath + " changed while it was being read.");
+        return false;
+    }
+
+    const std::uint32_t stamp = DosDateTime(st.st_mtime);
+    const std::uint16_t flags = NameIsAscii(entryName) ? 0 : kFlagUtf8Name;
+    auto header = [&](std::string& o, bool central) {
+        Put32(o, central ? kCentralHeader : kLocalHeader);
+        if (central) Put16(o, kVersionMadeBy);
+        Put16(o, kVersionNeeded);
+        Put16(o, flags);
+        Put16(o, kMethodDeflate);
+        Put16(o, static_cast<std::uint16_t>(stamp & 0xFFFF));
+        Put16(o, static_cast<std::uint16_t>(stamp >> 16));
+        Put32(o, static_cast<std::uint32_t>(crc));
+        Put32(o, static_cast<std::uint32_t>(data.size()));
+        Put32(o, static_cast<std::uint32_t>(total));
+        Put16(o, static_cast<std::uint16_t>(entryName.size()));
+        Put16(o, 0);  // extra field
+        if (central) {
+            Put16(o, 0);  // comment
+            Put16(o, 0);  // disk
+            Put16(o, 0);  // internal attributes
+            Put32(o, static_cast<std::uint32_t>(st.st_mode & 0177777) << 16);
+            Put32(o, 0);  // local header offset
+        }
+        o += entryName;
+    };
+
+    archive.clear();
+    archive.reserve(data.size() + 2 * entryName.size() + 128);
+    header(archive, false);
+    archive += data;
+    const auto centralOffset = static_cast<std::uint32_t>(archive.size());
+    header(archive, true);
+    const auto centralSize = static_cast<std::uint32_t>(archive.size() - centralOffset);
+    Put32(archive, kEndRecord);
+    Put16(archive, 0);  // this disk
+    Put16(archive, 0);  // disk with the central directory
+    Put16(archive, 1);  // entries on this disk
+    Put16(archive, 1);  // entries
+    Put32(archive, centralSize);
+    Put32(archive, centralOffset);
+    Put16(archive, 0);  // comment
+    return true;
+}
+
+bool WriteZipArchive(const std::string& sourcePath, const std::string& entryName, const std::string& archivePath,
+                     std::string* error) {
+    if (entryName.empty() || entryName.size() > 0xFFFF) {
+        SetError(error, "The archive entry needs a name.");
+        return false;
+    }
+    std::string archive;
+    if (!BuildZipArchive(sourcePath, entryName, archive, error)) return false;
+    return platform::WriteFileAtomically(archivePath, archive, error);
+}
+
+}  // namespace mail
