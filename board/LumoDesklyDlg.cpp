@@ -12,9 +12,11 @@
 #include "image/PLAnyPicDecoder.h"
 #include "image/PLTextException.h"
 #include "image/SkinBackground.h"
+#include "mail/ui/Mailer.h"
 #include "online/ContentServer.h"
 #include "organiser/ActionText.h"
 #include "platform/OleDateTime.h"
+#include "platform/Paths.h"
 #include "platform/Resources.h"
 #include "platform/TextCodec.h"
 #include "platform/shell/ShellServices.h"
@@ -101,11 +103,20 @@ void CLumoDesklyDlg::CreateSubsystems() {
     noteWindows_ = std::make_unique<organiser::CNoteWindows>(std::move(hooks));
     for (platform::UINT id : organiser::CNoteWindows::Commands())
         commandTable_[id] = [this, id](platform::LPARAM lParam) { return noteWindows_->OnCommand(id, lParam); };
+    mailer_ = std::make_unique<mail::Mailer>(
+        this, [hwnd = GetSafeHwnd()](int result) { platform::PostMessage(hwnd, WM_AMIGOLO_DONE, result, 0); },
+        platform::ModulePath(), &BrandPageUrl);
+    commandTable_[ID_SEND_TO_FRIEND] = [this](platform::LPARAM) {
+        mailer_->SendToFriend();
+        mailInProgress_ = mailer_->Busy();
+        return true;
+    };
 }
 
 CLumoDesklyDlg::~CLumoDesklyDlg() {
     if (app::g_hBoardWnd == GetSafeHwnd()) app::g_hBoardWnd = platform::kNoWindow;
-    // Transfers end before anything they report to goes away.
+    // Transfers and the mail thread end before anything they report to goes away.
+    mailer_.reset();
     weather_.reset();
     tickerFeed_.reset();
     tickerDownloader_.reset();
@@ -398,7 +409,7 @@ bool CLumoDesklyDlg::OnCommand(platform::UINT id, platform::LPARAM lParam) {
     }
 }
 
-platform::LRESULT CLumoDesklyDlg::OnMessage(platform::UINT msg, platform::WPARAM, platform::LPARAM lParam) {
+platform::LRESULT CLumoDesklyDlg::OnMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) {
     if (msg == WM_TRAY_NOTIFY) {
         if (lParam == platform::WM_LBUTTONDBLCLK) OnCommand(ID_TRAY, 0);
         if (lParam == platform::WM_RBUTTONDOWN) OpenPopupMenu(QCursor::pos());
@@ -430,6 +441,7 @@ platform::LRESULT CLumoDesklyDlg::OnMessage(platform::UINT msg, platform::WPARAM
         return 0;
     }
     if (msg == WM_AMIGOLO_DONE) {
+        mailer_->OnDone(static_cast<int>(wParam));
         mailInProgress_ = false;
         return 0;
     }

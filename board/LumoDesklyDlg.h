@@ -29,6 +29,9 @@ class QTreeWidget;
 namespace skin {
 class CHyperLink;
 }
+namespace mail {
+class Mailer;
+}
 
 namespace board {
 
@@ -61,6 +64,7 @@ public:
     organiser::CNoteWindows& NoteWindows() { return *noteWindows_; }
     skin::CSkinMenu& Menu() { return menu_; }
     CSystemTray& Tray() { return tray_; }
+    mail::Mailer& FriendMailer() { return *mailer_; }
     // The popup menu at a screen point, built for the current page and state.
     void OpenPopupMenu(const QPoint& screenPoint);
     // Runs the About box modally.
@@ -141,6 +145,7 @@ private:
     std::map<platform::UINT, std::function<bool(platform::LPARAM)>> commandTable_;
     skin::CSkinMenu menu_;
     CSystemTray tray_;
+    std::unique_ptr<mail::Mailer> mailer_;  // send to a friend
 
     bool mailInProgress_ = false;
     bool sound_ = false;

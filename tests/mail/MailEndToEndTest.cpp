@@ -1,0 +1,209 @@
+// The real program on a real X display mails itself through a stand-in xdg-email, or
+// falls back to a stand-in xdg-open, chosen from the board's menu.
+#include "tests/mail/ZipTestTools.h"
+#include "tests/support/Installation.h"
+#include "tests/support/TestEnv.h"
+
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString RunTool(const QString& program, const QStringList& args, int timeoutMs = 10000) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(timeoutMs);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool WaitUntil(const std::function<bool()>& condition, int ms = 8000, int step = 200) {
+    for (int waited = 0; waited < ms; waited += step) {
+        if (condition()) return true;
+        Sleep(step);
+    }
+    return condition();
+}
+
+QString FindWindow(const QString& namePattern) {
+    return RunTool("xdotool", {"search", "--onlyvisible", "--name", namePattern}).split('\n').first().trimmed();
+}
+
+QRect Geometry(const QString& id) {
+    QString g = RunTool("xdotool", {"getwindowgeometry", "--shell", id});
+    auto value = [&](const char* key) {
+        return QRegularExpression(QString("%1=(-?\\d+)").arg(key)).match(g).captured(1).toInt();
+    };
+    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+}
+
+// The popup menu: a visible window of the program that is neither the board nor the small tray icon.
+bool MenuVisible() {
+    const QString board = RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Lumo Deskly 1.0$"}).trimmed();
+    for (const QString& w : RunTool("xdotool", {"search", "--onlyvisible", "--class", "LumoDeskly"}).split('\n')) {
+        QString id = w.trimmed();
+        if (!id.isEmpty() && !board.split('\n').contains(id) && Geometry(id).width() > 64) return true;
+    }
+    return false;
+}
+
+// Right click on the board, then the item's accelerator, until `done` holds.
+bool ChooseFromMenu(const QRect& board, const char* key, const std::function<bool()>& done) {
+    const QString x = QString::number(board.x() + 250), y = QString::number(board.y() + 300);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (MenuVisible()) {
+            RunTool("xdotool", {"mousemove", x, y, "click", "3"});
+            WaitUntil([] { return !MenuVisible(); }, 3000);
+        }
+        RunTool("xdotool", {"mousemove", x, y, "click", "3"});
+        if (!WaitUntil(MenuVisible, 4000)) continue;
+        Sleep(300);
+        RunTool("xdotool", {"key", key});
+        if (WaitUntil(done, 4000)) return true;
+    }
+    return false;
+}
+
+// Stand-ins that write their arguments, each ended by a NUL byte, to "<name>.args" beside them.
+std::string FakeTools(bool withMail) {
+    const std::string dir = testenv::MakeTempDir("bin");
+    std::vector<std::string> tools{"xdg-open"};
+    if (withMail) tools.push_back("xdg-email");
+    for (const std::string& tool : tools) {
+        testenv::WriteFile(dir + tool, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"" + dir + tool +
+                                           ".args.part\"\n/bin/mv \"" + dir + tool + ".args.part\" \"" + dir + tool +
+                                           ".args\"\n");
+        fs::permissions(dir + tool, fs::perms::owner_all);
+    }
+    return dir;
+}
+
+std::vector<std::string> Args(const std::string& file) {
+    std::vector<std::string> args;
+    std::string all = testenv::ReadFile(file);
+    std::size_t start = 0;
+    for (std::size_t end; (end = all.find('\0', start)) != std::string::npos; start = end + 1)
+        args.push_back(all.substr(start, end - start));
+    return args;
+}
+
+class Board {
+public:
+    Board(const char* lang, bool withMail) : inst_(DESKLY_EXECUTABLE), bin_(FakeTools(withMail)) {
+        // No content server: nothing leaves the machine.
+        inst_.SetProfileString("CLumoDesklyDlg", "strContentServer", "http://127.0.0.1:9");
+        QProcessEnvironment env = inst_.Environment(lang, "");
+        env.insert("PATH", QString::fromStdString(bin_));
+        inst_.Start(process_, env);
+        id_ = RunTool("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Lumo Deskly 1.0$"}, 20000)
+                  .split('\n')
+                  .first()
+                  .trimmed();
+    }
+    ~Board() {
+        process_.terminate();
+        if (!process_.waitForFinished(10000)) process_.kill();
+        process_.waitForFinished(5000);
+    }
+    bool Up() const { return !id_.isEmpty(); }
+    QRect Geometry() const { return ::Geometry(id_); }
+    const testenv::Installation& Inst() const { return inst_; }
+    std::string Bin() const { return bin_; }
+
+private:
+    testenv::Installation inst_;
+    std::string bin_;
+    QProcess process_;
+    QString id_;
+};
+
+// Opens the send dialog from the menu; its window id.
+QString OpenSendDialog(const Board& board, const char* title) {
+    QString dialog;
+    ChooseFromMenu(board.Geometry(), "s", [&] { return !(dialog = FindWindow(title)).isEmpty(); });
+    return dialog;
+}
+
+void TypeInto(const QString& window, const char* text) {
+    RunTool("xdotool", {"windowactivate", "--sync", window});
+    Sleep(300);
+    RunTool("xdotool", {"type", "--delay", "20", text});
+}
+
+}  // namespace
+
+TEST(MailEndToEnd, TheMenuItemMailsTheProgramToBothFriends) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    Board board("de_DE.UTF-8", true);
+    ASSERT_TRUE(board.Up());
+
+    QString dialog = OpenSendDialog(board, "^Sende mich an einen Freund...$");
+    ASSERT_FALSE(dialog.isEmpty()) << "the menu item opens the dialog";
+    TypeInto(dialog, "anna@example.com;ben@example.com");
+    RunTool("xdotool", {"key", "Return"});
+
+    // The progress window reaches its last step ("Fertig !") before the send ends.
+    EXPECT_TRUE(WaitUntil([] { return !FindWindow("^Verschicke Amigolo \\[100%\\]$").isEmpty(); }, 60000, 100));
+    const std::string record = board.Bin() + "xdg-email.args";
+    ASSERT_TRUE(testenv::WaitForFile(record, 60));
+    EXPECT_TRUE(WaitUntil([] { return FindWindow("^Verschicke Amigolo").isEmpty(); }, 10000))
+        << "the progress window goes";
+
+    const std::vector<std::string> args = Args(record);
+    ASSERT_GE(args.size(), 9u);
+    EXPECT_EQ(args[0], "--utf8");
+    EXPECT_EQ(args[1], "--subject");
+    EXPECT_EQ(args[2], "Lumo Deskly 1.0");
+    EXPECT_EQ(args[3], "--body");
+    EXPECT_NE(args[4].find("---------------\nDieses Board wurde exklusiv f\xc3\xbcr Lumo entwickelt."),
+              std::string::npos)
+        << args[4];
+    EXPECT_NE(args[4].find("Viel Spa\xc3\x9f damit!"), std::string::npos);
+    EXPECT_EQ(args[5], "--attach");
+    EXPECT_EQ(args[6], board.Inst().CacheFolder() + "LumoDeskly.zip");
+    EXPECT_EQ(std::vector<std::string>(args.begin() + 7, args.end()),
+              (std::vector<std::string>{"anna@example.com", "ben@example.com"}));
+
+    const std::string unpacked = testenv::MakeTempDir("unpacked");
+    ziptest::Tool py = ziptest::PythonUnpack(args[6], unpacked);
+    ASSERT_EQ(py.exitCode, 0) << py.output;
+    EXPECT_TRUE(testenv::ReadFile(unpacked + "LumoDeskly") == testenv::ReadFile(board.Inst().ProgramFolder() + "LumoDeskly"))
+        << "the archive unpacks to the program";
+    EXPECT_FALSE(fs::exists(board.Bin() + "xdg-open.args"));
+}
+
+TEST(MailEndToEnd, WithoutXdgEmailTheMailtoLinkOpens) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    Board board("en_US.UTF-8", false);
+    ASSERT_TRUE(board.Up());
+    const std::string record = board.Bin() + "xdg-open.args";
+    ASSERT_TRUE(ChooseFromMenu(board.Geometry(), "s", [&] { return fs::exists(record); }));
+    EXPECT_EQ(Args(record), std::vector<std::string>{"mailto:?subject=Lumo%20Deskly%201.0"});
+    EXPECT_TRUE(FindWindow("^Send me to a friend...$").isEmpty()) << "no dialog without a mail system";
+}
+
+TEST(MailEndToEnd, CancelSendsNothingAndOpensNothing) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    Board board("en_US.UTF-8", true);
+    ASSERT_TRUE(board.Up());
+    QString dialog = OpenSendDialog(board, "^Send me to a friend...$");
+    ASSERT_FALSE(dialog.isEmpty());
+    TypeInto(dialog, "anna@example.com");
+    RunTool("xdotool", {"key", "Escape"});
+    EXPECT_TRUE(WaitUntil([] { return FindWindow("^Send me to a friend...$").isEmpty(); }, 5000));
+    Sleep(1500);
+    EXPECT_FALSE(fs::exists(board.Bin() + "xdg-email.args"));
+    EXPECT_FALSE(fs::exists(board.Bin() + "xdg-open.args"));
+    EXPECT_TRUE(FindWindow("^Send Amigolo").isEmpty());
+}
