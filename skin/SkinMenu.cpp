@@ -123,8 +123,10 @@ CSkinMenu::CSkinMenu()
 
 CSkinMenu::~CSkinMenu() {
     if (window_) {
+        // The window may be inside one of its own handlers: it goes later, without us.
         window_->Detach();
-        delete window_.data();
+        window_->hide();
+        window_->deleteLater();
     }
 }
 
@@ -248,8 +250,11 @@ int CSkinMenu::Show(int x, int y, QWidget* owner, bool modal, bool withoutCaptur
         if (auto* target = dynamic_cast<platform::MessageTarget*>(owner)) resultWindow_ = target->GetSafeHwnd();
     if (!modal) return 0;
     QEventLoop loop;
+    loop_ = &loop;
+    // The window can also go with its owner.
     QObject::connect(window_, &QObject::destroyed, &loop, &QEventLoop::quit);
     loop.exec();
+    loop_ = nullptr;
     return static_cast<int>(chosen_);
 }
 
@@ -260,19 +265,24 @@ void CSkinMenu::Close() {
 void CSkinMenu::Choose(unsigned command) {
     chosen_ = command;
     if (!window_) return;
+    // Called from the window's own mouse and key handlers: the window is hidden now and
+    // deleted once its handler has returned, never inside it.
     SkinMenuWindow* window = window_;
+    window->Detach();
+    if (tracking_ == kShownWithCapture) {
+        window->releaseMouse();
+        window->releaseKeyboard();
+    }
     window->hide();
-    delete window;  // the window's destructor runs OnDestroyed
+    window->deleteLater();
+    OnDestroyed();
 }
 
 void CSkinMenu::OnDestroyed() {
-    if (window_ && tracking_ == kShownWithCapture) {
-        window_->releaseMouse();
-        window_->releaseKeyboard();
-    }
     tracking_ = kIdle;
     window_ = nullptr;
     highlighted_ = -1;
+    if (loop_) loop_->quit();
     if (!modal_ && chosen_ != 0 && !suppressResult_)
         platform::PostMessage(resultWindow_, platform::WM_COMMAND, chosen_, 0);
 }

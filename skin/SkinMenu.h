@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class QEventLoop;
 class QWidget;
 
 namespace skin {
@@ -131,6 +132,7 @@ private:
     bool ignoreLeftUp_ = false;
     bool modal_ = false;
     bool suppressResult_ = false;
+    QEventLoop* loop_ = nullptr;
     QFont normalFont_;
     QFont boldFont_;
     QFont givenFont_;

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -212,4 +213,69 @@ TEST(SkinMenu, DrawsTheHighlightBarInTheItemsOwnColour) {
     EXPECT_EQ(shot.pixelColor(4 + 1, y + 1 + 1), QColor(250, 250, 250));                 // magenta keyed out
     const int y1 = owner.menu.Items()[1].top;
     EXPECT_EQ(shot.pixelColor(owner.menu.MenuWidth() - 5, y1 + 2), QColor(250, 250, 250));
+}
+
+// Watches how a window goes: through deleteLater (a deferred-delete event reaches it
+// first) or by a plain delete, which from inside its own handler leaves Qt reading freed
+// memory on the way out of that handler.
+class DeletionWatch : public QObject {
+public:
+    explicit DeletionWatch(QWidget* window) : window_(window) {
+        window->installEventFilter(this);
+        connect(window, &QObject::destroyed, this, [this] { gone_ = true; });
+    }
+    bool Gone() const { return gone_; }
+    bool Deferred() const { return deferred_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == window_ && e->type() == QEvent::DeferredDelete) deferred_ = true;
+        return false;
+    }
+
+private:
+    QObject* window_;
+    bool gone_ = false;
+    bool deferred_ = false;
+};
+
+void DeleteLaterNow() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// The menu closes from inside its window's own mouse handler: the window is hidden at once
+// and deleted afterwards.
+TEST(SkinMenu, ARightClickOutsideClosesItAndTheWindowGoesLater) {
+    Owner owner;
+    Fill(owner.menu);
+    owner.onRightPress = [&](QPoint at) { owner.menu.Show(at.x(), at.y(), &owner); };
+    QTest::mousePress(owner.windowHandle(), Qt::RightButton, {}, QPoint(150, 120));
+    QTest::mouseRelease(owner.windowHandle(), Qt::RightButton, {}, QPoint(150, 120));
+    QWidget* window = owner.menu.Window();
+    ASSERT_NE(window, nullptr);
+    DeletionWatch watch(window);
+    // The capture brings the press on the owner's face to the menu, which closes.
+    QTest::mousePress(owner.windowHandle(), Qt::RightButton, {}, QPoint(20, 20));
+    QTest::mouseRelease(owner.windowHandle(), Qt::RightButton, {}, QPoint(20, 20));
+    EXPECT_FALSE(owner.menu.IsOpen());
+    Pump();
+    DeleteLaterNow();
+    EXPECT_TRUE(watch.Gone());
+    EXPECT_TRUE(watch.Deferred()) << "deleted inside its own mouse handler";
+    EXPECT_TRUE(owner.commands.empty());
+    EXPECT_EQ(owner.menu.TrackingState(), CSkinMenu::kIdle);
+}
+
+// Choosing by key also closes the menu from inside a handler of its window.
+TEST(SkinMenu, AChoiceByKeyPostsTheCommandAndTheWindowGoesLater) {
+    Owner owner;
+    Fill(owner.menu);
+    owner.menu.Show(150, 150, &owner);
+    QWidget* window = owner.menu.Window();
+    DeletionWatch watch(window);
+    QTest::keyClick(window, 'x');
+    EXPECT_FALSE(owner.menu.IsOpen());
+    Pump();
+    DeleteLaterNow();
+    EXPECT_TRUE(watch.Gone());
+    EXPECT_TRUE(watch.Deferred()) << "deleted inside its own key handler";
+    EXPECT_EQ(owner.commands, std::vector<platform::UINT>{57665});
 }
