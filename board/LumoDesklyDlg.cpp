@@ -22,6 +22,7 @@
 #include "platform/shell/ShellServices.h"
 #include "organiser/ui/NoteText.h"
 #include "platform/ui/DialogUnits.h"
+#include "puzzle/PictureUpdater.h"
 #include "skin/HyperLink.h"
 #include "skin/WindowRegion.h"
 
@@ -80,6 +81,7 @@ CLumoDesklyDlg::CLumoDesklyDlg() : notes_(), birthdays_() {
     weather_ = std::make_unique<online::CActionWeather>(*this);
     tickerDownloader_ = std::make_unique<online::HttpDownloader>(app::kAgentText);
     tickerFeed_ = std::make_unique<online::CTickerFeed>(*tickerDownloader_, *this);
+    puzzlePictures_ = std::make_unique<puzzle::PictureUpdater>(app::kAgentText);
     platform::ResourceBytes iconBytes;
     if (platform::FindResource(platform::ResourceType::ICON, 128, iconBytes)) {
         QPixmap pm;
@@ -288,6 +290,8 @@ bool CLumoDesklyDlg::OnInitDialog() {
     noInternet_ = settings::Read(settings::kNoInetConnect, noInternet_ ? 1 : 0) != 0;
 
     online::ConfigureDownloader(*tickerDownloader_);
+    puzzlePictures_->Configure();
+    puzzlePictures_->QueueDefaultPictures();
     ReapplyRegion();
     // The icon shows only while the board is hidden: it is created hidden.
     tray_.Create(GetSafeHwnd(), WM_TRAY_NOTIFY, kAppTitle, icon_, 100, true);
@@ -453,6 +457,7 @@ void CLumoDesklyDlg::OnTimer(platform::UINT_PTR id) {
         case TIMER_FEEDS: OnFeedsTimer(); break;
         case TIMER_PICTURES:
             KillTimer(TIMER_PICTURES);
+            puzzlePictures_->CheckForUpdate();
             SetTimer(TIMER_PICTURES, 86400000);
             break;
         case TIMER_REMINDERS: OnRemindersTimer(); break;

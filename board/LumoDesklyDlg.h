@@ -32,6 +32,9 @@ class CHyperLink;
 namespace mail {
 class Mailer;
 }
+namespace puzzle {
+class PictureUpdater;
+}
 
 namespace board {
 
@@ -103,6 +106,7 @@ public:
 
     online::CActionWeather& Weather() { return *weather_; }
     online::CTickerFeed& TickerFeed() { return *tickerFeed_; }
+    puzzle::PictureUpdater& PuzzlePictures() { return *puzzlePictures_; }
 
 protected:
     bool OnInitDialog() override;
@@ -135,6 +139,7 @@ private:
     std::unique_ptr<online::CActionWeather> weather_;
     std::unique_ptr<online::HttpDownloader> tickerDownloader_;
     std::unique_ptr<online::CTickerFeed> tickerFeed_;
+    std::unique_ptr<puzzle::PictureUpdater> puzzlePictures_;
     std::mutex statusMutex_;
     std::string pendingStatus_;
     CTicker ticker_;

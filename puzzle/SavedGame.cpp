@@ -23,7 +23,10 @@ int CellIndex(int sizeSelection, PuzzlePoint p) {
 
 int HomeIndex(int sizeSelection, const PuzzleRect& home) {
     const TileSize s = kTileSizes[sizeSelection];
-    if (home.Width() != s.width || home.Height() != s.height) return -1;
+    // In 64 bits: a hostile rectangle may span more than an int holds.
+    const long long width = static_cast<long long>(home.right) - home.left;
+    const long long height = static_cast<long long>(home.bottom) - home.top;
+    if (width != s.width || height != s.height) return -1;
     return CellIndex(sizeSelection, {home.left + kBoardOrigin, home.top + kBoardOrigin});
 }
 

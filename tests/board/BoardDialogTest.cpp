@@ -6,6 +6,7 @@
 #include "platform/OleDateTime.h"
 #include "platform/Clock.h"
 #include "platform/Profile.h"
+#include "puzzle/PictureUpdater.h"
 #include "skin/AmigoloDlg.h"
 #include "tests/support/TestEnv.h"
 
@@ -89,6 +90,19 @@ TEST(BoardDialog, StartTimersAndTheReminderTimerReArmsToTheNextMinute) {
     board.Dispatch(platform::WM_TIMER, TIMER_FEEDS, 0);
     EXPECT_EQ(board.TimerElapse(TIMER_FEEDS), 3600000);
     platform::Clock::Reset();
+}
+
+TEST(BoardDialog, ThePictureTimerRunsThePuzzlePictureCheckAndReArmsForADay) {
+    // Nothing listens on port 1 of loopback: the due download starts and fails at once.
+    platform::WriteProfileString("CLumoDesklyDlg", "strContentServer", "http://127.0.0.1:1");
+    OpenBoard board;
+    board.PuzzlePictures().Downloader().SetConnectRetries(0, std::chrono::milliseconds(0));
+    board.Dispatch(platform::WM_TIMER, TIMER_PICTURES, 0);
+    EXPECT_EQ(board.TimerElapse(TIMER_PICTURES), 86400000);
+    ASSERT_TRUE(board.PuzzlePictures().WaitIdle(std::chrono::seconds(30)));
+    EXPECT_FALSE(board.PuzzlePictures().Status().empty());
+    EXPECT_NE(board.PuzzlePictures().Status(), "OK !");
+    EXPECT_EQ(platform::GetProfileString("CLumoDesklyDlg", "strLastUpdate", "none"), "none");
 }
 
 TEST(BoardDialog, ToggleCommandsWriteTheProfile) {

@@ -238,6 +238,10 @@ TEST_F(SavedGameTest, DamagedFilesAreRefusedAndTheGameStaysAsItWas) {
     changed("duplicate cells", [](std::string& b) { b.replace(13 + 26 + 16, 8, b.substr(13 + 16, 8)); });
     changed("duplicate homes", [](std::string& b) { b.replace(13 + 26, 16, b.substr(13, 16)); });
     changed("home not on the grid", [](std::string& b) { PutU32(b, 13, 1); });
+    changed("home wider than an int", [](std::string& b) {
+        PutU32(b, 13, 0x80000000u);
+        PutU32(b, 13 + 8, 0x40010040u);
+    });
     changed("cell off the board", [](std::string& b) { PutU32(b, 13 + 16, 0x7FFFFFF0u); });
     changed("negative cell", [](std::string& b) { PutU32(b, 13 + 20, 0xFFFFFFF2u); });
     changed("flag byte 2", [](std::string& b) { b[13 + 24] = 2; });

@@ -1,0 +1,56 @@
+#pragma once
+// The development content server as a child process on loopback; stopped with SIGTERM.
+#include <csignal>
+#include <cstdio>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace puzzletest {
+
+class ContentServerProcess {
+public:
+    ContentServerProcess(const std::string& binary, std::vector<std::string> args) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        args.insert(args.begin(), binary);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        // The first line is the base address.
+        FILE* out = ::fdopen(fds[0], "r");
+        char line[256] = {};
+        if (out && std::fgets(line, sizeof line, out)) {
+            base_ = line;
+            base_ = base_.substr(0, base_.find('\n'));
+        }
+        if (out) std::fclose(out);
+    }
+    ~ContentServerProcess() { Stop(); }
+    void Stop() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            pid_ = -1;
+        }
+    }
+    const std::string& Base() const { return base_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string base_;
+};
+
+}  // namespace puzzletest
