@@ -57,6 +57,7 @@ bool CHighScoreData::Encode(std::string& bytes) const {
 }
 
 bool CHighScoreData::Load(const std::string& path) {
+    platform::RemoveStaleTemporaryFiles(path);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     std::FILE* f = std::fopen(path.c_str(), "rb");

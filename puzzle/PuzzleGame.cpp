@@ -311,6 +311,7 @@ bool CPuzzleGame::SaveGame(const std::string& path) {
 }
 
 bool CPuzzleGame::LoadGame(const std::string& path) {
+    platform::RemoveStaleTemporaryFiles(path);
     std::string bytes, error;
     SavedGame g;
     if (!ReadBounded(path, kMaxSavedGameBytes, bytes, error) || !DecodeSavedGame(bytes, g, &error)) {
