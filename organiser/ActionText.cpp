@@ -40,7 +40,8 @@ std::string FilterText(const std::string& text, char replacement) {
     out.reserve(text.size());
     for (char ch : text) {
         auto c = static_cast<unsigned char>(ch);
-        bool keep = c < 128 || c == 0xFC || c == 0xDC || c == 0xF6 || c == 0xD6 || c == 0xE4 || c == 0xC4 || c == 0xDF;
+        // Working byte by byte is safe here: no byte of a UTF-8 run is below 0x80.
+        bool keep = (c >= 0x20 && c != 0x7F) || c == '\r' || c == '\n';
         if (keep)
             out.push_back(ch);
         else if (replacement != '\0')

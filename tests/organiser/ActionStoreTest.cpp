@@ -5,6 +5,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "platform/TextCodec.h"
 #include "tests/organiser/MessageRecorder.h"
 #include "tests/support/TestEnv.h"
 
@@ -257,9 +258,11 @@ TEST_F(StoreTest, TextEscaping) {
 }
 
 TEST(EntryText, FilterAndExtract) {
-    EXPECT_EQ(FilterText("caf\xE9 Gr\xFC\xDF" "e \xC4\xD6\xDC\xE4\xF6\xFC", '\0'), "caf Gr\xFC\xDF" "e \xC4\xD6\xDC\xE4\xF6\xFC");
-    EXPECT_EQ(FilterText("a\xE9" "b\xC3\xA7", '?'), "a?b??");
-    EXPECT_EQ(FilterText("plain\r\n\x01", '\0'), "plain\r\n\x01");
+    // Letters of any language stay; control characters other than line breaks go.
+    EXPECT_EQ(FilterText("caf\xE9 Gr\xFC\xDF" "e \xC3\xA7 \x80", '\0'), "caf\xE9 Gr\xFC\xDF" "e \xC3\xA7 \x80");
+    EXPECT_EQ(FilterText("a\tb\x01" "c\x7F" "d\x1B", '?'), "a?b?c?d?");
+    EXPECT_EQ(FilterText("plain\r\n\x01\x1F", '\0'), "plain\r\n");
+    EXPECT_EQ(FilterText("one_BR_two", '\0'), "one_BR_two");
     struct Case {
         const char* text;
         int n;
@@ -275,6 +278,30 @@ TEST(EntryText, FilterAndExtract) {
     e.SetText("only a comment");
     EXPECT_EQ(e.Comment(), "only a comment");
     EXPECT_EQ(e.Name(), "");
+}
+
+// What the user typed comes back from the file as the same characters, whatever the language.
+TEST_F(StoreTest, TypedLettersOfEveryLanguageSurviveStoreAndLoad) {
+    const char* words[] = {"\xC4\x8D" "esky", "za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", "\xE4\xB8\xAD\xE6\x96\x87",
+                           "Fran\xC3\xA7oise", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC 5\r\nline two"};
+    std::vector<std::int32_t> ids;
+    {
+        CActionNotes notes;
+        for (const char* word : words) {
+            // As a note window hands it over: the widget's text as bytes, then filtered.
+            CActionEntry e = Note(FilterText(platform::FromQString(QString::fromUtf8(word)), '\0'));
+            ASSERT_TRUE(notes.Add(e));
+            ids.push_back(e.id);
+        }
+        ASSERT_TRUE(notes.Save());
+    }
+    CActionNotes reloaded;
+    ASSERT_TRUE(reloaded.Load());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        CActionEntry e;
+        ASSERT_TRUE(reloaded.FindById(ids[i], e));
+        EXPECT_EQ(platform::ToQString(e.DisplayText()), QString::fromUtf8(words[i])) << words[i];
+    }
 }
 
 TEST(EntryText, DateTextOfInvalidAndNullDates) {
