@@ -49,7 +49,8 @@ int MessageBox(HWND owner, const std::string& text, const std::string& caption, 
     }
     if (handler) return handler(request);
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-    return (style & MB_TYPEMASK) == MB_YESNO || (style & MB_TYPEMASK) == MB_YESNOCANCEL ? IDYES : IDOK;
+    // Nobody was asked: a question must not be taken as consent ("delete this note?").
+    return DefaultMessageBoxResult(style);
 }
 
 int AfxMessageBox(const std::string& text, UINT style) {

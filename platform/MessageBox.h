@@ -18,7 +18,7 @@ struct MessageBoxRequest {
 using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
 
 // Installs a handler and returns the previous one. Without a handler the text goes to
-// stderr and the first button's result comes back.
+// stderr and the box answers as if closed without a choice (No to a question).
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
 int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT style);

@@ -2,6 +2,7 @@
 #include "platform/Clock.h"
 #include "platform/CrtRandom.h"
 #include "platform/Language.h"
+#include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "platform/TextCodec.h"
@@ -189,4 +190,20 @@ TEST(Clock, FrozenClockCanBeSetAndAdvanced) {
     EXPECT_EQ(platform::Clock::Time(), 1700000090);
     platform::Clock::Reset();
     EXPECT_FALSE(platform::Clock::IsFrozen());
+}
+
+// With nobody to ask, a question is never taken as consent.
+TEST(MessageBoxes, WithoutAHandlerAQuestionAnswersNo) {
+    auto previous = platform::SetMessageBoxHandler(nullptr);
+    struct Case {
+        platform::UINT style;
+        int answer;
+    } cases[] = {
+        {platform::MB_YESNO | platform::MB_ICONQUESTION, platform::IDNO},
+        {platform::MB_YESNOCANCEL, platform::IDCANCEL},
+        {platform::MB_OKCANCEL, platform::IDCANCEL},
+        {platform::MB_OK, platform::IDOK},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::AfxMessageBox("Delete this note?", c.style), c.answer) << c.style;
+    platform::SetMessageBoxHandler(previous);
 }
