@@ -3,6 +3,7 @@
 #include "organiser/Exception.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace organiser {
 
@@ -77,6 +78,56 @@ void AppendEscaped(std::string& out, std::string_view in, bool inValue) {
     }
     out.append(in.data() + start, in.size() - start);
 }
+bool IsNameCharacter(unsigned c, bool first) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':') return true;
+    if (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7) return true;
+    if (first) return false;
+    return (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 0xB7;
+}
+
+// Names hold UTF-8, as the reader gives them, and cannot be written as character
+// references. Under the ISO-8859-1 declaration a name is therefore written in single
+// bytes, which read back as the same UTF-8; a name with a character beyond U+00FF, or one
+// that is no XML name, cannot be stored at all. False then, and out is left unspecified.
+bool AppendName(std::string& out, std::string_view name) {
+    if (name.empty()) return false;
+    bool first = true;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        unsigned c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x80) {
+            std::size_t length = Utf8Sequence(name, i, c);
+            if (length == 0) return false;
+            i += length - 1;
+        }
+        if (c > 0xFF || !IsNameCharacter(c, first)) return false;
+        out.push_back(static_cast<char>(c));
+        first = false;
+    }
+    return true;
+}
+
+void AppendNameChecked(std::string& out, const std::string& name) {
+    if (!AppendName(out, name)) throw IOException("The name [" + name + "] cannot be stored in an ISO-8859-1 file.");
+}
+
+// Every name is checked before the first byte is written, so a tree that cannot be stored
+// leaves no partly written file.
+void CheckNames(const XML2_Element& root) {
+    std::vector<const XML2_Element*> pending{&root};
+    std::string scratch;
+    while (!pending.empty()) {
+        const XML2_Element* e = pending.back();
+        pending.pop_back();
+        scratch.clear();
+        AppendNameChecked(scratch, e->name());
+        for (const auto& [name, attribute] : e->attributes()) {
+            scratch.clear();
+            AppendNameChecked(scratch, name);
+        }
+        for (int i = 0; i < e->childCount(); ++i) pending.push_back(e->childAt(i));
+    }
+}
+
 }  // namespace
 
 void AppendEscapedText(std::string& out, std::string_view text) { AppendEscaped(out, text, false); }
@@ -101,6 +152,7 @@ void XML2_Writer::put(std::string_view bytes) {
 
 void XML2_Writer::writeDocument(const XML2_Element& root) {
     check();
+    CheckNames(root);
     put(kDeclaration);
     writeElement(root);
     out_->flush();
@@ -110,10 +162,13 @@ void XML2_Writer::writeDocument(const XML2_Element& root) {
 void XML2_Writer::writeElement(const XML2_Element& element) {
     // Each part is assembled in one buffer and written at once, then the stream is checked.
     std::string& part = pending_;
-    part.assign("<").append(element.name());
+    part.assign("<");
+    AppendNameChecked(part, element.name());
     put(part);
     for (const auto& [name, attribute] : element.attributes()) {
-        part.assign(" ").append(name).append("=\"");
+        part.assign(" ");
+        AppendNameChecked(part, name);
+        part.append("=\"");
         AppendEscapedValue(part, attribute.value());
         part.push_back('"');
         put(part);
@@ -125,7 +180,9 @@ void XML2_Writer::writeElement(const XML2_Element& element) {
         }
         part.assign(">");
         AppendEscapedText(part, element.text());
-        part.append("</").append(element.name()).append(">");
+        part.append("</");
+        AppendNameChecked(part, element.name());
+        part.append(">");
         put(part);
         return;
     }
@@ -133,7 +190,9 @@ void XML2_Writer::writeElement(const XML2_Element& element) {
     AppendEscapedText(part, element.text());
     put(part);
     for (int i = 0; i < element.childCount(); ++i) writeElement(*element.childAt(i));
-    part.assign("</").append(element.name()).append(">");
+    part.assign("</");
+    AppendNameChecked(part, element.name());
+    part.append(">");
     put(part);
 }
 

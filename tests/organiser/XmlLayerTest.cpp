@@ -221,6 +221,45 @@ TEST(Writer, CharactersOutsideLatin1ReadBackUnchanged) {
     }
 }
 
+// Names read from outside hold UTF-8; the file declares ISO-8859-1.
+TEST(Writer, NamesBeyondAsciiReadBackTheSameOrAreRefused) {
+    auto latin = Parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                       "<Gr\xC3\xB6\xC3\x9F" "e h\xC3\xA4ufig=\"ja\"><Stra\xC3\x9F" "e/><\xC3\x89t\xC3\xA9\xC2\xB7x/></Gr\xC3\xB6\xC3\x9F" "e>");
+    std::string written = Write(*latin);
+    EXPECT_EQ(written, kDecl + "<Gr\xF6\xDF" "e h\xE4ufig=\"ja\"><Stra\xDF" "e/><\xC9t\xE9\xB7x/></Gr\xF6\xDF" "e>");
+    ExpectSameTree(*Parse(written), *latin);
+
+    // A name the file cannot hold is refused before anything is written.
+    const char* beyond[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><\xE6\x98\x9F\xE5\xBA\xA7/>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><R><S \xC5\x82=\"1\"/></R>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><R><DATE/><\xC5\x81\xC3\xB3" "d\xC5\xBA/></R>",
+    };
+    for (const char* text : beyond) {
+        auto tree = Parse(text);
+        std::ostringstream out;
+        EXPECT_THROW(XML2_Writer(out).writeDocument(*tree), IOException) << text;
+        EXPECT_TRUE(out.str().empty()) << text;
+    }
+    // Names the program makes up are checked the same way.
+    for (const char* name : {"", "1st", "a b", "x<y", "\xF6" "bel"}) {
+        XML2_Element root(name);
+        std::ostringstream out;
+        EXPECT_THROW(XML2_Writer(out).writeDocument(root), IOException) << name;
+    }
+}
+
+TEST(Writer, DocumentWithAnUnstorableNameKeepsTheOldFile) {
+    CActionDocument document("Weather");
+    const std::string old = kDecl + "<H><DATE>1/1/2026</DATE></H>";
+    testenv::WriteFile(document.Path(), old);
+    document.SetRoot(Parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?><H><DATE>2/1/2026</DATE><\xE6\x98\x9F>x</\xE6\x98\x9F></H>"));
+    std::string error;
+    EXPECT_FALSE(document.TrySave(&error));
+    EXPECT_NE(error.find("cannot be stored"), std::string::npos) << error;
+    EXPECT_EQ(testenv::ReadFile(document.Path()), old);
+}
+
 TEST(Writer, UnwritableFileThrows) {
     XML2_Element root("R");
     XML2_Writer writer(testenv::MakeTempDir("w") + "missing/file");
