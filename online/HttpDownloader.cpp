@@ -40,7 +40,13 @@ struct TransferContext {
     CURL* curl = nullptr;
     const std::atomic<bool>* cancel = nullptr;
     std::string body;
+    std::size_t maxBody = 0;
+    bool tooLarge = false;
 };
+
+std::string TooLargeText(std::size_t limit) {
+    return "The server's answer is larger than " + std::to_string(limit / 1024) + " KB and was not accepted.";
+}
 
 size_t OnWrite(char* data, size_t size, size_t count, void* user) {
     auto* ctx = static_cast<TransferContext*>(user);
@@ -49,6 +55,10 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user) {
     curl_easy_getinfo(ctx->curl, CURLINFO_RESPONSE_CODE, &code);
     // Bodies of authentication challenges, redirects and errors are not kept.
     if (code != 200) return total;
+    if (total > ctx->maxBody - std::min(ctx->maxBody, ctx->body.size())) {
+        ctx->tooLarge = true;
+        return 0;  // ends the transfer
+    }
     for (size_t at = 0; at < total; at += HttpDownloader::kReadPiece) {
         if (ctx->cancel->load()) return 0;
         ctx->body.append(data + at, std::min(HttpDownloader::kReadPiece, total - at));
@@ -104,6 +114,16 @@ void HttpDownloader::SetTimeouts(std::chrono::seconds connectTimeout, std::chron
     std::lock_guard lock(mutex_);
     connectTimeout_ = connectTimeout;
     lowSpeedTime_ = lowSpeedTime;
+}
+
+void HttpDownloader::SetDeadline(std::chrono::milliseconds deadline) {
+    std::lock_guard lock(mutex_);
+    deadline_ = deadline;
+}
+
+void HttpDownloader::SetMaxBodySize(std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    maxBodySize_ = bytes;
 }
 
 std::size_t HttpDownloader::JobCount() const {
@@ -195,8 +215,12 @@ HttpDownloader::Outcome HttpDownloader::Transfer(const std::string& url) {
     long connectTimeout, lowSpeedTime;
     int retries;
     std::chrono::milliseconds backoff;
+    std::chrono::milliseconds deadline;
+    std::size_t maxBody;
     {
         std::lock_guard lock(mutex_);
+        deadline = deadline_;
+        maxBody = maxBodySize_;
         userName = userName_;
         password = password_;
         connectTimeout = static_cast<long>(connectTimeout_.count());
@@ -213,6 +237,7 @@ HttpDownloader::Outcome HttpDownloader::Transfer(const std::string& url) {
     TransferContext ctx;
     ctx.curl = curl;
     ctx.cancel = &cancel_;
+    ctx.maxBody = maxBody;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     const std::string noProxy = NoProxyList();
     curl_slist* headers = nullptr;
@@ -234,6 +259,8 @@ HttpDownloader::Outcome HttpDownloader::Transfer(const std::string& url) {
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, connectTimeout);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, lowSpeedTime);
+    // A declared length over the limit fails before the body comes.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnWrite);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &ctx);
@@ -247,16 +274,25 @@ HttpDownloader::Outcome HttpDownloader::Transfer(const std::string& url) {
         if (!password.empty()) curl_easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
     }
 
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + deadline;
+    auto remaining = [&] { return std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()); };
     CURLcode rc = CURLE_OK;
     for (int attempt = 0;; ++attempt) {
         ctx.body.clear();
         errorBuffer[0] = '\0';
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(1, remaining().count())));
         rc = curl_easy_perform(curl);
         if (!IsConnectFailure(rc) || attempt >= retries || cancel_) break;
-        if (!WaitBackoff(backoff)) break;
+        if (remaining() <= backoff || !WaitBackoff(backoff)) break;
     }
 
-    if (rc != CURLE_OK) {
+    if (ctx.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+        out.error = TooLargeText(maxBody);
+    } else if (rc == CURLE_OPERATION_TIMEDOUT && remaining().count() <= 0) {
+        out.error = "The server did not complete its answer within " + std::to_string(deadline.count() / 1000) +
+                    " seconds.";
+    } else if (rc != CURLE_OK) {
         out.error = ControlCharactersToBlanks(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
     } else {
         long code = 0;

@@ -35,6 +35,10 @@ public:
     // A stalled server must not pin a worker thread forever.
     static constexpr std::chrono::seconds kDefaultConnectTimeout{30};
     static constexpr std::chrono::seconds kDefaultLowSpeedTime{30};
+    // A server that trickles must not keep a transfer (and "contacting server") up forever.
+    static constexpr std::chrono::seconds kDefaultDeadline{120};
+    // Far beyond any feed or picture of the content server; larger bodies fail.
+    static constexpr std::size_t kDefaultMaxBodySize = 4u << 20;
     static constexpr std::size_t kReadPiece = 511;
     static constexpr std::size_t kMaxUrlLength = 260;
 
@@ -62,6 +66,9 @@ public:
     // Tuning, mainly for tests.
     void SetConnectRetries(int retries, std::chrono::milliseconds backoff);
     void SetTimeouts(std::chrono::seconds connectTimeout, std::chrono::seconds lowSpeedTime);
+    // The whole transfer, connection attempts and waits between them included.
+    void SetDeadline(std::chrono::milliseconds deadline);
+    void SetMaxBodySize(std::size_t bytes);
 
     std::size_t JobCount() const;
     // True from StartDownload until the last started transfer has ended.
@@ -100,6 +107,8 @@ private:
     std::chrono::milliseconds connectBackoff_ = kDefaultConnectBackoff;
     std::chrono::seconds connectTimeout_ = kDefaultConnectTimeout;
     std::chrono::seconds lowSpeedTime_ = kDefaultLowSpeedTime;
+    std::chrono::milliseconds deadline_ = kDefaultDeadline;
+    std::size_t maxBodySize_ = kDefaultMaxBodySize;
     std::atomic<bool> cancel_{false};
 };
 

@@ -202,6 +202,59 @@ TEST_F(HttpDownloaderTest, StalledServerHitsTheLowSpeedLimit) {
     EXPECT_EQ(result.rfind("HttpQueryInfo", 0), std::string::npos) << result;
 }
 
+// A body beyond the bound fails with a clear message, whether its length is declared or not.
+TEST_F(HttpDownloaderTest, BodyOverTheBoundFailsWithItsMessage) {
+    const std::size_t limit = HttpDownloader::kDefaultMaxBodySize;
+    server.Server().Get("/declared", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(limit + 1, 'a'), "text/plain");
+    });
+    server.Server().Get("/exact", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(limit, 'b'), "text/plain");
+    });
+    server.Server().Get("/chunked", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [&](size_t offset, httplib::DataSink& sink) {
+            // Without a declared length: 64 KB pieces, well past the bound unless stopped.
+            if (offset > 4 * limit) {
+                sink.done();
+                return true;
+            }
+            std::string piece(65536, 'c');
+            return sink.write(piece.data(), piece.size());
+        });
+    });
+    server.Start();
+    for (const char* path : {"/declared", "/chunked"}) {
+        std::string result;
+        EXPECT_FALSE(Fetch(server.Url(path), result)) << path;
+        EXPECT_EQ(result, "The server's answer is larger than 4096 KB and was not accepted.") << path;
+    }
+    std::string result;
+    ASSERT_TRUE(Fetch(server.Url("/exact"), result)) << result;
+    EXPECT_EQ(result.size(), limit + 1);
+}
+
+// One byte a second passes the low-speed limit; the overall deadline still ends the transfer.
+TEST_F(HttpDownloaderTest, TricklingServerFailsAtTheDeadline) {
+    std::atomic<bool> stop{false};
+    server.Server().Get("/trickle", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [&](size_t, httplib::DataSink& sink) {
+            for (int i = 0; i < 600 && !stop; ++i) {
+                if (!sink.write("t", 1)) return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            sink.done();
+            return true;
+        });
+    });
+    server.Start();
+    downloader.SetDeadline(std::chrono::seconds(2));
+    std::string result;
+    EXPECT_FALSE(Fetch(server.Url("/trickle"), result));
+    stop = true;
+    EXPECT_EQ(result, "The server did not complete its answer within 2 seconds.");
+    EXPECT_FALSE(downloader.IsBusy());
+}
+
 TEST_F(HttpDownloaderTest, DestroyingDuringATransferCancelsItWithoutCallback) {
     std::atomic<bool> firstPieceSent{false};
     std::atomic<bool> clientGone{false};
