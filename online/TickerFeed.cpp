@@ -1,16 +1,22 @@
 #include "online/TickerFeed.h"
 
 #include "app/Settings.h"
+#include "app/Translator.h"
 #include "online/ContentServer.h"
 #include "online/HttpDownloader.h"
 #include "platform/AtomicFile.h"
 #include "platform/OleDateTime.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string_view>
 
 namespace online {
 namespace {
+
+constexpr const char* kNoNews = "The server's answer holds no news.";
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
     std::string out;
@@ -37,6 +43,21 @@ std::string Field(const std::string& text, const std::string& separator, std::si
 }
 
 std::string UpToFirstZero(const std::string& bytes) { return std::string(bytes.c_str()); }
+
+bool ContainsHtmlTag(const std::string& record) {
+    static constexpr std::string_view kTag = "<html";
+    auto it = std::search(record.begin(), record.end(), kTag.begin(), kTag.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
+    if (it == record.end()) return false;
+    auto after = it + static_cast<std::ptrdiff_t>(kTag.size());
+    return after == record.end() || *after == '>' || std::isspace(static_cast<unsigned char>(*after));
+}
+
+void RegisterPairs() {
+    static std::once_flag once;
+    std::call_once(once, [] { app::AddPairUtf8(kNoNews, "Die Antwort des Servers enth\xC3\xA4lt keine Nachrichten.@"); });
+}
 
 }  // namespace
 
@@ -67,7 +88,8 @@ std::unique_ptr<organiser::XML2_Element> ParseTickerText(const std::string& inpu
         if (record.empty()) break;
         ReplaceAll(record, "#;;", ";;");
         if (record.size() < 20) continue;
-        if (record.find("<HTML>") != std::string::npos) break;
+        // An error page ends the parse, in whatever case its tags are written.
+        if (ContainsHtmlTag(record)) break;
         auto entry = std::make_unique<organiser::XML2_Element>("ENTRY");
         entry->setAttribute("time", now);
         entry->setAttribute("shortMsg", Field(record, ";;", 0));
@@ -80,7 +102,9 @@ std::unique_ptr<organiser::XML2_Element> ParseTickerText(const std::string& inpu
 
 std::string TickerCachePath() { return platform::TempFolder() + platform::ApplicationName() + "_ticker" + "." + "txt"; }
 
-CTickerFeed::CTickerFeed(HttpDownloader& downloader, BoardLink& board) : downloader_(downloader), board_(board) {}
+CTickerFeed::CTickerFeed(HttpDownloader& downloader, BoardLink& board) : downloader_(downloader), board_(board) {
+    RegisterPairs();
+}
 
 bool CTickerFeed::IsDownloadDue() {
     platform::COleDateTime last;
@@ -106,14 +130,25 @@ void CTickerFeed::DownloadDone(const std::string& url, bool failed) {
     if (!board_.BoardExists() || url != ContentUrl(kTickerPath)) return;
     Batch batch;
     std::string result;
+    std::string error;
     if (!failed) {
-        batch.push_back({TickerChange::SetMessage, ""});
-        batch.push_back({TickerChange::ClearEntries});
         downloader_.GetResult(url, result);
-        SetFeed(UpToFirstZero(result), false, batch);
-        settings::Write(settings::kTickerLastUpdate, settings::NowTimeStamp());
-    } else if (!LoadCachedFeed(batch)) {
-        std::string error = downloader_.GetLastErrorText();
+        std::string text = UpToFirstZero(result);
+        auto root = ParseTickerText(text);
+        if (HoldsEntries(*root)) {
+            batch.push_back({TickerChange::SetMessage, ""});
+            batch.push_back({TickerChange::ClearEntries});
+            StoreAndShow(text, *root, false, batch);
+            settings::Write(settings::kTickerLastUpdate, settings::NowTimeStamp());
+            Publish(std::move(batch));
+            return;
+        }
+        // A page sent with status 200 that holds no record (a proxy's or web server's error
+        // page) is a failure: the cache and what the strip shows stay.
+        error = app::Tr(kNoNews);
+    }
+    if (!LoadCachedFeed(batch)) {
+        if (error.empty()) error = downloader_.GetLastErrorText();
         if (error.empty()) {
             downloader_.GetResult(url, result);
             error = result;
@@ -133,16 +168,24 @@ void CTickerFeed::SetFeed(const std::string& text, bool fromCache) {
 }
 
 void CTickerFeed::SetFeed(const std::string& text, bool fromCache, Batch& batch) {
-    if (!fromCache) {
+    auto root = ParseTickerText(text);
+    StoreAndShow(text, *root, fromCache, batch);
+}
+
+bool CTickerFeed::HoldsEntries(const organiser::XML2_Element& root) { return root.findChild("ENTRY") != nullptr; }
+
+void CTickerFeed::StoreAndShow(const std::string& text, const organiser::XML2_Element& root, bool fromCache,
+                               Batch& batch) {
+    // Only a text with at least one headline replaces the cache.
+    if (!fromCache && HoldsEntries(root)) {
         std::string scrambled = text;
         ScrambleBytes(scrambled.data(), scrambled.size());
         platform::WriteFileAtomically(TickerCachePath(), scrambled);  // a cache that cannot be written is skipped
     }
     batch.push_back({TickerChange::ClearEntries});
-    auto root = ParseTickerText(text);
     bool added = false;
-    for (int i = 0; i < root->childCount(); ++i) {
-        const organiser::XML2_Element* e = root->childAt(i);
+    for (int i = 0; i < root.childCount(); ++i) {
+        const organiser::XML2_Element* e = root.childAt(i);
         if (e->name() != "ENTRY") continue;
         auto attr = [e](const char* name) {
             const std::string* v = e->getAttribute(name);
@@ -164,8 +207,10 @@ bool CTickerFeed::LoadCachedFeed() {
 bool CTickerFeed::LoadCachedFeed(Batch& batch) {
     const std::string path = TickerCachePath();
     if (!platform::FileExists(path)) return false;
+    platform::RemoveStaleTemporaryFiles(path);
+    // Never more than a download may bring: a larger file is not ours to show.
     std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes)) bytes.clear();
+    if (!platform::ReadWholeFile(path, bytes, HttpDownloader::kDefaultMaxBodySize)) bytes.clear();
     ScrambleBytes(bytes.data(), bytes.size());
     SetFeed(UpToFirstZero(bytes), true, batch);
     return true;

@@ -36,6 +36,7 @@ void ScrambleBytes(char* buffer, std::size_t length);
 
 // Records separated by ";;;", fields by ";;": field 0 headline, field 1 link. Gives the
 // root "F1_TICKER_DATA" with one "ENTRY" (time, shortMsg, teaser, URL) per accepted record.
+// A record holding an HTML start tag ("<html" in any case) ends the parse.
 std::unique_ptr<organiser::XML2_Element> ParseTickerText(const std::string& text);
 
 // "<temporary folder><application name>_ticker.txt".
@@ -51,9 +52,11 @@ public:
     // Whether "iUpdateInterval" minutes (read as unsigned) have passed since "strLastUpdate".
     static bool IsDownloadDue();
 
-    // Optionally caches the text, then replaces the ticker's entries by its headlines.
+    // Caches the text when it is not from the cache and holds a headline, then replaces the
+    // ticker's entries by its headlines.
     void SetFeed(const std::string& text, bool fromCache);
-    // The cache file, unscrambled, through SetFeed; false when there is no cache file.
+    // The cache file (read up to the download size limit), unscrambled, through SetFeed;
+    // false when there is no cache file.
     bool LoadCachedFeed();
 
     // The waiting changes, in order, all at once (user-interface thread).
@@ -64,6 +67,8 @@ public:
 private:
     using Batch = std::vector<TickerChange>;
     void SetFeed(const std::string& text, bool fromCache, Batch& batch);
+    static bool HoldsEntries(const organiser::XML2_Element& root);
+    void StoreAndShow(const std::string& text, const organiser::XML2_Element& root, bool fromCache, Batch& batch);
     bool LoadCachedFeed(Batch& batch);
     void DownloadDone(const std::string& url, bool failed);
     void Publish(Batch batch);

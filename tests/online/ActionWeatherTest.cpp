@@ -237,8 +237,9 @@ TEST_F(WeatherDownloadTest, LoadingTheStoredFileHoldsNoLockAnyBoxCouldNeed) {
     EXPECT_EQ(weather.SignText(1), "T1");
 }
 
-// A proxy's or web server's error page sent with status 200 keeps the stored horoscope.
-TEST_F(WeatherDownloadTest, HtmlPageWithStatus200KeepsTheStoredDocument) {
+// A proxy's or web server's error page sent with status 200, or a body beyond the bound,
+// keeps the stored horoscope.
+TEST_F(WeatherDownloadTest, HtmlPageOrOversizedBodyKeepsTheStoredDocument) {
     online::CActionWeather weather(board);
     weather.CheckForUpdate(true);
     ASSERT_TRUE(WaitIdle(weather));
@@ -247,16 +248,21 @@ TEST_F(WeatherDownloadTest, HtmlPageWithStatus200KeepsTheStoredDocument) {
     const std::string storedTime = settings::Read(settings::kWeatherLastUpdate);
     ASSERT_NE(stored.find("<S>T12</S>"), std::string::npos);
     testhttp::SetLocalNow(2026, 3, 15, 9, 0, 0);
-    for (const char* page : {"<!DOCTYPE html><html><head><title>502</title></head><body>Bad gateway</body></html>",
-                             "<HTML><HEAD><TITLE>Error</TITLE></HEAD><BODY><P>Proxy error</P></BODY></HTML>"}) {
+    const std::string oversized =
+        Feed("<DATE>3/15/2026</DATE>" + Signs(12) + "<S>" +
+             std::string(online::HttpDownloader::kDefaultMaxBodySize, 'x') + "</S>");
+    for (const std::string& page : {std::string("<!DOCTYPE html><html><head><title>502</title></head><body>Bad gateway</body></html>"),
+                                    std::string("<HTML><HEAD><TITLE>Error</TITLE></HEAD><BODY><P>Proxy error</P></BODY></HTML>"),
+                                    oversized}) {
         feed = page;
         weather.CheckForUpdate(true);
         ASSERT_TRUE(WaitIdle(weather));
-        EXPECT_EQ(testenv::ReadFile(path), stored) << page;
-        EXPECT_EQ(settings::Read(settings::kWeatherLastUpdate), storedTime) << page;
+        const std::string name = page.substr(0, 30);
+        EXPECT_EQ(testenv::ReadFile(path), stored) << name;
+        EXPECT_EQ(settings::Read(settings::kWeatherLastUpdate), storedTime) << name;
         EXPECT_EQ(board.Statuses().back().text.rfind("Error: ", 0), 0u) << board.Statuses().back().text;
         weather.ApplyCurrentDocument();
-        EXPECT_EQ(weather.SignText(12), "T12") << page;
+        EXPECT_EQ(weather.SignText(12), "T12") << name;
     }
 }
 

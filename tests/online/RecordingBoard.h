@@ -39,6 +39,10 @@ public:
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return tickerChanges_ >= count; });
     }
+    int TickerChanges() {
+        std::lock_guard lock(mutex_);
+        return tickerChanges_;
+    }
     std::vector<Status> Statuses() {
         std::lock_guard lock(mutex_);
         return statuses_;

@@ -66,6 +66,8 @@ TEST_F(TickerTest, RecordRules) {
          "First headline is fine;;/a;;;<HTML><BODY>Server error</BODY>;;;Third headline here!;;/c",
          {{"First headline is fine", "/a"}}},
         {"error page before the first separator", "<HTML><BODY>Internal server error</BODY></HTML>", {}},
+        {"lower-case error page", "<!DOCTYPE html>\n<html lang=\"en\"><body>502 Bad Gateway</body></html>", {}},
+        {"a headline about HTML5 stays", "New <html5> parser released;;/h", {{"New <html5> parser released", "/h"}}},
         {"ampersands doubled, links included", "Fish & Chips for everyone;;/f?a=1&b=2",
          {{"Fish && Chips for everyone", "/f?a=1&&b=2"}}},
         {"no separator: one record to the end", "Only one record without separator;;/only",
@@ -210,6 +212,66 @@ TEST_F(TickerDownloadTest, FailureWithCacheShowsTheCachedHeadlines) {
     EXPECT_EQ(ticker.entries, (std::vector<Headline>{{"Cached headline number one", "/c1"}}));
     EXPECT_EQ(ticker.mode, FakeTicker::Scrolling);
     EXPECT_EQ(clearLaters, 0);
+}
+
+// What is not the feed, or more than a feed can be, never replaces the cache or the time.
+TEST_F(TickerDownloadTest, OversizedBodyOrPageWithoutRecordsKeepsTheCache) {
+    const std::string cachePath = platform::TempFolder() + "LumoDeskly_ticker.txt";
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* message;
+    } cases[] = {
+        {"over the bound", std::string(online::HttpDownloader::kDefaultMaxBodySize + 1, 'x'),
+         "The server's answer is larger than 4096 KB and was not accepted."},
+        {"lower-case HTML", "<!DOCTYPE html>\n<html><head><title>502 Bad Gateway</title></head><body>nginx</body></html>",
+         "The server's answer holds no news."},
+        {"upper-case HTML", "<HTML><HEAD><TITLE>Error</TITLE></HEAD><BODY><P>The proxy could not reach the server.</P></BODY></HTML>",
+         "The server's answer holds no news."},
+    };
+    // The contacting message, then what the transfer's end brings.
+    auto update = [&] {
+        const int before = board.TickerChanges();
+        feedUnderTest.UpdateTicker();
+        return board.WaitTickerChanged(before + 2);
+    };
+    for (const auto& c : cases) {
+        feed = c.body;
+        // Without a cache the strip says why, for a while.
+        std::remove(cachePath.c_str());
+        ticker = FakeTicker{};
+        clearLaters = 0;
+        ASSERT_TRUE(update()) << c.name;
+        Apply();
+        EXPECT_EQ(ticker.message, c.message) << c.name;
+        EXPECT_EQ(clearLaters, 1) << c.name;
+        EXPECT_TRUE(ticker.entries.empty()) << c.name;
+        EXPECT_FALSE(platform::FileExists(cachePath)) << c.name;
+        EXPECT_EQ(settings::Read(settings::kTickerLastUpdate), settings::kNever) << c.name;
+
+        // With a cache the cached headlines stay, and the cache stays as it was.
+        feedUnderTest.SetFeed("Cached headline number one;;/c1", false);
+        Apply();
+        const std::string cached = testenv::ReadFile(cachePath);
+        ASSERT_TRUE(update()) << c.name;
+        Apply();
+        EXPECT_EQ(ticker.entries, (std::vector<Headline>{{"Cached headline number one", "/c1"}})) << c.name;
+        EXPECT_EQ(testenv::ReadFile(cachePath), cached) << c.name;
+        EXPECT_EQ(settings::Read(settings::kTickerLastUpdate), settings::kNever) << c.name;
+    }
+}
+
+TEST_F(TickerDownloadTest, CacheIsReadWithinTheBoundAndStaleTemporaryFilesGo) {
+    const std::string cachePath = platform::TempFolder() + "LumoDeskly_ticker.txt";
+    std::string huge(online::HttpDownloader::kDefaultMaxBodySize + 1, 'h');
+    online::ScrambleBytes(huge.data(), huge.size());
+    testenv::WriteFile(cachePath, huge);
+    testenv::WriteFile(cachePath + ".tmp-Qx7Yz2", "left by a killed save");
+    settings::Write(settings::kTickerLastUpdate, "03/14/2026 08:00:00");
+    EXPECT_TRUE(feedUnderTest.LoadCachedFeed());
+    Apply();
+    EXPECT_TRUE(ticker.entries.empty());
+    EXPECT_FALSE(platform::FileExists(cachePath + ".tmp-Qx7Yz2"));
 }
 
 TEST_F(TickerDownloadTest, BoardGoneOrOtherUrlChangesNothing) {
