@@ -3,6 +3,7 @@
 #include "platform/Profile.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace settings {
 
@@ -27,14 +28,30 @@ long long ElapsedMinutes(const platform::COleDateTime& last, const platform::COl
     return static_cast<long long>(std::trunc(adjusted * 1440.0));
 }
 
+platform::COleDateTime ParseTimeStamp(const std::string& text) {
+    platform::COleDateTime when;
+    if (!when.ParseDateTime(text)) when.ParseDateTime(kNever);
+    return when;
+}
+
 bool IsUpdateDue(const std::string& lastUpdateText, int intervalMinutes, const platform::COleDateTime& now) {
-    platform::COleDateTime last;
-    if (!last.ParseDateTime(lastUpdateText)) last.ParseDateTime(kNever);
-    return static_cast<long long>(intervalMinutes) <= ElapsedMinutes(last, now);
+    const long long elapsed = ElapsedMinutes(ParseTimeStamp(lastUpdateText), now);
+    // The interval is stored as a DWORD: a negative value reads as a very large one.
+    const auto interval = static_cast<std::uint32_t>(intervalMinutes);
+    return elapsed >= 0 && static_cast<unsigned long long>(elapsed) >= interval;
 }
 
 bool IsUpdateDue(const StringKey& lastUpdate, const IntKey& interval) {
     return IsUpdateDue(Read(lastUpdate), Read(interval), platform::COleDateTime::GetCurrentTime());
+}
+
+bool IsNewDaySince(const std::string& lastUpdateText, const platform::COleDateTime& now) {
+    const platform::COleDateTime last = ParseTimeStamp(lastUpdateText);
+    return !(last.GetDay() == now.GetDay() && last.GetMonth() == now.GetMonth());
+}
+
+bool IsNewDaySince(const StringKey& lastUpdate) {
+    return IsNewDaySince(Read(lastUpdate), platform::COleDateTime::GetCurrentTime());
 }
 
 }  // namespace settings

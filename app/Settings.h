@@ -67,9 +67,17 @@ std::string NowTimeStamp();
 // second with the sign of the difference.
 long long ElapsedMinutes(const platform::COleDateTime& last, const platform::COleDateTime& now);
 
-// The update-interval check: the stored time stamp (United States conventions) and the
-// stored interval in minutes (default 1440); due when interval <= elapsed minutes.
+// A stored time stamp, read with United States conventions; an unreadable one is kNever.
+platform::COleDateTime ParseTimeStamp(const std::string& text);
+
+// The rules that say whether a feed or the pictures are due again; every schedule asks
+// here. The interval check: the stored time stamp and the stored interval in minutes,
+// read as unsigned (a negative value is a very large one); due when the interval is at
+// most the elapsed minutes, never while the stamp lies in the future.
 bool IsUpdateDue(const StringKey& lastUpdate, const IntKey& interval);
 bool IsUpdateDue(const std::string& lastUpdateText, int intervalMinutes, const platform::COleDateTime& now);
+// The daily check: due unless the stamp's day and month are today's (the year is not compared).
+bool IsNewDaySince(const StringKey& lastUpdate);
+bool IsNewDaySince(const std::string& lastUpdateText, const platform::COleDateTime& now);
 
 }  // namespace settings

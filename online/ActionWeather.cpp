@@ -62,12 +62,7 @@ CActionWeather::~CActionWeather() {
     downloader_.Shutdown();
 }
 
-bool CActionWeather::IsUpdateDue() {
-    platform::COleDateTime last;
-    if (!last.ParseDateTime(settings::Read(settings::kWeatherLastUpdate))) last.ParseDateTime(settings::kNever);
-    platform::COleDateTime now = platform::COleDateTime::GetCurrentTime();
-    return !(last.GetDay() == now.GetDay() && last.GetMonth() == now.GetMonth());
-}
+bool CActionWeather::IsUpdateDue() { return settings::IsNewDaySince(settings::kWeatherLastUpdate); }
 
 void CActionWeather::CheckForUpdate(bool force) {
     if (force || IsUpdateDue()) {

@@ -106,14 +106,7 @@ CTickerFeed::CTickerFeed(HttpDownloader& downloader, BoardLink& board) : downloa
     RegisterPairs();
 }
 
-bool CTickerFeed::IsDownloadDue() {
-    platform::COleDateTime last;
-    if (!last.ParseDateTime(settings::Read(settings::kTickerLastUpdate))) last.ParseDateTime(settings::kNever);
-    const long long elapsed = settings::ElapsedMinutes(last, platform::COleDateTime::GetCurrentTime());
-    // A negative interval reads as a very large one; a time stamp in the future is not due.
-    const unsigned interval = static_cast<unsigned>(settings::Read(settings::kTickerUpdateInterval));
-    return elapsed >= 0 && static_cast<unsigned long long>(elapsed) >= interval;
-}
+bool CTickerFeed::IsDownloadDue() { return settings::IsUpdateDue(settings::kTickerLastUpdate, settings::kTickerUpdateInterval); }
 
 void CTickerFeed::UpdateTicker() {
     if (!IsDownloadDue() && LoadCachedFeed()) return;
