@@ -333,6 +333,11 @@ void CNoteDlg::CloseForShutdown() {
     Finish();
 }
 
+void CNoteDlg::Discard() {
+    closing_ = true;
+    Finish();
+}
+
 void CNoteDlg::Finish() {
     for (platform::UINT_PTR id : {TIMER_SHAKE, TIMER_SHAKE_END, TIMER_BLINK, TIMER_BLINK_END, TIMER_AUTOSAVE})
         KillTimer(id);

@@ -68,6 +68,8 @@ public:
     void OnCancel();
     // The end of the program: stores without writing, then closes without reporting.
     void CloseForShutdown();
+    // Goes without storing or reporting anything (its entry was replaced or deleted).
+    void Discard();
 
     const std::string& Key() const { return key_; }
     const CActionEntry& Entry() const { return entry_; }

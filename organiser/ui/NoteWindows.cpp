@@ -63,6 +63,14 @@ CNoteDlg* CNoteWindows::Find(const std::string& key) const {
     return it == windows_.end() ? nullptr : it->second.data();
 }
 
+void CNoteWindows::Drop(const std::string& key) {
+    auto it = windows_.find(key);
+    if (it == windows_.end()) return;
+    QPointer<CNoteDlg> window = it->second;
+    windows_.erase(it);
+    if (window) window->Discard();
+}
+
 void CNoteWindows::StoreAll() {
     auto windows = std::move(windows_);
     windows_.clear();

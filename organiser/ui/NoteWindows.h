@@ -49,6 +49,8 @@ public:
     void StoreAll();
 
     CNoteDlg* Find(const std::string& key) const;
+    // Forgets a window and lets it go without storing anything.
+    void Drop(const std::string& key);
     const std::map<std::string, QPointer<CNoteDlg>>& Windows() const { return windows_; }
 
 private:

@@ -1,0 +1,228 @@
+// The board's birthday pages and reminders on real widgets: the editor, the list, deleting
+// and the check that makes cards alarm.
+#include "organiser/Action.h"
+#include "organiser/ui/BirthdayManager.h"
+#include "organiser/ui/NoteEdit.h"
+#include "organiser/ui/NoteWindows.h"
+#include "organiser/ui/NumericEdit.h"
+#include "organiser/ui/SortListCtrl.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "tests/support/TestEnv.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+
+using namespace organiser;
+
+namespace {
+
+void SetLocalNow(int y, int m, int d, int h = 12, int mi = 0) {
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = m - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_isdst = -1;
+    platform::Clock::Set(std::chrono::system_clock::from_time_t(std::mktime(&tm)));
+}
+
+class BirthdayManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (auto& e : std::filesystem::directory_iterator(testenv::ProgramFolder())) std::filesystem::remove_all(e.path());
+        SetLocalNow(2026, 5, 10);
+        store_.LoadOrStartEmpty();
+        for (int d = 1; d <= 31; ++d) day_.addItem(QString::number(d));
+        for (const char* m : {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"})
+            month_.addItem(m);
+        for (int lead : {0, 1440, 2880, 10080, 20160, kLeadMonth}) period_.addItem(QString::number(lead), lead);
+        list_.resize(220, 120);
+        CNoteWindows::Hooks hooks;
+        hooks.sendCommand = [this](platform::UINT command, const std::string& key) {
+            windows_->OnCommand(command, reinterpret_cast<platform::LPARAM>(key.c_str()));
+        };
+        windows_ = std::make_unique<CNoteWindows>(std::move(hooks));
+        manager_ = std::make_unique<CBirthdayManager>(store_, *windows_,
+                                                      BirthdayControls{&list_, &comment_, &name_, &day_, &month_, &year_, &period_},
+                                                      [this](unsigned ms) { timers_.push_back(ms); });
+        manager_->SetUpList();
+        previousBox_ = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
+            boxes_.push_back(r.text);
+            return platform::IDOK;
+        });
+    }
+    void TearDown() override {
+        platform::SetMessageBoxHandler(previousBox_);
+        manager_.reset();
+        windows_.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        platform::Clock::Reset();
+    }
+
+    // Fills the editor as a user would and saves; false when the page stays.
+    bool Enter(const QString& name, const QString& comment, int day, int month, const QString& year, int period = 0,
+               int index = 0) {
+        manager_->OpenBirthdayEditor(index);
+        if (!name.isNull()) name_.setText(name);
+        if (!comment.isNull()) comment_.setPlainText(comment);
+        day_.setCurrentIndex(day - 1);
+        month_.setCurrentIndex(month - 1);
+        year_.setText(year);
+        period_.setCurrentIndex(period);
+        return manager_->SaveFromEditor();
+    }
+    CActionEntry Stored(int row) {
+        CActionEntry e;
+        store_.FindById(list_.topLevelItem(row)->data(0, Qt::UserRole).toInt(), e);
+        e.kind = 1;
+        e.store = &store_;
+        return e;
+    }
+    CNoteDlg* Card(const CActionEntry& e) { return windows_->Find(CNoteWindows::EntryKey(e)); }
+    CActionTimer store_;
+    CSortListCtrl list_;
+    NoteEdit comment_;
+    QLineEdit name_;
+    QComboBox day_, month_, period_;
+    CNumericEdit year_;
+    std::unique_ptr<CNoteWindows> windows_;
+    std::unique_ptr<CBirthdayManager> manager_;
+    std::vector<unsigned> timers_;
+    std::vector<std::string> boxes_;
+    platform::MessageBoxHandler previousBox_;
+};
+
+}  // namespace
+
+TEST_F(BirthdayManagerTest, TheNameRules) {
+    // The placeholders alone: nothing stored, the page may be left.
+    EXPECT_TRUE(Enter(QString(), QString(), 1, 1, ""));
+    EXPECT_EQ(store_.EntryCount(), 0);
+    EXPECT_TRUE(boxes_.empty());
+    // A comment without a name: string 102, the page stays.
+    EXPECT_FALSE(Enter("<Name>", "likes jazz", 1, 1, ""));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], "You did not specify a name. Specify a name or delete text in textbox to proceed.");
+    EXPECT_EQ(store_.EntryCount(), 0);
+    EXPECT_EQ(comment_.toPlainText(), "likes jazz");  // nothing the user typed is lost
+}
+
+TEST_F(BirthdayManagerTest, YearsAndDaysAsTheEditorStoresThem) {
+    struct Case {
+        int day, month;
+        QString year;
+        const char* date;
+    } cases[] = {{15, 3, "85", "15.03.1985"}, {15, 3, "", "15.03.1900"}, {31, 4, "1985", "01.05.1985"},
+                 {29, 2, "1981", "01.03.1981"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Enter("Anna", "", c.day, c.month, c.year));
+        manager_->FillBirthdayList();
+        const int last = list_.topLevelItemCount() - 1;
+        EXPECT_EQ(list_.topLevelItem(last)->text(0).toStdString(), c.date);
+        EXPECT_EQ(list_.topLevelItem(last)->text(1), "Anna");
+    }
+}
+
+TEST_F(BirthdayManagerTest, TodayWithTheSameDayLeadAlarmsRightAfterSaving) {
+    ASSERT_TRUE(Enter("Anna", "likes jazz", 10, 5, "1980"));
+    EXPECT_EQ(timers_, std::vector<unsigned>{10});  // the check runs at once
+    manager_->FillBirthdayList();
+    CActionEntry anna = Stored(0);
+    EXPECT_EQ(anna.yearC, 0);
+    ASSERT_NE(Card(anna), nullptr);
+    EXPECT_FALSE(Card(anna)->isVisible());
+    manager_->CheckReminders();
+    EXPECT_TRUE(Card(anna)->AlarmStarted());
+    EXPECT_TRUE(Card(anna)->isVisible());
+}
+
+TEST_F(BirthdayManagerTest, ABirthdaySavedAfterItsDayWaitsForNextYearEvenIfTheProgramKeepsRunning) {
+    ASSERT_TRUE(Enter("Ben", "", 9, 5, "1990"));
+    manager_->FillBirthdayList();
+    CActionEntry ben = Stored(0);
+    EXPECT_EQ(ben.yearC, 2026);
+    manager_->CheckReminders();
+    EXPECT_FALSE(Card(ben)->AlarmStarted());
+    // Closing it would make it go; a running program still reminds next year.
+    Card(ben)->CloseEntry();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Card(ben), nullptr);
+    SetLocalNow(2027, 5, 9, 0, 0);
+    manager_->CheckReminders();
+    ASSERT_NE(Card(ben), nullptr);
+    EXPECT_TRUE(Card(ben)->AlarmStarted());
+}
+
+TEST_F(BirthdayManagerTest, TheDateHeaderSortsAscendingThenDescending) {
+    ASSERT_TRUE(Enter("B", "", 1, 6, "1990"));
+    ASSERT_TRUE(Enter("A", "", 2, 1, "2001"));
+    ASSERT_TRUE(Enter("C", "", 3, 3, "1975"));
+    manager_->FillBirthdayList();
+    auto names = [&] {
+        QString s;
+        for (int i = 0; i < list_.topLevelItemCount(); ++i) s += list_.topLevelItem(i)->text(1);
+        return s;
+    };
+    EXPECT_EQ(names(), "BAC");  // file order
+    list_.header()->sectionClicked(0);
+    EXPECT_EQ(names(), "CBA");
+    list_.header()->sectionClicked(0);
+    EXPECT_EQ(names(), "ABC");
+    list_.header()->sectionClicked(1);
+    EXPECT_EQ(names(), "ABC");
+    EXPECT_TRUE(list_.Ascending());
+}
+
+TEST_F(BirthdayManagerTest, DeletingDropsRowEntryAndCardAndSetsTheHeaderWidths) {
+    ASSERT_TRUE(Enter("Anna", "", 1, 6, "1990"));
+    ASSERT_TRUE(Enter("Ben", "", 2, 6, "1990"));
+    manager_->FillBirthdayList();
+    CActionEntry anna = Stored(0);
+    ASSERT_NE(Card(anna), nullptr);
+    list_.header()->resizeSection(0, 40);
+    manager_->DeleteSelectedBirthday();  // nothing selected: nothing happens
+    EXPECT_EQ(list_.topLevelItemCount(), 2);
+    EXPECT_EQ(list_.header()->sectionSize(0), 40);
+    list_.topLevelItem(0)->setSelected(true);
+    manager_->DeleteSelectedBirthday();
+    EXPECT_EQ(list_.topLevelItemCount(), 1);
+    EXPECT_EQ(list_.header()->sectionSize(0), 92);
+    EXPECT_EQ(list_.header()->sectionSize(1), 123);
+    EXPECT_EQ(Card(anna), nullptr);
+    CActionTimer reread;
+    ASSERT_TRUE(reread.Load());  // written at once
+    EXPECT_EQ(reread.EntryCount(), 1);
+}
+
+TEST_F(BirthdayManagerTest, AnEditedBirthdayShowsItsNewDataAndHasExactlyOneCard) {
+    ASSERT_TRUE(Enter("Anna", "jazz", 1, 6, "1990", 1));
+    manager_->FillBirthdayList();
+    manager_->OpenBirthdayEditor(1);
+    EXPECT_EQ(name_.text(), "Anna");
+    EXPECT_EQ(comment_.toPlainText(), "jazz");
+    EXPECT_EQ(day_.currentIndex(), 0);
+    EXPECT_EQ(month_.currentIndex(), 5);
+    EXPECT_EQ(year_.text(), "1990");
+    EXPECT_EQ(period_.currentIndex(), 1);
+    name_.setText("Anna Maria");
+    day_.setCurrentIndex(6);
+    ASSERT_TRUE(manager_->SaveFromEditor());
+    manager_->FillBirthdayList();
+    ASSERT_EQ(list_.topLevelItemCount(), 1);
+    EXPECT_EQ(list_.topLevelItem(0)->text(0), "07.06.1990");
+    EXPECT_EQ(list_.topLevelItem(0)->text(1), "Anna Maria");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(windows_->Windows().size(), 1u);
+    CNoteDlg* card = Card(Stored(0));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->TitleText(), "Anna Maria (36)");
+}
