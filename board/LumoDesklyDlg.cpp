@@ -21,6 +21,8 @@
 #include "platform/TextCodec.h"
 #include "platform/shell/ShellServices.h"
 #include "organiser/ui/NoteText.h"
+#include "organiser/ui/NumericEdit.h"
+#include "organiser/ui/SortListCtrl.h"
 #include "platform/ui/DialogUnits.h"
 #include "puzzle/PictureUpdater.h"
 #include "skin/HyperLink.h"
@@ -30,7 +32,6 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -103,6 +104,9 @@ void CLumoDesklyDlg::CreateSubsystems() {
         if (sound_) platform::Sounds()->PlayWave(waveId);
     };
     noteWindows_ = std::make_unique<organiser::CNoteWindows>(std::move(hooks));
+    organiser::BirthdayControls controls{birthdayList_, entryText_, name_, day_, month_, year_, period_};
+    birthdayManager_ = std::make_unique<organiser::CBirthdayManager>(
+        birthdays_, *noteWindows_, controls, [this](unsigned ms) { SetTimer(TIMER_REMINDERS, ms); });
     for (platform::UINT id : organiser::CNoteWindows::Commands())
         commandTable_[id] = [this, id](platform::LPARAM lParam) { return noteWindows_->OnCommand(id, lParam); };
     mailer_ = std::make_unique<mail::Mailer>(
@@ -151,13 +155,10 @@ void CLumoDesklyDlg::CreateControls() {
     place(period_, IDC_REMINDER_PERIOD, 102, 165, 91, 14);
     period_->hide();
 
-    birthdayList_ = new QTreeWidget(this);
+    birthdayList_ = new organiser::CSortListCtrl(this);
     place(birthdayList_, IDC_BIRTHDAY_LIST, 123, 101, 146, 79);
     // The list ends above the delete and edit buttons of its page.
     birthdayList_->setFixedHeight(std::min(birthdayList_->height(), 296 - birthdayList_->y()));
-    birthdayList_->setRootIsDecorated(false);
-    birthdayList_->setSelectionMode(QAbstractItemView::SingleSelection);
-    birthdayList_->setSelectionBehavior(QAbstractItemView::SelectRows);
     birthdayList_->hide();
     connect(birthdayList_, &QTreeWidget::itemSelectionChanged, this, [this] {
         view_->SetNoSelection(birthdayList_->selectedItems().isEmpty());
@@ -173,9 +174,8 @@ void CLumoDesklyDlg::CreateControls() {
     month_ = new QComboBox(this);
     place(month_, IDC_MONTH, 130, 140, 30, 14);
     month_->hide();
-    year_ = new QLineEdit(this);
+    year_ = new organiser::CNumericEdit(this);
     place(year_, IDC_YEAR, 161, 140, 31, 13);
-    year_->setValidator(new QIntValidator(0, 9999, year_));
     year_->hide();
 }
 
@@ -206,25 +206,15 @@ void CLumoDesklyDlg::SendBoardCommand(unsigned id) { SendMessage(platform::WM_CO
 
 void CLumoDesklyDlg::StoreControlData() {}
 
-bool CLumoDesklyDlg::SaveEditedBirthday() { return true; }
+bool CLumoDesklyDlg::SaveEditedBirthday() { return birthdayManager_->SaveFromEditor(); }
 
-void CLumoDesklyDlg::DeleteSelectedBirthday() {}
+void CLumoDesklyDlg::DeleteSelectedBirthday() { birthdayManager_->DeleteSelectedBirthday(); }
 
-void CLumoDesklyDlg::FillBirthdayList() {}
+void CLumoDesklyDlg::FillBirthdayList() { birthdayManager_->FillBirthdayList(); }
 
-int CLumoDesklyDlg::SelectedBirthdayIndex() {
-    QList<QTreeWidgetItem*> selected = birthdayList_->selectedItems();
-    return selected.isEmpty() ? 0 : birthdayList_->indexOfTopLevelItem(selected.front()) + 1;
-}
+int CLumoDesklyDlg::SelectedBirthdayIndex() { return birthdayList_->GetSelectedIndex() + 1; }
 
-void CLumoDesklyDlg::PrepareBirthdayEditor(int) {
-    entryText_->setPlainText(platform::ToQString(app::Tr("<Comment>")));
-    name_->setText(QStringLiteral("<Name>"));
-    day_->setCurrentIndex(0);
-    month_->setCurrentIndex(0);
-    period_->setCurrentIndex(0);
-    year_->clear();
-}
+void CLumoDesklyDlg::PrepareBirthdayEditor(int index) { birthdayManager_->OpenBirthdayEditor(index); }
 
 void CLumoDesklyDlg::StoreEditedNote() {
     std::string text = organiser::FromWidgetText(entryText_->toPlainText());
@@ -271,10 +261,7 @@ bool CLumoDesklyDlg::OnInitDialog() {
     month_->setCurrentIndex(0);
     year_->setMaxLength(4);
 
-    birthdayList_->setColumnCount(2);
-    birthdayList_->setHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Name")});
-    birthdayList_->header()->resizeSection(0, 68);
-    birthdayList_->header()->resizeSection(1, 146);
+    birthdayManager_->SetUpList();
 
     ticker_.SetArea(kTickerArea);
     link_->SetURL(BrandPageUrl());
@@ -476,6 +463,7 @@ void CLumoDesklyDlg::OnFeedsTimer() {
 
 void CLumoDesklyDlg::OnRemindersTimer() {
     KillTimer(TIMER_REMINDERS);
+    birthdayManager_->CheckReminders();
     int second = platform::COleDateTime::GetCurrentTime().GetSecond();
     SetTimer(TIMER_REMINDERS, static_cast<platform::UINT>((60 - second) * 1000));
 }

@@ -13,6 +13,7 @@
 #include "online/TickerFeed.h"
 #include "skin/SkinMenu.h"
 #include "organiser/Action.h"
+#include "organiser/ui/BirthdayManager.h"
 #include "organiser/ui/NoteWindows.h"
 #include "skin/AmigoloDlg.h"
 
@@ -25,7 +26,6 @@
 
 class QComboBox;
 class QLineEdit;
-class QTreeWidget;
 namespace skin {
 class CHyperLink;
 }
@@ -65,6 +65,7 @@ public:
     bool PuzzleOpen() const { return puzzleOpen_; }
     const std::map<std::string, QPointer<organiser::CNoteDlg>>& EntryWindows() const { return noteWindows_->Windows(); }
     organiser::CNoteWindows& NoteWindows() { return *noteWindows_; }
+    organiser::CBirthdayManager& BirthdayManager() { return *birthdayManager_; }
     skin::CSkinMenu& Menu() { return menu_; }
     CSystemTray& Tray() { return tray_; }
     mail::Mailer& FriendMailer() { return *mailer_; }
@@ -146,6 +147,7 @@ private:
     organiser::CActionNotes notes_;
     organiser::CActionTimer birthdays_;
     std::unique_ptr<organiser::CNoteWindows> noteWindows_;
+    std::unique_ptr<organiser::CBirthdayManager> birthdayManager_;
     // Commands that belong to a subsystem: id → its handler.
     std::map<platform::UINT, std::function<bool(platform::LPARAM)>> commandTable_;
     skin::CSkinMenu menu_;
@@ -162,10 +164,10 @@ private:
     EntryEdit* entryText_ = nullptr;
     QLineEdit* name_ = nullptr;
     QComboBox* period_ = nullptr;
-    QTreeWidget* birthdayList_ = nullptr;
+    organiser::CSortListCtrl* birthdayList_ = nullptr;
     QComboBox* day_ = nullptr;
     QComboBox* month_ = nullptr;
-    QLineEdit* year_ = nullptr;
+    organiser::CNumericEdit* year_ = nullptr;
     std::map<int, QWidget*> controls_;
 };
 
