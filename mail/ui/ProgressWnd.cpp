@@ -2,24 +2,35 @@
 
 #include "app/LumoDesklyApp.h"
 #include "app/Settings.h"
+#include "platform/Resources.h"
 #include "platform/TextCodec.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMetaObject>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QScreen>
 #include <QThread>
 #include <QVBoxLayout>
 
 namespace mail {
+namespace {
+constexpr int kIconId = 128;
+}  // namespace
 
 CProgressWnd::CProgressWnd(const std::string& title)
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
+    : QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
       title_(platform::ToQString(title)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFont(app::ApplicationFont());
+    platform::ResourceBytes icon;
+    if (platform::FindResource(platform::ResourceType::ICON, kIconId, icon)) {
+        QPixmap pm;
+        pm.loadFromData(icon.data, static_cast<uint>(icon.size));
+        setWindowIcon(QIcon(pm));
+    }
     text_ = new QLabel(this);
     bar_ = new QProgressBar(this);
     bar_->setRange(0, 100);

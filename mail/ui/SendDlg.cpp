@@ -25,7 +25,8 @@ QString Translated(const char* english) { return platform::ToQString(app::Tr(eng
 
 }  // namespace
 
-CSendDlg::CSendDlg(QWidget* parent, const std::string& subject) : QDialog(parent) {
+CSendDlg::CSendDlg(QWidget* parent, const std::string& subject)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     RegisterMailPairs();
     setWindowTitle("Send me to a friend...");
     setFont(app::ApplicationFont());
