@@ -3,12 +3,14 @@
 #include "app/AppTitle.h"
 #include "app/LumoDesklyApp.h"
 #include "app/Translator.h"
+#include "board/BoardMenu.h"
 #include "board/Pictures.h"
 #include "platform/TextCodec.h"
 #include "platform/ui/DialogUnits.h"
 #include "skin/HoverBitmapButton.h"
 #include "skin/HyperLink.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -18,7 +20,7 @@ namespace board {
 CAboutDlg::CAboutDlg(QWidget* parent, const std::string& brandPageUrl) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setWindowTitle(platform::ToQString(app::Tr("About %s...")).arg(QString()));
+    setWindowTitle(platform::ToQString(WithTitle("About %s...")));
     LoadPicture(135, picture_);
     QSize size = picture_.IsEmpty() ? platform::MapDialogRect(QRect(0, 0, 197, 214), platform::kTemplateBaseUnits).size()
                                     : QSize(picture_.GetWidth(), picture_.GetHeight());
@@ -77,20 +79,28 @@ void CAboutDlg::mousePressEvent(QMouseEvent* event) {
         accept();
         return;
     }
-    // Anywhere else the box is dragged.
-    if (QWindow* w = windowHandle(); w && w->startSystemMove()) return;
-    dragging_ = true;
+    // Anywhere else the box is dragged, once the held button moves the mouse.
+    dragPending_ = true;
+    dragging_ = false;
     dragOffset_ = pt;
 }
 
 void CAboutDlg::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pt = event->position().toPoint();
+    if (!(event->buttons() & Qt::LeftButton)) {
+        dragPending_ = dragging_ = false;
+    } else if (dragPending_ && (pt - dragOffset_).manhattanLength() >= QApplication::startDragDistance()) {
+        dragPending_ = false;
+        if (QWindow* w = windowHandle(); w && w->startSystemMove()) return;
+        dragging_ = true;
+    }
     if (dragging_) {
         move(event->globalPosition().toPoint() - dragOffset_);
         return;
     }
-    setCursor(OverLogo(event->position().toPoint()) ? skin::CHyperLink::GetLinkCursor() : QCursor(Qt::ArrowCursor));
+    setCursor(OverLogo(pt) ? skin::CHyperLink::GetLinkCursor() : QCursor(Qt::ArrowCursor));
 }
 
-void CAboutDlg::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+void CAboutDlg::mouseReleaseEvent(QMouseEvent*) { dragPending_ = dragging_ = false; }
 
 }  // namespace board

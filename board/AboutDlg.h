@@ -41,6 +41,7 @@ private:
     skin::CHyperLink* logoLink_ = nullptr;
     skin::CHoverBitmapButton* close_ = nullptr;
     QPoint dragOffset_;
+    bool dragPending_ = false;
     bool dragging_ = false;
 };
 

@@ -8,15 +8,12 @@
 #include <cstdio>
 
 namespace board {
-namespace {
 
 std::string WithTitle(const char* english) {
     char text[256];
     std::snprintf(text, sizeof text, app::Tr(english).c_str(), kAppTitle);
     return text;
 }
-
-}  // namespace
 
 std::vector<BoardMenuItem> BuildBoardMenu(const BoardMenuState& s) {
     std::vector<BoardMenuItem> items;

@@ -35,6 +35,8 @@ inline constexpr int kImageExit = 4;
 inline constexpr int kImageMinimise = 6;
 
 std::vector<BoardMenuItem> BuildBoardMenu(const BoardMenuState& state);
+// The translated text with the application title for its "%s" ("About %s...").
+std::string WithTitle(const char* english);
 // Colours, font, the image strip 129 and the items.
 void LoadBoardMenu(skin::CSkinMenu& menu, const std::vector<BoardMenuItem>& items);
 

@@ -121,11 +121,18 @@ void CLumoDesklyDlg::CreateSubsystems() {
 
 CLumoDesklyDlg::~CLumoDesklyDlg() {
     if (app::g_hBoardWnd == GetSafeHwnd()) app::g_hBoardWnd = platform::kNoWindow;
-    // Transfers and the mail thread end before anything they report to goes away.
+    // Every transfer and the mail thread end before anything they report to goes away:
+    // both downloaders stop and join their workers first, then the feeds are freed.
     mailer_.reset();
+    StopTransfers();
     weather_.reset();
     tickerFeed_.reset();
     tickerDownloader_.reset();
+}
+
+void CLumoDesklyDlg::StopTransfers() {
+    if (tickerDownloader_) tickerDownloader_->Shutdown();
+    if (weather_) weather_->Downloader().Shutdown();
 }
 
 std::string CLumoDesklyDlg::EntryKey(const organiser::CActionEntry& entry) {
@@ -364,8 +371,16 @@ void CLumoDesklyDlg::OpenPopupMenu(const QPoint& screenPoint) {
 }
 
 void CLumoDesklyDlg::ShowAbout() {
-    CAboutDlg about(isVisible() ? this : nullptr, BrandPageUrl());
-    about.exec();
+    // No nested loop: the box lives on its own and goes with deleteLater when closed.
+    if (about_) {
+        about_->raise();
+        about_->activateWindow();
+        return;
+    }
+    auto* about = new CAboutDlg(isVisible() ? this : nullptr, BrandPageUrl());
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about_ = about;
+    about->open();
 }
 
 bool CLumoDesklyDlg::OnCommand(platform::UINT id, platform::LPARAM lParam) {
@@ -525,8 +540,10 @@ void CLumoDesklyDlg::mousePressEvent(QMouseEvent* event) {
 }
 
 void CLumoDesklyDlg::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) SendMessage(platform::WM_COMMAND, ID_WEBPAGE, 0);
+    // The brand page, wherever the first click was; the second press opens no headline
+    // and starts no drag.
     CAmigoloDlg::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton) SendMessage(platform::WM_COMMAND, ID_WEBPAGE, 0);
 }
 
 void CLumoDesklyDlg::mouseMoveEvent(QMouseEvent* event) {

@@ -18,6 +18,7 @@
 #include "skin/AmigoloDlg.h"
 
 #include <QIcon>
+#include <QPointer>
 #include <functional>
 #include <map>
 #include <memory>
@@ -71,8 +72,9 @@ public:
     mail::Mailer& FriendMailer() { return *mailer_; }
     // The popup menu at a screen point, built for the current page and state.
     void OpenPopupMenu(const QPoint& screenPoint);
-    // Runs the About box modally.
+    // Opens the About box (or raises the open one).
     void ShowAbout();
+    QDialog* AboutBox() const { return about_; }
     // Visible and not minimised: not hidden to the tray.
     bool BoardShown() const;
 
@@ -135,6 +137,7 @@ private:
     void OpenEntryWindows();
     void CreateSubsystems();
     void SaveStores();
+    void StopTransfers();
 
     std::unique_ptr<CBoardView> view_;
     std::unique_ptr<online::CActionWeather> weather_;
@@ -160,6 +163,7 @@ private:
     bool puzzleOpen_ = false;
     QIcon icon_;
 
+    QPointer<QDialog> about_;
     skin::CHyperLink* link_ = nullptr;
     EntryEdit* entryText_ = nullptr;
     QLineEdit* name_ = nullptr;

@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "app/WindowPosition.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -18,11 +19,18 @@ CAmigoloDlg::CAmigoloDlg(QWidget* parent) : QDialog(parent), MessageTarget(this)
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
+void CAmigoloDlg::Initialise() {
+    if (initialised_) return;
+    initialised_ = true;
+    initialising_ = true;
+    OnInitDialog();
+    initialising_ = false;
+    if (endAsked_) done(endResult_);
+}
+
 int CAmigoloDlg::exec() {
-    if (!initialised_) {
-        initialised_ = true;
-        OnInitDialog();
-    }
+    Initialise();
+    if (destroyed_) return result();
     // Our own loop: hiding the window (to the tray) must not end it, only done() does.
     if (parentWidget()) setWindowModality(Qt::ApplicationModal);
     show();
@@ -34,11 +42,8 @@ int CAmigoloDlg::exec() {
 }
 
 void CAmigoloDlg::Create() {
-    if (!initialised_) {
-        initialised_ = true;
-        OnInitDialog();
-    }
-    show();
+    Initialise();
+    if (!destroyed_) show();
 }
 
 QPoint CAmigoloDlg::DefaultPosition(const QSize& skin) {
@@ -73,6 +78,11 @@ void CAmigoloDlg::OnDestroy() {
 }
 
 void CAmigoloDlg::done(int result) {
+    if (initialising_) {
+        endAsked_ = true;
+        endResult_ = result;
+        return;
+    }
     if (!destroyed_) {
         destroyed_ = true;
         OnDestroy();
@@ -97,12 +107,17 @@ void CAmigoloDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CAmigoloDlg::StartDrag(const QPoint& clientPoint) {
+    // The move begins once the held button has moved the mouse: a plain click, or the
+    // first click of a double click, never hands the window to the window manager.
     m_dragging = false;
-    QWindow* handle = windowHandle();
-    if (handle && handle->startSystemMove()) return;
-    // No system move here (no window manager): follow the mouse ourselves.
-    manualDrag_ = true;
-    manualDragOffset_ = clientPoint;
+    dragPending_ = true;
+    manualDrag_ = false;
+    dragFrom_ = clientPoint;
+}
+
+void CAmigoloDlg::EndDrag() {
+    dragPending_ = false;
+    manualDrag_ = false;
 }
 
 void CAmigoloDlg::mousePressEvent(QMouseEvent* event) {
@@ -114,9 +129,28 @@ void CAmigoloDlg::mousePressEvent(QMouseEvent* event) {
     QDialog::mousePressEvent(event);
 }
 
+void CAmigoloDlg::mouseDoubleClickEvent(QMouseEvent* event) {
+    // A double click never drags.
+    EndDrag();
+    event->accept();
+}
+
 void CAmigoloDlg::mouseMoveEvent(QMouseEvent* event) {
-    if (manualDrag_ && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPosition().toPoint() - manualDragOffset_);
+    if (!(event->buttons() & Qt::LeftButton)) {
+        EndDrag();  // the release went elsewhere: nothing stays stuck to the pointer
+    } else if (dragPending_ &&
+               (event->position().toPoint() - dragFrom_).manhattanLength() >= QApplication::startDragDistance()) {
+        dragPending_ = false;
+        QWindow* handle = windowHandle();
+        if (handle && handle->startSystemMove()) {
+            event->accept();
+            return;
+        }
+        // No system move here (no window manager): follow the mouse ourselves.
+        manualDrag_ = true;
+    }
+    if (manualDrag_) {
+        move(event->globalPosition().toPoint() - dragFrom_);
         event->accept();
         return;
     }
@@ -124,7 +158,7 @@ void CAmigoloDlg::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CAmigoloDlg::mouseReleaseEvent(QMouseEvent* event) {
-    manualDrag_ = false;
+    EndDrag();
     QDialog::mouseReleaseEvent(event);
 }
 

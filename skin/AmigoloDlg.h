@@ -19,15 +19,19 @@ public:
     int exec() override;
     // Modeless: initialise and show.
     void Create();
-    // Ends the dialog; the destruction handling (position saved) runs first.
+    // Ends the dialog; the destruction handling (position saved) runs first. Asked during
+    // the initialisation (the end of the session while a start-up message is open), the
+    // dialog ends as soon as the initialisation is over, without entering its loop.
     void done(int result) override;
 
     // Top-most on/off, written as "TopMost" in "CAmigoloDlg".
     void ToggleTopMost();
     bool IsTopMost() const { return m_topMost; }
 
-    // The click that hits nothing else: the system then moves the window.
+    // The press that hits nothing else: when the mouse then moves with the button held,
+    // the window follows (by the system's move where there is one). Its release ends it.
     void StartDrag(const QPoint& clientPoint);
+    void EndDrag();
 
     // Bottom right of the primary work area, 20 pixels from the right and 50 above the bottom.
     static QPoint DefaultPosition(const QSize& skin);
@@ -42,6 +46,7 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -53,10 +58,15 @@ protected:
 
 private:
     void ApplyTopMost();
+    void Initialise();
     bool initialised_ = false;
+    bool initialising_ = false;
+    bool endAsked_ = false;
+    int endResult_ = 0;
     QEventLoop* loop_ = nullptr;
     bool destroyed_ = false;
-    QPoint manualDragOffset_;
+    QPoint dragFrom_;
+    bool dragPending_ = false;
     bool manualDrag_ = false;
 };
 

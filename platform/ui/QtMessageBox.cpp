@@ -3,6 +3,7 @@
 #include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
 #include "platform/ui/MessageTarget.h"
+#include "platform/ui/SessionEnd.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -15,6 +16,8 @@ namespace platform {
 namespace {
 
 int Show(const MessageBoxRequest& r) {
+    // Once the program is ending nothing waits for an answer: the safe default comes back.
+    if (SessionEnding()) return DefaultMessageBoxResult(r.style);
     QMessageBox box;
     box.setWindowTitle(ToQString(r.caption));
     box.setText(ToQString(r.text));

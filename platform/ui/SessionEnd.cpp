@@ -1,9 +1,12 @@
 #include "platform/ui/SessionEnd.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QSessionManager>
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -13,6 +16,7 @@ namespace platform {
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+std::atomic<bool> g_ending{false};
 
 void OnSignal(int) {
     char b = 1;
@@ -21,17 +25,32 @@ void OnSignal(int) {
 
 }  // namespace
 
+bool SessionEnding() { return g_ending.load(); }
+
+void EndSession(const std::function<void()>& onEnd) {
+    g_ending = true;
+    // Each modal dialog's own loop returns once control is back in it.
+    QList<QPointer<QDialog>> open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(w);
+            dialog && dialog->isVisible() && dialog->windowModality() != Qt::NonModal)
+            open.append(dialog);
+    for (const QPointer<QDialog>& dialog : open)
+        if (dialog) dialog->done(QDialog::Rejected);
+    if (onEnd) onEnd();
+}
+
 void InstallSessionEndHandler(std::function<void()> onEnd) {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!app) return;
-    QObject::connect(app, &QGuiApplication::commitDataRequest, app, [onEnd](QSessionManager&) { onEnd(); });
+    QObject::connect(app, &QGuiApplication::commitDataRequest, app, [onEnd](QSessionManager&) { EndSession(onEnd); });
     if (g_signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
     ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
     auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, app);
     QObject::connect(notifier, &QSocketNotifier::activated, app, [onEnd] {
         char buf[16];
         [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], buf, sizeof buf);
-        onEnd();
+        EndSession(onEnd);
     });
     struct sigaction sa{};
     sa.sa_handler = OnSignal;

@@ -86,3 +86,29 @@ TEST(Process, LaunchCounterCountsSuccessfulStartsAndACrashBlocksNothing) {
     Terminate(next);
     EXPECT_EQ(inst.LaunchCount(), 3);
 }
+
+// The damaged-file message at start-up is a modal box: the end of the session (SIGTERM)
+// must close it and run the normal shutdown, which stores the position and keeps the data.
+TEST(Process, SigtermWhileAStartUpMessageIsOpenEndsTheProgramWithEverythingSaved) {
+    Installation inst(DESKLY_EXECUTABLE);
+    const std::string notes =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+        "<DATABASE><ENTRY _id_=\"4\" date=\"1/2/2003\" text=\"keep me\" wndX=\"7\" wndY=\"9\"/></DATABASE>";
+    testenv::WriteFile(inst.ProgramFolder() + "LumoDeskly_Notes", notes);
+    testenv::WriteFile(inst.ProgramFolder() + "LumoDeskly_Timer", "<DATABASE><ENTRY _id_=");
+    QProcessEnvironment env = inst.Environment();
+    const std::string log = inst.Path("messages.log");
+    env.insert("LUMODESKLY_MESSAGE_LOG", QString::fromStdString(log));
+    QProcess run;
+    inst.Start(run, env);
+    ASSERT_TRUE(testenv::WaitForFile(log, 30));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the box is up
+    ASSERT_EQ(run.state(), QProcess::Running);
+    Terminate(run);
+    EXPECT_NE(testenv::ReadFile(inst.ProfilePath()).find("WndX="), std::string::npos) << "the shutdown did not run";
+    EXPECT_NE(testenv::ReadFile(inst.ProgramFolder() + "LumoDeskly_Notes").find("text=\"keep me\""), std::string::npos);
+    bool keptAside = false;
+    for (const auto& e : fs::directory_iterator(inst.ProgramFolder()))
+        keptAside |= e.path().filename().string().rfind("LumoDeskly_Timer.damaged-", 0) == 0;
+    EXPECT_TRUE(keptAside);
+}

@@ -1,5 +1,8 @@
 #include "board/AboutDlg.h"
 
+#include "app/Translator.h"
+#include "tests/support/TestEnv.h"
+
 #include "platform/shell/ShellServices.h"
 #include "platform/shell/fake/FakeShellOpen.h"
 #include "skin/HoverBitmapButton.h"
@@ -67,4 +70,15 @@ TEST(AboutBox, ClickElsewhereDragsWithoutOpeningAnything) {
     EXPECT_TRUE(about.isVisible());
     QApplication::processEvents();
     EXPECT_TRUE(fake.Opened().empty());
+}
+
+TEST(AboutBox, TitleCarriesTheApplicationTitleInEitherLanguage) {
+    app::RegisterCommonPairs();
+    {
+        CAboutDlg about(nullptr, "http://content.lumo-deskly.example/index.html");
+        EXPECT_EQ(about.windowTitle(), QStringLiteral("About Lumo Deskly 1.0..."));
+    }
+    testenv::GermanUser german;
+    CAboutDlg about(nullptr, "http://content.lumo-deskly.example/index.html");
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("Info \u00FCber Lumo Deskly 1.0..."));
 }
