@@ -79,6 +79,11 @@ bool CBoardView::LoadBackground(int id) {
     return true;
 }
 
+QString CBoardView::StatusLineText(const QString& text, const QFontMetrics& metrics) {
+    // A long error keeps its beginning ("Error: ...") and loses its end, never both ends.
+    return metrics.elidedText(text, Qt::ElideRight, kStatusLine.width() - 1);
+}
+
 void CBoardView::DrawShadowedText(QPainter& p, const QRect& r, int flags, const QString& text) {
     p.setPen(Qt::black);
     p.drawText(r.translated(1, 1), flags, text);
@@ -93,7 +98,8 @@ void CBoardView::Paint(QPainter& p) {
         case PageHoroscope: {
             if (!signPicture_.IsEmpty()) signPicture_.Draw(&p, 363, 146);
             if (!status_.empty()) {
-                DrawShadowedText(p, kStatusLine, Qt::AlignCenter | Qt::TextSingleLine, platform::ToQString(status_));
+                DrawShadowedText(p, kStatusLine, Qt::AlignCenter | Qt::TextSingleLine,
+                                 StatusLineText(platform::ToQString(status_), p.fontMetrics()));
                 // The text vanishes five seconds after it was first shown.
                 if (!statusTimerRunning_) {
                     statusTimerRunning_ = true;

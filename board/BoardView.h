@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class QFontMetrics;
 class QPainter;
 
 namespace board {
@@ -57,6 +58,8 @@ public:
 
     // Horoscope page content: the status line, the sign texts and the date text.
     void SetStatusText(const std::string& text);
+    // What the status line shows of a text: all of it, or its beginning up to an ellipsis.
+    static QString StatusLineText(const QString& text, const QFontMetrics& metrics);
     const std::string& StatusText() const { return status_; }
     void ClearStatusText();
     void SetHoroscope(const std::array<std::string, 12>& signTexts, const std::string& dateText);

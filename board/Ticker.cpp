@@ -39,22 +39,59 @@ void CTicker::SetMessage(const std::string& text) {
     mode_ = Message;
 }
 
+std::string CTicker::Undouble(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        out += text[i];
+        if (text[i] == '&' && i + 1 < text.size() && text[i + 1] == '&') ++i;
+    }
+    return out;
+}
+
+void CTicker::Measure(TickerEntry& e) const {
+    // The font never changes: measured once, in runs that end after a blank where they can.
+    QFontMetrics normal(normalFont_.Font());
+    const QString label = platform::ToQString(Label(e));
+    e.pieces.clear();
+    e.width = 0;
+    for (qsizetype at = 0; at < label.size();) {
+        qsizetype length = std::min<qsizetype>(kPieceLength, label.size() - at);
+        if (at + length < label.size()) {
+            const qsizetype blank = label.lastIndexOf(' ', at + length - 1);
+            if (blank > at + kPieceLength / 2) length = blank + 1 - at;
+            if (label[at + length - 1].isHighSurrogate()) --length;  // never split a character
+        }
+        TickerPiece piece{label.mid(at, length), 0};
+        piece.width = normal.horizontalAdvance(piece.text);
+        e.width += piece.width;
+        e.pieces.push_back(std::move(piece));
+        at += length;
+    }
+    e.height = normal.height();
+}
+
 void CTicker::Layout(QPainter* p) {
     const int mark = area_.width() / 3 * 2;
-    QFontMetrics normal(normalFont_.Font());
     int x = position_;
     for (TickerEntry& e : entries_) {
-        QString label = platform::ToQString(Label(e));
-        if (e.width < 0) {  // the font never changes: measured once
-            e.width = normal.horizontalAdvance(label);
-            e.height = normal.height();
-        }
+        if (e.width < 0) Measure(e);
         bool active = x < mark && x + e.width >= mark;
-        if (active) activeLink_ = e.link;
+        if (active) activeLink_ = Undouble(e.link);
         e.drawn = QRect(x, 0, std::max(1, area_.width() - x), area_.height());
-        if (p) {
+        if (p && x < area_.width() && x + e.width > 0) {
             p->setFont(active ? activeFont_.Font() : normalFont_.Font());
-            p->drawText(e.drawn, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, label);
+            // Only the runs inside the strip: a huge headline costs what the strip shows.
+            int px = x;
+            for (const TickerPiece& piece : e.pieces) {
+                if (px >= area_.width()) break;
+                if (px + piece.width > 0) {
+                    p->drawText(QRect(px, 0, std::max(1, area_.width() - px), area_.height()),
+                                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, piece.text);
+                    drawnCharacters_ += static_cast<std::size_t>(piece.text.size());
+                }
+                px += piece.width;
+            }
         }
         x += e.width;
     }
@@ -85,6 +122,7 @@ void CTicker::Paint(QPainter* painter) {
         else
             std::fill_n(strip.GetLine32(y), area_.width(), PLPixel32(0, 0, 0, 0));
     }
+    drawnCharacters_ = 0;
     {
         QPainter p(&strip.GetHandle());
         p.setPen(Qt::white);
@@ -92,8 +130,10 @@ void CTicker::Paint(QPainter* painter) {
         if (mode_ == Scrolling) {
             Layout(&p);
         } else {
-            p.drawText(QRect(0, 0, area_.width(), area_.height()),
-                       Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, platform::ToQString(message_));
+            // A long message (an error) keeps its beginning; the end gives way.
+            const QString message =
+                p.fontMetrics().elidedText(platform::ToQString(message_), Qt::ElideRight, area_.width());
+            p.drawText(QRect(0, 0, area_.width(), area_.height()), Qt::AlignCenter | Qt::TextSingleLine, message);
         }
     }
     if (blended) {

@@ -6,6 +6,8 @@
 #include "image/SkinBlendBitmap.h"
 
 #include <QRect>
+#include <QString>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,14 +15,21 @@ class QPainter;
 
 namespace board {
 
+// A run of a label's text, measured once; only the runs inside the strip are drawn.
+struct TickerPiece {
+    QString text;
+    int width = 0;
+};
+
 struct TickerEntry {
-    std::string headline;
+    std::string headline;  // as the feed stores it: "&&" stands for one ampersand
     std::string teaser;
     std::string link;
     std::string time;
     int width = -1;
     int height = -1;
     QRect drawn;
+    std::vector<TickerPiece> pieces;
 };
 
 class CTicker {
@@ -49,10 +58,20 @@ public:
     void SetScrollPosition(int x) { position_ = x; }
     const std::vector<TickerEntry>& Entries() const { return entries_; }
 
-    static std::string Label(const TickerEntry& e) { return e.headline + "  +++  "; }
+    // The label as the strip draws it: the headline with one ampersand for each "&&".
+    static std::string Label(const TickerEntry& e) { return Undouble(e.headline) + "  +++  "; }
+    // The feed's "&&" back to "&".
+    static std::string Undouble(const std::string& text);
+    // The longest run drawn in one call; a label is measured and drawn in such runs.
+    static constexpr int kPieceLength = 64;
+    // The font of the headlines.
+    QFont DrawingFont() const { return normalFont_.Font(); }
+    // Characters handed to the painter by the last paint (what a frame costs).
+    std::size_t DrawnCharacters() const { return drawnCharacters_; }
 
 private:
     void Layout(QPainter* painter);
+    void Measure(TickerEntry& e) const;
 
     QRect area_{44, 362, 351, 13};
     int position_ = 351;
@@ -63,6 +82,7 @@ private:
     app::CLogFont normalFont_;
     app::CLogFont activeFont_;
     SkinBlendBitmap strip_;
+    std::size_t drawnCharacters_ = 0;
 };
 
 }  // namespace board

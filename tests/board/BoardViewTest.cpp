@@ -1,8 +1,10 @@
 #include "board/BoardView.h"
 
 #include "board/EntryEdit.h"
+#include "app/LumoDesklyApp.h"
 #include "tests/board/FakeBoardHost.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -245,4 +247,31 @@ TEST(BoardView, HoroscopePageDrawsTextsAndStartsTheStatusTimerOnce) {
     f.host.procs[TIMER_STATUS](0, 0, TIMER_STATUS, 0);
     EXPECT_TRUE(f.view.StatusText().empty());
     EXPECT_EQ(f.host.timers.count(TIMER_STATUS), 0u);
+}
+
+TEST(BoardView, ALongStatusShowsItsBeginningAndStaysInsideTheStatusLine) {
+    Fixture f;
+    f.view.RunCommand(12);
+    const std::string error = "Error: Failed to connect to 127.0.0.1 port 18500 after 0 ms: Couldn't connect to server "
+                              "(the content server did not answer in time, try again later)";
+    f.view.SetStatusText(error);
+    QImage before(517, 407, QImage::Format_RGB32), after(517, 407, QImage::Format_RGB32);
+    {
+        QPainter p(&before);
+        f.view.Background().Draw(&p, 0, 0);
+    }
+    {
+        QPainter p(&after);
+        f.view.Paint(p);
+    }
+    const QRect line = CBoardView::kStatusLine;
+    for (int y = line.top(); y <= line.bottom() + 1; ++y)
+        for (int x : {line.left() - 30, line.left() - 1, line.right() + 2, line.right() + 30})
+            EXPECT_EQ(before.pixel(x, y), after.pixel(x, y)) << "text outside the status line at " << x << "," << y;
+    QFont font = app::ApplicationFont();
+    QString shown = CBoardView::StatusLineText(QString::fromStdString(error), QFontMetrics(font));
+    EXPECT_TRUE(shown.startsWith("Error: Failed to connect")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(QFontMetrics(font).horizontalAdvance(shown), line.width());
+    EXPECT_EQ(CBoardView::StatusLineText("OK !", QFontMetrics(font)), "OK !");
 }

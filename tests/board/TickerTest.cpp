@@ -3,6 +3,7 @@
 #include "image/PLDIBSection.h"
 #include "image/SkinBackground.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -129,4 +130,56 @@ TEST(Ticker, StripIsBlendedThroughTheSkinMask) {
     EXPECT_TRUE(textLeft);
     EXPECT_FALSE(textRight);
     EXPECT_EQ(QColor(out.pixel(10, 5)), QColor(Qt::black));  // nothing outside the area
+}
+
+// The feed stores "Fish & Chips" as "Fish && Chips": the strip draws and measures one
+// ampersand, and the link opens with single ampersands.
+TEST(Ticker, AFeedAmpersandIsDrawnOnceAndMeasuredAsDrawn) {
+    CTicker t;
+    t.SetArea(QRect(0, 0, 600, 13));  // wider than the skin: drawn over black, not blended
+    t.AddEntry("Fish && Chips", "", "http://a.example/?a=1&&b=2", "");
+    t.SetScrollPosition(10);
+    QImage out(600, 13, QImage::Format_RGB32);
+    out.fill(Qt::black);
+    {
+        QPainter p(&out);
+        t.Paint(&p);
+    }
+    const QString once = QStringLiteral("Fish & Chips  +++  ");
+    QImage expected(600, 13, QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    {
+        QPainter p(&expected);
+        p.setPen(Qt::white);
+        p.setFont(t.DrawingFont());
+        p.drawText(QRect(10, 0, 590, 13), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, once);
+    }
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(t.Entries()[0].width, QFontMetrics(t.DrawingFont()).horizontalAdvance(once));
+    t.SetScrollPosition(399);  // across the two-thirds mark (400)
+    t.Paint(nullptr);
+    EXPECT_EQ(t.ActiveLink(), "http://a.example/?a=1&b=2");
+    EXPECT_EQ(CTicker::Undouble("a&&&&b&c&&"), "a&&b&c&");
+}
+
+// A headline of 300,000 characters scrolls like any other: each paint draws only the runs
+// inside the strip.
+TEST(Ticker, AHugeHeadlineCostsOnlyWhatTheStripShows) {
+    CTicker t;
+    t.SetArea(QRect(44, 362, 351, 13));
+    std::string huge;
+    while (huge.size() < 300000) huge += "Breaking news ";
+    t.AddEntry(huge, "", "http://a.example/huge", "");
+    t.AddEntry("Next", "", "http://a.example/next", "");
+    QImage out(517, 407, QImage::Format_RGB32);
+    t.Paint(nullptr);
+    const int width = t.Entries()[0].width;
+    ASSERT_GT(width, 300000);
+    for (int position : {340, 100, 0, -width / 2, -width + 200}) {
+        t.SetScrollPosition(position);
+        QPainter p(&out);
+        t.Paint(&p);
+        EXPECT_GT(t.DrawnCharacters(), 0u) << position;
+        EXPECT_LE(t.DrawnCharacters(), 6u * CTicker::kPieceLength) << position;
+    }
 }
