@@ -48,6 +48,7 @@ std::string HyperLinkErrorReason(int code) {
         case 30: return "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed.";
         case 31: return "There is no application associated\nwith the given filename extension.";
         case 32: return "The specified dynamic-link library was not found.";
+        case kLinkTooLong: return "The address is too long to be opened.";
         default: return "Unknown Error (" + std::to_string(code) + ") occurred.";
     }
 }
@@ -72,9 +73,11 @@ void CHyperLinkThread::Start(std::string url, std::string program) {
 }
 
 int CHyperLinkThread::Run() {
-    const std::string address = ResolveLinkAddress(url_);
+    const std::string address = platform::MailtoWithoutExtras(ResolveLinkAddress(url_));
     int result;
-    if (!platform::IsOpenableAddress(address)) {
+    if (address.size() > kMaxLinkLength) {
+        result = kLinkTooLong;
+    } else if (!platform::IsOpenableAddress(address)) {
         // Only web and mail addresses leave the program; nothing else is started.
         result = platform::SE_ERR_ACCESSDENIED;
     } else {

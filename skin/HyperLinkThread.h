@@ -2,6 +2,7 @@
 // Opening a link on a short-lived worker thread, so that a slow browser start never blocks
 // a window. When the desktop cannot open the address, the default web-page program is
 // started with it; a failure is reported in a message box with a readable reason.
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,12 @@ class ShellOpen;
 }
 
 namespace skin {
+
+// An address longer than this is never handed to another program (argument and address
+// limits of browsers and mail programs lie well below what a feed can carry).
+constexpr std::size_t kMaxLinkLength = 32768;
+// The result for such an address: not one of the shell's codes.
+constexpr int kLinkTooLong = -1;
 
 // The reason text for an opening result of 32 or less.
 std::string HyperLinkErrorReason(int code);

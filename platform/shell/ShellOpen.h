@@ -33,6 +33,11 @@ public:
 // and mailto.
 bool IsOpenableAddress(const std::string& url);
 
+// A mailto: address keeps only its recipients, subject and body: other fields (attach=,
+// attachment=, ...) make some mail programs attach the user's files. Other addresses
+// come back as they are.
+std::string MailtoWithoutExtras(const std::string& url);
+
 // Splits a desktop entry's Exec value into arguments (double quotes with the backslash
 // escapes of that format); false when the quoting is broken.
 bool SplitExecLine(const std::string& exec, std::vector<std::string>& argv);

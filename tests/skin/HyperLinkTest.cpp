@@ -131,6 +131,38 @@ TEST_F(LinkFixture, FailuresReportTheRightReason) {
     EXPECT_EQ(shown[1].text, "Can't open link:\n\nThe specified file was not found.");
 }
 
+TEST_F(LinkFixture, MailLinksKeepOnlyTheirRecipientsSubjectAndBody) {
+    struct Case {
+        const char* link;
+        const char* opened;
+    } cases[] = {
+        {"mailto:a@b.example?subject=Hi&attach=/home/u/.ssh/id_rsa&body=Text", "mailto:a@b.example?subject=Hi&body=Text"},
+        {"MAILTO:a@b.example?ATTACHMENT=%2Fetc%2Fpasswd", "MAILTO:a@b.example"},
+        {"mailto:a@b.example?cc=c@d.example&Body=x%26y", "mailto:a@b.example?Body=x%26y"},
+        {"mailto:&attach=/etc/passwd&subject=Lumo", "mailto:?subject=Lumo"},
+        {"mailto:a@b.example", "mailto:a@b.example"},
+        {"https://a.example/?attach=1&b=2", "https://a.example/?attach=1&b=2"},  // only mail links
+    };
+    for (const Case& c : cases) {
+        shell->opened.clear();
+        EXPECT_GT(Open(c.link), 32) << c.link;
+        EXPECT_EQ(shell->opened, std::vector<std::string>{c.opened}) << c.link;
+    }
+}
+
+TEST_F(LinkFixture, ALinkTooLongForTheDesktopSaysSo) {
+    shell->openResult = platform::SE_ERR_NOASSOC;
+    shell->handlerCommand = "browser %u";
+    shell->runResult = platform::SE_ERR_FNF;
+    const std::string longLink = "https://a.example/?q=" + std::string(skin::kMaxLinkLength, 'x');
+    EXPECT_EQ(Open(longLink), skin::kLinkTooLong);
+    EXPECT_TRUE(shell->opened.empty());
+    EXPECT_TRUE(shell->started.empty());
+    auto shown = boxes.Boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Can't open link:\n\nThe address is too long to be opened.");
+}
+
 TEST_F(LinkFixture, AGivenProgramIsStartedWithTheAddress) {
     EXPECT_GT(Open("https://a.example/", "/usr/bin/my-viewer"), 32);
     ASSERT_EQ(shell->started.size(), 1u);
