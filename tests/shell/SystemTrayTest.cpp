@@ -4,6 +4,7 @@
 #include "platform/shell/fake/FakeSoundPlayer.h"
 #include "platform/shell/fake/FakeTrayIcon.h"
 #include "platform/shell/fake/FakeWindowTree.h"
+#include "platform/shell/linux/SystemTrayIcon.h"
 #include "platform/ui/MessageTarget.h"
 
 #include <QApplication>
@@ -199,4 +200,23 @@ TEST(Sounds, AMissingWaveIsReportedAndTheFakeRecords) {
     EXPECT_TRUE(platform::Sounds()->PlayWave(135));
     EXPECT_EQ(fake->played, std::vector<int>{135});
     platform::SetSoundPlayer(nullptr);
+}
+
+// A StatusNotifierItem host reports a click on the icon as a trigger and never a double
+// click: there the trigger restores the board. An XEmbed tray keeps the double click.
+TEST(TrayActivation, TheTriggerIsTheRestoreGestureOnStatusNotifierHostsOnly) {
+    using R = QSystemTrayIcon::ActivationReason;
+    struct Case {
+        R reason;
+        bool statusNotifierHost;
+        platform::UINT message;
+    } cases[] = {
+        {R::Trigger, true, platform::WM_LBUTTONDBLCLK},     {R::Trigger, false, platform::WM_LBUTTONDOWN},
+        {R::DoubleClick, false, platform::WM_LBUTTONDBLCLK}, {R::DoubleClick, true, platform::WM_LBUTTONDBLCLK},
+        {R::Context, true, platform::WM_RBUTTONDOWN},        {R::Context, false, platform::WM_RBUTTONDOWN},
+        {R::MiddleClick, true, 0u},                          {R::Unknown, false, 0u},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::TrayActivationMessage(c.reason, c.statusNotifierHost), c.message)
+            << c.reason << " " << c.statusNotifierHost;
 }

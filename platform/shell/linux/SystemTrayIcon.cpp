@@ -2,9 +2,31 @@
 
 #include "platform/TextCodec.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+
 namespace platform {
 
-SystemTrayIcon::SystemTrayIcon() {
+UINT TrayActivationMessage(QSystemTrayIcon::ActivationReason reason, bool statusNotifierHost) {
+    switch (reason) {
+        case QSystemTrayIcon::DoubleClick: return WM_LBUTTONDBLCLK;
+        case QSystemTrayIcon::Context: return WM_RBUTTONDOWN;
+        case QSystemTrayIcon::Trigger: return statusNotifierHost ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+        default: return 0;
+    }
+}
+
+bool StatusNotifierHostPresent() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface()) return false;
+    const QString service = QStringLiteral("org.kde.StatusNotifierWatcher");
+    if (!bus.interface()->isServiceRegistered(service)) return false;
+    QDBusInterface watcher(service, QStringLiteral("/StatusNotifierWatcher"), service, bus);
+    return watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
+}
+
+SystemTrayIcon::SystemTrayIcon() : statusNotifierHost_(StatusNotifierHostPresent()) {
     connect(&icon_, &QSystemTrayIcon::activated, this, &SystemTrayIcon::OnActivated);
     hostWatch_.setInterval(3000);
     connect(&hostWatch_, &QTimer::timeout, this, &SystemTrayIcon::WatchForHost);
@@ -33,12 +55,7 @@ bool SystemTrayIcon::Delete() {
 QRect SystemTrayIcon::Geometry() const { return icon_.isVisible() ? icon_.geometry() : QRect(); }
 
 void SystemTrayIcon::OnActivated(QSystemTrayIcon::ActivationReason reason) {
-    switch (reason) {
-        case QSystemTrayIcon::DoubleClick: NotifyMouse(WM_LBUTTONDBLCLK); break;
-        case QSystemTrayIcon::Context: NotifyMouse(WM_RBUTTONDOWN); break;
-        case QSystemTrayIcon::Trigger: NotifyMouse(WM_LBUTTONDOWN); break;
-        default: break;
-    }
+    if (UINT message = TrayActivationMessage(reason, statusNotifierHost_)) NotifyMouse(message);
 }
 
 void SystemTrayIcon::WatchForHost() {

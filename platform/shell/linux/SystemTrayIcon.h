@@ -9,6 +9,15 @@
 
 namespace platform {
 
+// What a host's activation of the icon means in the mouse messages of the tray's owner.
+// A StatusNotifierItem host (KDE Plasma, GNOME's AppIndicator extension, most current
+// panels) reports every click as one activation and never a double click: there the
+// activation is the restore gesture. An XEmbed tray reports a single click as a trigger
+// and keeps its double click. 0: nothing to report.
+UINT TrayActivationMessage(QSystemTrayIcon::ActivationReason reason, bool statusNotifierHost);
+// Whether the session has a StatusNotifierItem host, which Qt then uses for the icon.
+bool StatusNotifierHostPresent();
+
 class SystemTrayIcon : public QObject, public TrayIcon {
 public:
     SystemTrayIcon();
@@ -25,6 +34,7 @@ private:
     void WatchForHost();
 
     QSystemTrayIcon icon_;
+    bool statusNotifierHost_;  // fixed, as Qt's choice of the icon's kind is, at creation
     QTimer hostWatch_;  // a panel started after us is noticed by polling
 };
 
