@@ -78,12 +78,12 @@ bool CLumoDesklyApp::InitInstance() {
     // The command line is accepted and has no effect.
     font_.SetFaceName("MS Sans Serif");
     font_.SetHeight(-12);
-    settings::Write(settings::kLaunchCount, settings::Read(settings::kLaunchCount) + 1);
-
+    // Ending from here on (a signal right after the start) runs the board's own shutdown.
     QPointer<QDialog> running = board.get();
     platform::InstallSessionEndHandler([running] {
         if (running) running->done(QDialog::Accepted);
     });
+    settings::Write(settings::kLaunchCount, settings::Read(settings::kLaunchCount) + 1);
     board->exec();
     board.reset();
     return false;

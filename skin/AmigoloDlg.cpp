@@ -78,7 +78,7 @@ void CAmigoloDlg::OnDestroy() {
 }
 
 void CAmigoloDlg::done(int result) {
-    if (initialising_) {
+    if (initialising_ || (loop_ == nullptr && !initialised_ && !isVisible())) {
         endAsked_ = true;
         endResult_ = result;
         return;

@@ -19,9 +19,9 @@ public:
     int exec() override;
     // Modeless: initialise and show.
     void Create();
-    // Ends the dialog; the destruction handling (position saved) runs first. Asked during
-    // the initialisation (the end of the session while a start-up message is open), the
-    // dialog ends as soon as the initialisation is over, without entering its loop.
+    // Ends the dialog; the destruction handling (position saved) runs first. Asked before
+    // or during the initialisation (the end of the session while a start-up message is
+    // open), the dialog ends as soon as the initialisation is over, without entering its loop.
     void done(int result) override;
 
     // Top-most on/off, written as "TopMost" in "CAmigoloDlg".
