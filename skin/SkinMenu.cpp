@@ -24,12 +24,15 @@ namespace skin {
 
 class SkinMenuWindow : public QWidget {
 public:
+    // A popup: it opens where it is placed, takes the mouse and the keys while it is open
+    // and sees a click outside it, on X11 and Wayland alike, without grabs of our own.
     SkinMenuWindow(CSkinMenu* menu, QWidget* owner)
-        : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint),
+        : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint),
           menu_(menu) {
         setObjectName(CSkinMenu::kWindowClass);
-        setAttribute(Qt::WA_ShowWithoutActivating, false);
         setAttribute(Qt::WA_NoSystemBackground);
+        // A click outside closes the menu and goes nowhere else.
+        setAttribute(Qt::WA_NoMouseReplay);
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::ArrowCursor);
@@ -57,23 +60,10 @@ protected:
     void keyPressEvent(QKeyEvent* e) override {
         if (menu_ && !e->text().isEmpty()) menu_->ChooseByCharacter(e->text());
     }
-    void showEvent(QShowEvent* e) override {
-        QWidget::showEvent(e);
-        if (QWindow* w = windowHandle()) w->installEventFilter(this);
-    }
-    // A grab taken before the window is on screen can be refused by the display server:
-    // take the capture again once the window is exposed, so keys reach the menu.
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        QWindow* w = windowHandle();
-        if (watched == w && e->type() == QEvent::Expose && w->isExposed()) {
-            w->removeEventFilter(this);
-            if (menu_ && menu_->TrackingState() == CSkinMenu::kShownWithCapture) {
-                activateWindow();
-                grabMouse();
-                grabKeyboard();
-            }
-        }
-        return QWidget::eventFilter(watched, e);
+    // Closed from outside (the desktop dismissed the popup): closed without a command.
+    void hideEvent(QHideEvent* e) override {
+        QWidget::hideEvent(e);
+        if (menu_) menu_->Close();
     }
 
 private:
@@ -233,18 +223,12 @@ int CSkinMenu::Show(int x, int y, QWidget* owner, bool modal, bool withoutCaptur
     SetVisibleStyle(window_, true);
     effects_.OpenWindow(window_, CWndSpecialFX::OW_SHOW, 0, true, false, false, 200, 10, 245);
     if (!window_) return 0;
-    window_->activateWindow();
     window_->setFocus();
     const Qt::MouseButtons down = QGuiApplication::mouseButtons();
     ignoreLeftUp_ = down.testFlag(Qt::LeftButton);
     ignoreRightUp_ = down.testFlag(Qt::RightButton);
-    if (withoutCapture) {
-        tracking_ = kShownWithoutCapture;
-    } else {
-        window_->grabMouse();
-        window_->grabKeyboard();
-        tracking_ = kShownWithCapture;
-    }
+    // As a popup the window has the mouse and the keys while it is open either way.
+    tracking_ = withoutCapture ? kShownWithoutCapture : kShownWithCapture;
     resultWindow_ = resultWindow;
     if (resultWindow_ == platform::kNoWindow)
         if (auto* target = dynamic_cast<platform::MessageTarget*>(owner)) resultWindow_ = target->GetSafeHwnd();
@@ -269,10 +253,6 @@ void CSkinMenu::Choose(unsigned command) {
     // deleted once its handler has returned, never inside it.
     SkinMenuWindow* window = window_;
     window->Detach();
-    if (tracking_ == kShownWithCapture) {
-        window->releaseMouse();
-        window->releaseKeyboard();
-    }
     window->hide();
     window->deleteLater();
     OnDestroyed();
@@ -309,16 +289,8 @@ void CSkinMenu::Highlight(int index) {
     if (window_) window_->repaint();
 }
 
-void CSkinMenu::MouseMove(const QPoint& p, const QPoint& global) {
+void CSkinMenu::MouseMove(const QPoint& p, const QPoint&) {
     if (!window_) return;
-    if (tracking_ == kShownWithCapture) {
-        auto* other = dynamic_cast<SkinMenuWindow*>(QApplication::widgetAt(global));
-        if (other && other != window_ && other->Menu()) {
-            window_->releaseMouse();
-            other->grabMouse();
-            return;
-        }
-    }
     Highlight(HitTest(p));
 }
 

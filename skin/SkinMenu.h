@@ -1,7 +1,7 @@
 #pragma once
-// The program's own popup menu: a borderless, top-most tool window that draws its items
-// (pictures from an image strip, plain or bold text, a coloured highlight bar, grooved
-// separators, a raised frame), follows the mouse with capture, takes '&' accelerator keys
+// The program's own popup menu: a borderless popup window that draws its items (pictures
+// from an image strip, plain or bold text, a coloured highlight bar, grooved separators, a
+// raised frame), has the mouse and the keys while it is open, takes '&' accelerator keys
 // and posts the chosen item's command to its owner as WM_COMMAND.
 #include "platform/Types.h"
 #include "skin/ColorRef.h"

@@ -279,3 +279,25 @@ TEST(SkinMenu, AChoiceByKeyPostsTheCommandAndTheWindowGoesLater) {
     EXPECT_TRUE(watch.Deferred()) << "deleted inside its own key handler";
     EXPECT_EQ(owner.commands, std::vector<platform::UINT>{57665});
 }
+
+// A proper popup: it opens at the point, and when the desktop closes it (an outside click
+// the window system saw first, Wayland's popup dismissal) the menu is closed without a
+// command and its window goes later.
+TEST(SkinMenu, IsAPopupAtThePointAndADismissalChoosesNothing) {
+    Owner owner;
+    Fill(owner.menu);
+    owner.menu.Show(160, 170, &owner);
+    QWidget* window = owner.menu.Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowType(), Qt::Popup);
+    EXPECT_EQ(window->pos(), QPoint(160, 170));
+    EXPECT_EQ(QApplication::activePopupWidget(), window);
+    DeletionWatch watch(window);
+    window->close();
+    EXPECT_FALSE(owner.menu.IsOpen());
+    EXPECT_EQ(owner.menu.TrackingState(), CSkinMenu::kIdle);
+    Pump();
+    DeleteLaterNow();
+    EXPECT_TRUE(watch.Gone());
+    EXPECT_TRUE(owner.commands.empty());
+}
