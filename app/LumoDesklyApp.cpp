@@ -1,6 +1,7 @@
 #include "app/LumoDesklyApp.h"
 
 #include "app/AppTitle.h"
+#include "app/CommandLine.h"
 #include "app/Settings.h"
 #include "app/Translator.h"
 #include "platform/Clock.h"
@@ -39,6 +40,11 @@ QFont ApplicationFont() {
 }
 
 int CLumoDesklyApp::Run(int& argc, char** argv) {
+    // Answered before any window, display or lock: also works on a console without a desktop.
+    if (std::optional<std::string> answer = CommandLineAnswer(argc, argv)) {
+        std::fputs(answer->c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     platform::PreferX11OnWayland();
     QApplication qtApp(argc, argv);  // the common controls
     QApplication::setApplicationName(QString::fromStdString(platform::ApplicationName()));

@@ -112,3 +112,35 @@ TEST(Process, SigtermWhileAStartUpMessageIsOpenEndsTheProgramWithEverythingSaved
         keptAside |= e.path().filename().string().rfind("LumoDeskly_Timer.damaged-", 0) == 0;
     EXPECT_TRUE(keptAside);
 }
+
+TEST(Process, VersionAndHelpPrintAndEndWithoutADisplayBesideARunningInstance) {
+    Installation inst(DESKLY_EXECUTABLE);
+    QProcess first;
+    inst.Start(first, inst.Environment());
+    ASSERT_TRUE(inst.WaitForLaunchCount(1));
+
+    struct Case {
+        const char* argument;
+        const char* start;
+    } cases[] = {{"--version", "Lumo Deskly 1.0\n"}, {"--help", "Usage: LumoDeskly [--version | --help]\n"}};
+    for (const Case& c : cases) {
+        // No display at all: a program that started its windows would fail here.
+        QProcessEnvironment env = inst.Environment("en_US.UTF-8", "xcb");
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("LUMODESKLY_MESSAGE_LOG", QString::fromStdString(inst.Path("answer.log")));
+        QProcess answer;
+        answer.setArguments({c.argument, "--ignored-argument"});
+        inst.Start(answer, env);
+        ASSERT_TRUE(answer.waitForFinished(15000)) << c.argument;
+        EXPECT_EQ(answer.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(answer.exitCode(), 0) << answer.readAllStandardError().toStdString();
+        const std::string out = answer.readAllStandardOutput().toStdString();
+        EXPECT_EQ(out.rfind(c.start, 0), 0u) << out;
+        // Neither the lock's refusal nor a launch: no message, no count.
+        EXPECT_FALSE(fs::exists(inst.Path("answer.log"))) << c.argument;
+        EXPECT_EQ(inst.LaunchCount(), 1);
+    }
+    EXPECT_EQ(first.state(), QProcess::Running);
+    Terminate(first);
+}
