@@ -169,6 +169,20 @@ TEST(ContentServer, RefusesWrongCredentialsAndPathsOutsideTheFolder) {
     }
 }
 
+// A server that trickles its answer ends the transfer at the deadline, with its message.
+TEST(ContentServer, TricklingServerFailsAtTheDeadline) {
+    ServerProcess server({"--trickle", "500"});
+    ASSERT_FALSE(server.Base().empty());
+    settings::Write(settings::kContentServer, server.Base());
+    online::HttpDownloader downloader(app::kAgentText);
+    online::ConfigureDownloader(downloader);
+    downloader.SetDeadline(std::chrono::seconds(2));
+    bool failed = false;
+    std::string text = Fetch(downloader, online::ContentUrl(online::kTickerPath), failed);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(text, "The server did not complete its answer within 2 seconds.");
+}
+
 #endif
 
 }  // namespace

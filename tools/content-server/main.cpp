@@ -1,17 +1,21 @@
 // A content server for development and tests: serves a content folder on 127.0.0.1 with
 // HTTP Basic authentication, the way the program's content server answers.
 //
-//   content-server [--port N] [--content DIR] [--user NAME] [--credential TEXT]
+//   content-server [--port N] [--content DIR] [--user NAME] [--credential TEXT] [--trickle MS]
 //
 // Port 0 (the default) lets the system choose. The first line on stdout is the base
 // address, e.g. "http://127.0.0.1:8080". The user is the host name part of the address
 // the program is configured with ("127.0.0.1" by default); the credential defaults to the
-// program's built-in one. The horoscope feed is dated today at each request.
+// program's built-in one. The horoscope feed is dated today at each request. With
+// --trickle every body is sent one byte each MS milliseconds, like a stalling proxy.
 #include "app/Settings.h"
 
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <csignal>
 #include <pthread.h>
 #include <cstdio>
@@ -97,7 +101,7 @@ std::string Today() {
 }
 
 int Usage() {
-    std::cerr << "usage: content-server [--port N] [--content DIR] [--user NAME] [--credential TEXT]\n";
+    std::cerr << "usage: content-server [--port N] [--content DIR] [--user NAME] [--credential TEXT] [--trickle MS]\n";
     return 2;
 }
 
@@ -108,6 +112,8 @@ int main(int argc, char** argv) {
     fs::path content = fs::path(DESKLY_CONTENT_FOLDER);
     std::string user = "127.0.0.1";
     std::string credential = settings::kContentCredential.defaultValue;
+    int trickleMs = 0;
+    std::atomic<bool> stopping{false};
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (i + 1 >= argc) return Usage();
@@ -120,6 +126,8 @@ int main(int argc, char** argv) {
             user = value;
         else if (arg == "--credential")
             credential = value;
+        else if (arg == "--trickle")
+            trickleMs = std::max(1, std::atoi(value.c_str()));
         else
             return Usage();
     }
@@ -160,6 +168,21 @@ int main(int argc, char** argv) {
         if (req.path == "/Deskly/horoscpe.xml")
             body = std::regex_replace(body, std::regex("<DATE>[^<]*</DATE>"), "<DATE>" + Today() + "</DATE>");
         res.set_header("Cache-Control", "no-cache");
+        if (trickleMs > 0) {
+            auto shared = std::make_shared<const std::string>(std::move(body));
+            res.set_chunked_content_provider(ContentType(file), [shared, trickleMs, &stopping](size_t offset,
+                                                                                              httplib::DataSink& sink) {
+                if (stopping) return false;
+                if (offset >= shared->size()) {
+                    sink.done();
+                    return true;
+                }
+                if (!sink.write(shared->data() + offset, 1)) return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(trickleMs));
+                return true;
+            });
+            return;
+        }
         res.set_content(body, ContentType(file).c_str());
     });
 
@@ -173,6 +196,7 @@ int main(int argc, char** argv) {
     int signal = 0;
     sigwait(&stopSignals, &signal);
     while (!server.is_running() && listener.joinable()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    stopping = true;
     server.stop();
     listener.join();
     return 0;
