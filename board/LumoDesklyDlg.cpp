@@ -25,6 +25,7 @@
 #include "organiser/ui/SortListCtrl.h"
 #include "platform/ui/DialogUnits.h"
 #include "puzzle/PictureUpdater.h"
+#include "puzzle/ui/PuzzleDlg.h"
 #include "skin/HyperLink.h"
 #include "skin/WindowRegion.h"
 
@@ -404,6 +405,7 @@ bool CLumoDesklyDlg::OnCommand(platform::UINT id, platform::LPARAM lParam) {
             settings::Write(settings::kNoInetConnect, noInternet_ ? 1 : 0);
             return true;
         case ID_UPDATE_HOROSCOPE: weather_->CheckForUpdate(true); return true;
+        case ID_PUZZLE: puzzle::RunPuzzleWindow(this, puzzleOpen_); return true;
         case ID_PUZZLE_SHOWING:
             ShowFromTrayIfHidden();
             SendMessage(platform::WM_COMMAND, ID_PUZZLE, 0);

@@ -1,0 +1,72 @@
+#pragma once
+// The game page of the panel: the clock, the move and right/wrong counters, and the
+// buttons that start, stop, pause, undo, open, save and renew a game.
+#include "puzzle/PuzzleTile.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+class QPushButton;
+class QToolButton;
+
+namespace puzzle {
+
+class CCounterStatic;
+class CPuzzleGame;
+
+class CGameCtrlPPageGame : public QWidget {
+public:
+    enum { IDC_NEW = 1000, IDC_TIME = 1003, IDC_MOVES = 1004, IDC_TRUEFALSE = 1005, IDC_START = 1010,
+           IDC_PAUSE = 1011, IDC_UNDO = 1012, IDC_RULES = 1013, IDC_HIGHSCORE = 1018, IDC_OPEN = 1021, IDC_SAVE = 1022 };
+
+    CGameCtrlPPageGame(QWidget* parent, CPuzzleGame& game);
+
+    // WM_PUZZLE_STATE.
+    void OnPuzzleState(bool completed, const CPuzzleGamePoints& points);
+    // True when the game stopped (or started); false when the player kept it running.
+    bool StartStop();
+    void Pause();
+    void Undo();
+    void Save();
+    void Open();
+    void NewPuzzle();
+    void Tick();
+    // The options page was chosen: true when the page may change.
+    bool LeavePage();
+    void PageActivated() { leaving_ = false; }
+
+    QPushButton* Button(int id) const;
+    QToolButton* SmallButton(int id) const;
+    CCounterStatic* Counter(int id) const;
+    bool ClockRunning() const { return clock_.isActive(); }
+
+    // Game over's name question and list; tests replace it.
+    using ScoreEntry = std::function<void(std::uint32_t moves, int mode)>;
+    void SetScoreEntry(ScoreEntry entry) { scoreEntry_ = std::move(entry); }
+
+private:
+    void GameOver();
+    void UpdateButtons();
+    void ShowHighScores();
+    void ShowRules();
+    void RepaintBoard();
+
+    CPuzzleGame& game_;
+    QTimer clock_;
+    bool leaving_ = false;
+    ScoreEntry scoreEntry_;
+    CCounterStatic* time_;
+    CCounterStatic* moves_;
+    CCounterStatic* trueFalse_;
+    QPushButton* start_;
+    QPushButton* pause_;
+    QPushButton* undo_;
+    QPushButton* highscore_;
+    QPushButton* rules_;
+    QToolButton* new_;
+    QToolButton* open_;
+    QToolButton* save_;
+};
+
+}  // namespace puzzle

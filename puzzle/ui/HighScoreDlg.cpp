@@ -1,0 +1,125 @@
+#include "puzzle/ui/HighScoreDlg.h"
+
+#include "app/Translator.h"
+#include "platform/TextCodec.h"
+#include "skin/ColourLabel.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace puzzle {
+namespace {
+
+QString T(const char* english) { return platform::ToQString(app::Tr(english)); }
+
+void RegisterTexts() {
+    static const struct {
+        const char* english;
+        const char* german;
+    } pairs[] = {{"Highscore...", "Punktestand...@"},   {"Moves", "Züge@"},          {"Date", "Datum@"},
+                 {"Playing Mode:", "Spielmodus:@"},     {"Your name:", "Dein Name@"}, {"Beginner", "Anfänger@"},
+                 {"Average", "Normal@"},                {"Amateur", "Amateur@"},      {"Intermediate", "Fortgeschritten@"},
+                 {"Professional", "Professionell@"},    {"Input name...", "Namen eingeben...@"}};
+    for (const auto& p : pairs) app::AddPairUtf8(p.english, p.german);
+}
+
+}  // namespace
+
+CHighScoreDlg::CHighScoreDlg(QWidget* parent, int mode) : QDialog(parent) {
+    RegisterTexts();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    data_.SetModeCount(CHighScoreData::kModeCount);
+    data_.SetMode(mode);
+    data_.Load(CHighScoreData::FilePath());
+    QApplication::restoreOverrideCursor();
+
+    setWindowTitle(T("Highscore..."));
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(T("Playing Mode:"), this));
+    auto* name = new skin::CColourLabel(this);
+    name->SetBold(true);
+    name->SetTransparent();
+    modeName_ = name;
+    row->addWidget(name, 1);
+    layout->addLayout(row);
+    list_ = new QTreeWidget(this);
+    list_->setRootIsDecorated(false);
+    list_->setColumnCount(3);
+    list_->setHeaderLabels({T("Name"), T("Moves"), T("Date")});
+    list_->header()->resizeSection(0, 150);
+    list_->header()->resizeSection(1, 70);
+    list_->header()->resizeSection(2, 100);
+    list_->setMinimumSize(150 + 70 + 120, 230);
+    layout->addWidget(list_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    layout->addWidget(buttons);
+    Fill();
+}
+
+CHighScoreDlg::~CHighScoreDlg() { data_.Save(CHighScoreData::FilePath()); }
+
+std::string CHighScoreDlg::FormatDate(std::int64_t date, int languageCode) {
+    const std::time_t t = static_cast<std::time_t>(date);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, languageCode == app::kEnglish ? "%m/%d/%Y %H:%M" : "%d.%m.%Y %H:%M", &tm);
+    return buf;
+}
+
+void CHighScoreDlg::Fill() {
+    modeName_->setText(T(kModeNames[data_.Mode()]));
+    list_->clear();
+    const int language = app::UserLanguage();
+    for (const auto& e : data_.Entries(data_.Mode())) {
+        auto* item = new QTreeWidgetItem(list_);
+        item->setText(0, platform::ToQString(e.name));
+        item->setText(1, QString::number(e.moves));
+        item->setText(2, QString::fromStdString(FormatDate(e.date, language)));
+    }
+}
+
+bool CHighScoreDlg::EnterScore(std::uint32_t moves, int mode) {
+    if (!data_.Qualifies(moves, mode)) return false;
+    std::string name = data_.LastName();
+    if (asker_) {
+        asker_(name);
+    } else {
+        CNameDlg ask(parentWidget(), name);
+        if (ask.exec() == QDialog::Accepted) name = ask.Name();
+    }
+    data_.Insert(name, moves, mode);
+    Fill();
+    if (showModally_) exec();
+    return true;
+}
+
+CNameDlg::CNameDlg(QWidget* parent, const std::string& preset) : QDialog(parent) {
+    RegisterTexts();
+    setWindowTitle(T("Input name..."));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(T("Your name:"), this));
+    edit_ = new QLineEdit(platform::ToQString(preset), this);
+    edit_->setMaxLength(kMaxName);
+    edit_->setMinimumWidth(200);
+    layout->addWidget(edit_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    ok_ = buttons->button(QDialogButtonBox::Ok);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    ok_->setEnabled(!edit_->text().isEmpty());
+    connect(edit_, &QLineEdit::textChanged, this, [this](const QString& t) { ok_->setEnabled(!t.isEmpty()); });
+}
+
+std::string CNameDlg::Name() const { return platform::FromQString(edit_->text()); }
+
+}  // namespace puzzle

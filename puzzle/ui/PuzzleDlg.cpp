@@ -1,0 +1,142 @@
+#include "puzzle/ui/PuzzleDlg.h"
+
+#include "app/AppTitle.h"
+#include "app/Translator.h"
+#include "image/PLAnyPicDecoder.h"
+#include "image/PLTextException.h"
+#include "platform/MessageBox.h"
+#include "platform/Resources.h"
+#include "puzzle/ui/GameCtrlPPageGame.h"
+#include "puzzle/ui/GameCtrlPropertySheet.h"
+#include "puzzle/ui/PuzzlePeace.h"
+#include "puzzle/ui/PuzzleTexts.h"
+#include "puzzle/ui/SavedGameFiles.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+
+namespace puzzle {
+
+CPuzzleDlg::CPuzzleDlg(QWidget* parent) : CAmigoloDlg(parent) {
+    RegisterPuzzleTexts();
+    m_skinWidth = kWidth;
+    m_skinHeight = kHeight;
+    try {
+        PLAnyPicDecoder().LoadFromResource(kBackground, &background_, 32);
+    } catch (const PLTextException&) {
+        // The light face alone.
+    }
+    platform::ResourceBytes icon;
+    QPixmap pm;
+    if (platform::FindResource(platform::ResourceType::ICON, 128, icon) && pm.loadFromData(icon.data, static_cast<uint>(icon.size)))
+        setWindowIcon(QIcon(pm));
+    setWindowTitle(QString::fromLatin1(app::kAppTitle));
+    game_.SetStateListener([this](bool completed, const CPuzzleGamePoints& points) {
+        if (sheet_) sheet_->GamePage().OnPuzzleState(completed, points);
+    });
+}
+
+CPuzzleDlg::~CPuzzleDlg() {
+    game_.SetStateListener(nullptr);
+    for (auto& t : tiles_) delete t.data();
+}
+
+bool CPuzzleDlg::OnInitDialog() {
+    CAmigoloDlg::OnInitDialog();
+    sheet_ = new CGameCtrlPropertySheet(this, game_);
+    sheet_->setGeometry(kWidth - 129, 25, 116, kHeight - 37);
+    sheet_->show();
+    game_.NewBoard(this, false, false);
+    return true;
+}
+
+CPuzzlePeace* CPuzzleDlg::Tile(int id) const {
+    if (id < 0 || id >= static_cast<int>(tiles_.size())) return nullptr;
+    return tiles_[static_cast<std::size_t>(id)].data();
+}
+
+void CPuzzleDlg::BoardRebuilt() {
+    // The old tiles may be in the middle of their own event: they go later.
+    for (auto& t : tiles_)
+        if (t) {
+            t->hide();
+            t->deleteLater();
+        }
+    tiles_.clear();
+    for (int i = 0; i < static_cast<int>(game_.Tiles().size()); ++i) {
+        auto* tile = new CPuzzlePeace(this, game_, i);
+        tile->show();
+        tiles_.emplace_back(tile);
+    }
+    if (sheet_) sheet_->raise();
+}
+
+void CPuzzleDlg::TileMoved(int id) {
+    if (CPuzzlePeace* t = Tile(id)) t->Refresh();
+}
+
+void CPuzzleDlg::TilesRefreshed() {
+    for (auto& t : tiles_)
+        if (t) t->Refresh();
+}
+
+void CPuzzleDlg::TileFrameChanged(int id, bool) {
+    if (CPuzzlePeace* t = Tile(id)) t->update();
+}
+
+void CPuzzleDlg::PictureChanged() {
+    for (auto& t : tiles_)
+        if (t) t->update();
+}
+
+void CPuzzleDlg::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(250, 250, 250));
+    if (!background_.IsEmpty()) background_.Draw(&p, 0, 0);
+    // The small close glyph.
+    const QRect r = kCloseGlyph;
+    p.fillRect(r, QColor(250, 250, 250));
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    p.setPen(QPen(QColor(60, 60, 60), 1.5));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.drawLine(QPointF(r.left() + 3.5, r.top() + 3.5), QPointF(r.right() - 2.5, r.bottom() - 2.5));
+    p.drawLine(QPointF(r.right() - 2.5, r.top() + 3.5), QPointF(r.left() + 3.5, r.bottom() - 2.5));
+}
+
+void CPuzzleDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && kCloseGlyph.contains(event->position().toPoint())) {
+        event->accept();
+        // Not from inside this handler: the window goes away after the click.
+        QMetaObject::invokeMethod(this, [this] { CloseWindow(); }, Qt::QueuedConnection);
+        return;
+    }
+    CAmigoloDlg::mousePressEvent(event);
+}
+
+void CPuzzleDlg::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    QMetaObject::invokeMethod(this, [this] { CloseWindow(); }, Qt::QueuedConnection);
+}
+
+void CPuzzleDlg::CloseWindow() {
+    if (closing_) return;
+    closing_ = true;
+    if (game_.Dirty() &&
+        platform::AfxMessageBox(app::Tr("Do you want to save this game"), platform::MB_YESNO | platform::MB_ICONQUESTION) ==
+            platform::IDYES)
+        SaveGameFlow(this, game_);
+    done(QDialog::Accepted);
+}
+
+void RunPuzzleWindow(QWidget* board, bool& open) {
+    open = true;
+    QPointer<CPuzzleDlg> dlg = new CPuzzleDlg(board);
+    dlg->exec();
+    if (dlg) dlg->deleteLater();
+    open = false;
+}
+
+}  // namespace puzzle

@@ -1,0 +1,57 @@
+#pragma once
+// The puzzle window: the skin picture, the play area of tiles and the panel at its right.
+// Runs modally from the board; a changed game is offered for saving on closing.
+#include "image/PLDIBSection.h"
+#include "puzzle/PuzzleGame.h"
+#include "skin/AmigoloDlg.h"
+
+#include <QPointer>
+#include <vector>
+
+namespace puzzle {
+
+class CGameCtrlPropertySheet;
+class CPuzzlePeace;
+
+class CPuzzleDlg : public skin::CAmigoloDlg, public PuzzleView {
+public:
+    static constexpr int kWidth = 795;
+    static constexpr int kHeight = 507;
+    static constexpr int kBackground = 166;
+    static constexpr QRect kCloseGlyph{779, 4, 13, 13};
+
+    explicit CPuzzleDlg(QWidget* parent = nullptr);
+    ~CPuzzleDlg() override;
+
+    CPuzzleGame& Game() { return game_; }
+    CGameCtrlPropertySheet& Sheet() { return *sheet_; }
+    CPuzzlePeace* Tile(int id) const;
+
+    // Asks to save a changed game, then ends the dialog.
+    void CloseWindow();
+
+    // PuzzleView
+    void BoardRebuilt() override;
+    void TileMoved(int id) override;
+    void TilesRefreshed() override;
+    void TileFrameChanged(int id, bool on) override;
+    void PictureChanged() override;
+
+protected:
+    bool OnInitDialog() override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    CPuzzleGame game_;
+    PLDIBSection background_;
+    CGameCtrlPropertySheet* sheet_ = nullptr;
+    std::vector<QPointer<CPuzzlePeace>> tiles_;
+    bool closing_ = false;
+};
+
+// Command 168: the puzzle window, modally; `open` is set while it runs.
+void RunPuzzleWindow(QWidget* board, bool& open);
+
+}  // namespace puzzle

@@ -1,0 +1,199 @@
+#include "puzzle/ui/PuzzlePeace.h"
+
+#include "app/Translator.h"
+#include "platform/TextCodec.h"
+#include "puzzle/PuzzleGame.h"
+#include "skin/AmigoloDlg.h"
+
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace puzzle {
+namespace {
+
+const QColor kHiddenColour(153, 1, 0);
+const QColor kGreen(0, 192, 0);
+const QColor kDarkGreen(0, 128, 0);
+
+void Draw3dRect(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+    p.setPen(topLeft);
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(bottomRight);
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+}
+
+}  // namespace
+
+CPuzzlePeace::CPuzzlePeace(QWidget* board, CPuzzleGame& game, int id) : QWidget(board), game_(game), id_(id) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setAccessibleName(QStringLiteral("CPuzzlePeace"));
+    const PuzzleTile& t = game_.Tiles().at(static_cast<std::size_t>(id_));
+    setGeometry(t.cell.x, t.cell.y, t.home.Width(), t.home.Height());
+    effectTimer_.setInterval(10);
+    showAgainTimer_.setInterval(750);
+    showAgainTimer_.setSingleShot(true);
+    connect(&effectTimer_, &QTimer::timeout, this, [this] { EffectStep(); });
+    connect(&showAgainTimer_, &QTimer::timeout, this, [this] {
+        effect_ = QRect();
+        update();
+    });
+}
+
+bool CPuzzlePeace::InPlace() const { return game_.Tiles().at(static_cast<std::size_t>(id_)).InPlace(); }
+
+void CPuzzlePeace::Refresh() {
+    const PuzzleTile& t = game_.Tiles().at(static_cast<std::size_t>(id_));
+    if (!dragging_) move(t.cell.x, t.cell.y);
+    if (game_.Running() && t.InPlace()) {
+        // Shrink to the centre, then grow back in green.
+        QRect r = rect();
+        while (r.width() > 1) r.adjust(1, 0, -1, 0);
+        while (r.height() > 1) r.adjust(0, 1, 0, -1);
+        effect_ = r;
+        showAgainTimer_.stop();
+        effectTimer_.start();
+    }
+    update();
+}
+
+void CPuzzlePeace::EffectStep() {
+    effect_.adjust(-1, -1, 1, 1);
+    if (effect_.width() > width() && effect_.height() > height()) {
+        effectTimer_.stop();
+        showAgainTimer_.start();
+    }
+    update();
+}
+
+void CPuzzlePeace::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const PuzzleTile& t = game_.Tiles().at(static_cast<std::size_t>(id_));
+    if (effect_.isValid() && (effectTimer_.isActive() || showAgainTimer_.isActive())) {
+        p.fillRect(rect(), Qt::black);
+        const QImage& picture = game_.Picture().GetHandle();
+        if (t.shown && !picture.isNull()) p.drawImage(QPoint(0, 0), picture, QRect(t.home.left, t.home.top, width(), height()));
+        p.fillRect(effect_.intersected(rect()), kGreen);
+    } else if (t.shown) {
+        p.fillRect(rect(), Qt::black);
+        const QImage& picture = game_.Picture().GetHandle();
+        if (!picture.isNull()) p.drawImage(QPoint(0, 0), picture, QRect(t.home.left, t.home.top, width(), height()));
+    } else {
+        p.fillRect(rect(), kHiddenColour);
+    }
+    const QRect frame = rect().adjusted(0, 0, -1, -1);
+    if (game_.BordersShown()) {
+        p.setPen(QColor(0, 0, 0));
+        p.drawRect(frame);
+    }
+    if (t.marked)
+        Draw3dRect(p, frame, kGreen, kDarkGreen);
+    else if (hovered_ && !t.InPlace())
+        Draw3dRect(p, frame, palette().color(QPalette::Dark), palette().color(QPalette::Light));
+}
+
+void CPuzzlePeace::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (game_.Running() && !InPlace()) {
+        dragging_ = true;
+        grab_ = event->position().toPoint();
+        raise();
+        event->accept();
+        return;
+    }
+    // A tile in place, or no game: the whole puzzle window moves.
+    if (auto* dlg = dynamic_cast<skin::CAmigoloDlg*>(window())) dlg->StartDrag(mapTo(dlg, event->position().toPoint()));
+    event->ignore();
+}
+
+void CPuzzlePeace::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragging_) {
+        if (!hovered_ && game_.Running()) {
+            hovered_ = true;
+            update();
+        }
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    if (!(event->buttons() & Qt::LeftButton)) {
+        DropHere();
+        return;
+    }
+    // Held inside the play area.
+    QPoint at = mapToParent(event->position().toPoint()) - grab_;
+    at.setX(std::clamp(at.x(), kBoardOrigin, kBoardOrigin + kPictureWidth - width()));
+    at.setY(std::clamp(at.y(), kBoardOrigin, kBoardOrigin + kPictureHeight - height()));
+    move(at);
+}
+
+void CPuzzlePeace::mouseReleaseEvent(QMouseEvent* event) {
+    if (dragging_ && event->button() == Qt::LeftButton) {
+        DropHere();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void CPuzzlePeace::DropHere() {
+    dragging_ = false;
+    const QRect r = geometry();
+    game_.Drop(id_, {(r.left() + r.left() + r.width()) / 2, (r.top() + r.top() + r.height()) / 2});
+}
+
+void CPuzzlePeace::enterEvent(QEnterEvent* event) {
+    if (game_.Running() && isEnabled()) {
+        hovered_ = true;
+        update();
+    }
+    QWidget::enterEvent(event);
+}
+
+void CPuzzlePeace::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void CPuzzlePeace::contextMenuEvent(QContextMenuEvent* event) {
+    if (!game_.Running()) {
+        event->ignore();
+        return;
+    }
+    const PuzzleTile& t = game_.Tiles().at(static_cast<std::size_t>(id_));
+    QMenu menu(this);
+    QAction* show = menu.addAction(platform::ToQString(app::Tr(t.shown ? "Do not show" : "Show")));
+    QAction* mark = menu.addAction(platform::ToQString(app::Tr(t.marked ? "Unmarked" : "Marked")));
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == show) game_.SetTileShown(id_, !t.shown);
+    if (chosen == mark) game_.SetTileMarked(id_, !t.marked);
+    update();
+}
+
+bool CPuzzlePeace::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        if (!game_.Running()) {
+            e->ignore();
+            return true;
+        }
+        const bool right = InPlace();
+        QPalette pal = QToolTip::palette();
+        pal.setColor(QPalette::ToolTipBase, right ? kGreen : QColor(128, 0, 0));
+        pal.setColor(QPalette::ToolTipText, QColor(255, 255, 192));
+        QToolTip::setPalette(pal);
+        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(),
+                           platform::ToQString(app::Tr(right ? "True" : "False")), this);
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+}  // namespace puzzle

@@ -1,0 +1,56 @@
+#include "puzzle/ui/SavedGameFiles.h"
+
+#include "platform/Paths.h"
+#include "platform/TextCodec.h"
+#include "puzzle/PuzzleGame.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace puzzle {
+namespace {
+
+FileChooser& Chooser() {
+    static FileChooser chooser;
+    return chooser;
+}
+
+std::string Ask(QWidget* owner, bool forSaving) {
+    if (Chooser()) return Chooser()(owner, forSaving);
+    const QString filter = QStringLiteral("Puzzle (*.puz);;All Files (*)");
+    QFileDialog dialog(owner, QString(), QString(), filter);
+    dialog.setDefaultSuffix(QStringLiteral("puz"));
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    if (forSaving) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.selectFile(QStringLiteral("Default.puz"));
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first().toStdString();
+}
+
+}  // namespace
+
+void SetFileChooser(FileChooser chooser) { Chooser() = std::move(chooser); }
+
+bool SaveGameFlow(QWidget* owner, CPuzzleGame& game) {
+    if (!game.Dirty()) return false;
+    if (!game.SavedGamePath().empty() && platform::FileExists(game.SavedGamePath()))
+        return game.SaveGame(game.SavedGamePath());
+    std::string path = Ask(owner, true);
+    if (path.empty()) return false;
+    if (QFileInfo(QString::fromStdString(path)).suffix().isEmpty()) path += ".puz";
+    return game.SaveGame(path);
+}
+
+bool OpenGameFlow(QWidget* owner, CPuzzleGame& game) {
+    const std::string path = Ask(owner, false);
+    if (path.empty()) return false;
+    if (!game.LoadGame(path)) return false;
+    game.SetSavedGamePath(path);
+    return true;
+}
+
+}  // namespace puzzle

@@ -1,0 +1,23 @@
+#pragma once
+// Saving and opening games through the file dialogs.
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace puzzle {
+
+class CPuzzleGame;
+
+// Asks for a file name: for saving (may not exist yet) or opening. "" means cancelled.
+using FileChooser = std::function<std::string(QWidget* owner, bool forSaving)>;
+// Tests answer the file dialogs; nullptr brings back the dialogs.
+void SetFileChooser(FileChooser chooser);
+
+// Nothing when the game has no changes; to the saved-game path without asking when that
+// file exists; otherwise to a chosen file (which does not become the saved-game path).
+bool SaveGameFlow(QWidget* owner, CPuzzleGame& game);
+// A chosen file loaded; it becomes the saved-game path, so the next Start keeps it.
+bool OpenGameFlow(QWidget* owner, CPuzzleGame& game);
+
+}  // namespace puzzle

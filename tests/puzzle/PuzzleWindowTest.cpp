@@ -1,0 +1,274 @@
+// The puzzle window off screen: the panel's buttons and counters through whole games, the
+// leave-page check, the options page, and the high-score dialogs.
+#include "app/Settings.h"
+#include "app/Translator.h"
+#include "platform/CrtRandom.h"
+#include "platform/MessageBox.h"
+#include "puzzle/ui/CounterStatic.h"
+#include "puzzle/ui/GameCtrlPPageGame.h"
+#include "puzzle/ui/GameCtrlPPageOptions.h"
+#include "puzzle/ui/GameCtrlPropertySheet.h"
+#include "puzzle/ui/HighScoreDlg.h"
+#include "puzzle/ui/PuzzleDlg.h"
+#include "puzzle/ui/PuzzlePeace.h"
+#include "puzzle/ui/SavedGameFiles.h"
+#include "tests/support/TestEnv.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+using puzzle::CGameCtrlPPageGame;
+using Page = CGameCtrlPPageGame;
+
+// Answers message boxes from a queue (the default result when it is empty) and records them.
+class Answers {
+public:
+    Answers() {
+        previous_ = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
+            asked.push_back(r.text);
+            if (queue.empty()) return platform::DefaultMessageBoxResult(r.style);
+            const int a = queue.front();
+            queue.pop_front();
+            return a;
+        });
+    }
+    ~Answers() { platform::SetMessageBoxHandler(previous_); }
+    std::deque<int> queue;
+    std::vector<std::string> asked;
+
+private:
+    platform::MessageBoxHandler previous_;
+};
+
+class PuzzleWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings::Write(settings::kPuzzleSizeSelection, 4);
+        dlg = new puzzle::CPuzzleDlg;
+        dlg->Create();
+        page().SetScoreEntry([this](std::uint32_t moves, int mode) { scores.push_back({moves, mode}); });
+    }
+    void TearDown() override {
+        puzzle::SetFileChooser(nullptr);
+        dlg->Game().SetDirty(false);
+        delete dlg;
+    }
+    Page& page() { return dlg->Sheet().GamePage(); }
+    QPushButton* button(int id) { return page().Button(id); }
+    void Click(int id) { button(id)->click(); }
+
+    // Solves the board by swapping each wrong tile onto the tile standing in its home cell.
+    void Solve() {
+        auto& game = dlg->Game();
+        for (int guard = 0; guard < 10 && game.CountInPlace() < static_cast<int>(game.Tiles().size()); ++guard)
+            for (int i = 0; i < static_cast<int>(game.Tiles().size()); ++i)
+                if (!game.Tiles()[i].InPlace()) {
+                    const auto home = game.Tiles()[i].HomeCell();
+                    game.Drop(i, {home.x + 5, home.y + 5});
+                    break;
+                }
+        QApplication::processEvents();
+    }
+
+    puzzle::CPuzzleDlg* dlg = nullptr;
+    std::vector<std::pair<std::uint32_t, int>> scores;
+};
+
+TEST_F(PuzzleWindowTest, WindowPanelAndBoard) {
+    EXPECT_EQ(dlg->size(), QSize(795, 507));
+    EXPECT_EQ(dlg->Sheet().geometry(), QRect(795 - 129, 25, 116, 507 - 37));
+    ASSERT_EQ(dlg->Game().Tiles().size(), 4u);
+    EXPECT_EQ(dlg->Tile(3)->geometry(), QRect(334, 254, 320, 240));
+    EXPECT_EQ(button(Page::IDC_START)->text(), "&Start");
+    EXPECT_FALSE(button(Page::IDC_PAUSE)->isEnabled());
+    EXPECT_FALSE(button(Page::IDC_UNDO)->isEnabled());
+    EXPECT_FALSE(page().SmallButton(Page::IDC_SAVE)->isEnabled());
+}
+
+TEST_F(PuzzleWindowTest, ButtonsFollowAGameToItsEnd) {
+    Answers answers;
+    auto& game = dlg->Game();
+    platform::SeedRandom(5);
+    Click(Page::IDC_START);
+    EXPECT_TRUE(game.Running());
+    EXPECT_EQ(game.CountInPlace(), 0);
+    EXPECT_EQ(button(Page::IDC_START)->text(), "&Stop");
+    EXPECT_TRUE(button(Page::IDC_PAUSE)->isEnabled());
+    EXPECT_FALSE(button(Page::IDC_UNDO)->isEnabled());
+    EXPECT_TRUE(page().ClockRunning());
+
+    // A swap: Undo and Save come on, the counters follow.
+    const auto home = game.Tiles()[0].HomeCell();
+    game.Drop(0, {home.x + 5, home.y + 5});
+    EXPECT_TRUE(button(Page::IDC_UNDO)->isEnabled());
+    EXPECT_TRUE(page().SmallButton(Page::IDC_SAVE)->isEnabled());
+    EXPECT_EQ(page().Counter(Page::IDC_MOVES)->Text(), "0001");
+
+    // Pause stops the clock and takes Undo away.
+    Click(Page::IDC_PAUSE);
+    EXPECT_EQ(button(Page::IDC_PAUSE)->text(), "&Resume");
+    EXPECT_FALSE(page().ClockRunning());
+    EXPECT_FALSE(button(Page::IDC_UNDO)->isEnabled());
+    page().Tick();
+    Click(Page::IDC_PAUSE);
+    EXPECT_TRUE(page().ClockRunning());
+    EXPECT_EQ(page().Counter(Page::IDC_TIME)->Text(), "00:00:01");
+
+    // Stop on a changed game asks to save; Cancel keeps it running with the clock.
+    answers.queue = {platform::IDCANCEL};
+    Click(Page::IDC_START);
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0], "Do you want to save this game");
+    EXPECT_TRUE(game.Running());
+    EXPECT_TRUE(page().ClockRunning());
+
+    Solve();
+    EXPECT_FALSE(game.Running());
+    ASSERT_EQ(answers.asked.size(), 2u);
+    EXPECT_EQ(answers.asked[1], "Game over");
+    ASSERT_EQ(scores.size(), 1u);
+    EXPECT_EQ(scores[0].first, game.Points().moves);
+    EXPECT_EQ(scores[0].second, 0);
+    EXPECT_EQ(button(Page::IDC_START)->text(), "&Start");
+    EXPECT_FALSE(button(Page::IDC_PAUSE)->isEnabled());
+    EXPECT_FALSE(button(Page::IDC_UNDO)->isEnabled());
+    EXPECT_FALSE(page().ClockRunning());
+
+    // The next Start scrambles afresh.
+    Click(Page::IDC_START);
+    EXPECT_EQ(game.CountInPlace(), 0);
+    EXPECT_EQ(game.Points().moves, 0u);
+}
+
+TEST_F(PuzzleWindowTest, StoppingAnUnchangedGameAsksToStop) {
+    Answers answers;
+    Click(Page::IDC_START);
+    answers.queue = {platform::IDNO};
+    Click(Page::IDC_START);
+    EXPECT_EQ(answers.asked.back(), "Do you want to stop this game");
+    EXPECT_TRUE(dlg->Game().Running());
+    EXPECT_TRUE(page().ClockRunning());
+    answers.queue = {platform::IDYES};
+    Click(Page::IDC_START);
+    EXPECT_FALSE(dlg->Game().Running());
+    EXPECT_EQ(dlg->Game().CountInPlace(), 4);
+    EXPECT_EQ(button(Page::IDC_START)->text(), "&Start");
+}
+
+TEST_F(PuzzleWindowTest, SavedAndOpenedGameRestartsWithoutScrambling) {
+    Answers answers;
+    auto& game = dlg->Game();
+    platform::SeedRandom(8);
+    Click(Page::IDC_START);
+    const auto home = game.Tiles()[1].HomeCell();
+    game.Drop(1, {home.x + 5, home.y + 5});
+    const auto tiles = game.Tiles();
+    const std::string path = testenv::MakeTempDir("win") + "game.puz";
+    puzzle::SetFileChooser([&](QWidget*, bool) { return path; });
+    page().SmallButton(Page::IDC_SAVE)->click();
+    EXPECT_FALSE(game.Dirty());
+    EXPECT_TRUE(game.Running());
+    EXPECT_TRUE(page().ClockRunning());
+
+    // Open stops the running game first (unchanged: the stop question), then loads.
+    answers.queue = {platform::IDYES};
+    page().SmallButton(Page::IDC_OPEN)->click();
+    EXPECT_EQ(button(Page::IDC_START)->text(), "&Restart");
+    EXPECT_EQ(game.Tiles(), tiles);
+    Click(Page::IDC_START);
+    EXPECT_TRUE(game.Running());
+    EXPECT_EQ(game.Tiles(), tiles);
+    EXPECT_EQ(game.Points().moves, 1u);
+}
+
+TEST_F(PuzzleWindowTest, LeavingTheGamePageDuringAGameAsksFirst) {
+    Answers answers;
+    Click(Page::IDC_START);
+    answers.queue = {platform::IDNO};
+    dlg->Sheet().setCurrentIndex(1);
+    EXPECT_EQ(dlg->Sheet().currentIndex(), 0);
+    EXPECT_EQ(answers.asked.back(), "This action will stop the current game.\n\nDo you want to stop");
+    EXPECT_TRUE(dlg->Game().Running());
+    EXPECT_FALSE(page().ClockRunning());  // stopped until Pause/Resume or Stop/Start
+
+    answers.queue = {platform::IDYES};
+    dlg->Sheet().setCurrentIndex(1);
+    EXPECT_EQ(dlg->Sheet().currentIndex(), 1);
+    EXPECT_FALSE(dlg->Game().Running());
+    EXPECT_TRUE(dlg->Game().BordersShown());
+}
+
+TEST_F(PuzzleWindowTest, OptionsBuildAFramedBoardOfTheChosenSize) {
+    dlg->Sheet().setCurrentIndex(1);
+    auto* pieces = dlg->Sheet().OptionsPage().Pieces();
+    QStringList items;
+    for (int i = 0; i < pieces->count(); ++i) items << pieces->itemText(i);
+    EXPECT_EQ(items, (QStringList{"100", "64", "25", "16", "4"}));
+    pieces->setCurrentIndex(3);
+    EXPECT_EQ(dlg->Game().Tiles().size(), 16u);
+    EXPECT_TRUE(dlg->Game().BordersShown());
+    EXPECT_EQ(dlg->Game().CountInPlace(), 16);
+    QApplication::processEvents();
+    EXPECT_EQ(dlg->Tile(15)->size(), QSize(160, 120));
+    dlg->Sheet().setCurrentIndex(0);
+    EXPECT_FALSE(dlg->Game().BordersShown());
+}
+
+TEST_F(PuzzleWindowTest, ClosingAChangedGameOffersToSave) {
+    Answers answers;
+    Click(Page::IDC_START);
+    const auto home = dlg->Game().Tiles()[2].HomeCell();
+    dlg->Game().Drop(2, {home.x + 5, home.y + 5});
+    answers.queue = {platform::IDNO};
+    dlg->CloseWindow();
+    EXPECT_EQ(answers.asked.back(), "Do you want to save this game");
+    EXPECT_FALSE(dlg->isVisible());
+}
+
+TEST(HighScoreDialogs, DateFollowsTheLanguageAndTheNameNeedsText) {
+    const std::int64_t date = 1700000000;
+    std::tm tm{};
+    const std::time_t t = date;
+    localtime_r(&t, &tm);
+    char english[32], german[32];
+    std::strftime(english, sizeof english, "%m/%d/%Y %H:%M", &tm);
+    std::strftime(german, sizeof german, "%d.%m.%Y %H:%M", &tm);
+    EXPECT_EQ(puzzle::CHighScoreDlg::FormatDate(date, app::kEnglish), english);
+    EXPECT_EQ(puzzle::CHighScoreDlg::FormatDate(date, app::kGerman), german);
+
+    puzzle::CNameDlg ask(nullptr, "Ann");
+    EXPECT_TRUE(ask.OkButton()->isEnabled());
+    ask.Edit()->clear();
+    EXPECT_FALSE(ask.OkButton()->isEnabled());
+    ask.Edit()->setText(QString(30, 'x'));
+    EXPECT_EQ(ask.Edit()->text().size(), 22);
+    EXPECT_TRUE(ask.OkButton()->isEnabled());
+}
+
+TEST(HighScoreDialogs, AQualifyingScoreIsEnteredAndWrittenEvenOnCancel) {
+    {
+        puzzle::CHighScoreDlg scores(nullptr, 1);
+        scores.SetShowModally(false);
+        scores.SetNameAsker([](std::string& name) {
+            EXPECT_FALSE(name.empty());
+            return false;  // cancelled: the preset name stays
+        });
+        EXPECT_FALSE(scores.EnterScore(999, 1));
+        EXPECT_TRUE(scores.EnterScore(12, 1));
+        EXPECT_EQ(scores.List()->topLevelItem(0)->text(1), "12");
+    }
+    puzzle::CHighScoreData data;
+    ASSERT_TRUE(data.Load(puzzle::CHighScoreData::FilePath()));
+    EXPECT_EQ(data.Entries(1)[0].moves, 12u);
+}
+
+}  // namespace
