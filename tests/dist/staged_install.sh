@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Installs the build into a staging folder (DESTDIR) and checks what lands where; then, as
+# root, runs the installed program as an unprivileged user, who cannot write next to it:
+# its data must go to that user's data folder and nothing may appear beside the program.
+set -euo pipefail
+build=$1
+id=example.nerovia.LumoDeskly
+
+base=${TMPDIR:-/tmp}
+work=$(mktemp -d "$base/deskly-stage-XXXXXX")
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+stage=$work/stage
+DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
+
+for f in usr/bin/LumoDeskly usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
+         usr/share/icons/hicolor/64x64/apps/$id.png; do
+  [ -f "$stage/$f" ] || { echo "not installed: /$f"; exit 1; }
+done
+outside=$(cd "$stage" && find . ! -type d ! -path './usr/*')
+[ -z "$outside" ] || { echo "installed outside /usr: $outside"; exit 1; }
+desktop-file-validate "$stage/usr/share/applications/$id.desktop"
+appstreamcli validate --no-net "$stage/usr/share/metainfo/$id.metainfo.xml" >/dev/null
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "the unprivileged run needs root to change users: skipped"
+  exit 77
+fi
+group=$(id -gn nobody)
+# The staging folder must be readable by the user; the program folder stays root's.
+chmod 755 "$work"
+home=$work/home
+mkdir -p "$home"/{config/Nerovia,data,cache,runtime}
+# No content server: nothing leaves the machine.
+printf '[CLumoDesklyDlg]\nstrContentServer=http://127.0.0.1:9\n' > "$home/config/Nerovia/LumoDeskly.conf"
+chown -R nobody:"$group" "$home"
+chmod 700 "$home/runtime"
+# Replaces the calling (sub)shell, so a background run's id is the program's own.
+as_user() {
+  exec setpriv --reuid=nobody --regid="$group" --clear-groups \
+    env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+    XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen "$@"
+}
+if ! (as_user test -x "$stage/usr/bin/LumoDeskly"); then
+  echo "$base is not open to other users: skipped"
+  exit 77
+fi
+before=$(ls -A "$stage/usr/bin")
+
+[ "$(as_user "$stage/usr/bin/LumoDeskly" --version)" = "Lumo Deskly 1.0" ]
+
+(as_user "$stage/usr/bin/LumoDeskly") &
+pid=$!
+for _ in $(seq 200); do
+  grep -q '^LC=1' "$home/config/Nerovia/LumoDeskly.conf" 2>/dev/null && break
+  sleep 0.1
+done
+grep -q '^LC=1' "$home/config/Nerovia/LumoDeskly.conf" || { echo "the installed program did not start"; exit 1; }
+sleep 1
+kill -TERM $pid
+status=0
+wait $pid || status=$?
+pid=
+[ $status -eq 0 ] || { echo "the installed program ended with status $status"; exit 1; }
+
+for f in LumoDeskly_Notes LumoDeskly_Timer; do
+  [ -f "$home/data/LumoDeskly/$f" ] || { echo "$f is not in the user's data folder"; ls -lR "$home"; exit 1; }
+done
+after=$(ls -A "$stage/usr/bin")
+[ "$before" = "$after" ] || { echo "written next to the program: $after"; exit 1; }
+echo "staged install runs as nobody; data in $home/data/LumoDeskly"
