@@ -15,6 +15,7 @@ namespace platform {
 namespace {
 std::mutex g_hookMutex;
 std::function<bool(const std::string&)> g_hook;
+std::function<void(const std::string&)> g_flushObserver;
 
 // Temporary files being written by this process, which a clean-up must leave alone.
 std::mutex g_inFlightMutex;
@@ -68,6 +69,12 @@ bool FlushFolder(const std::string& folder) {
     if (fd < 0) return false;
     bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot flush a folder
     ::close(fd);
+    std::function<void(const std::string&)> observer;
+    {
+        std::lock_guard lock(g_hookMutex);
+        observer = g_flushObserver;
+    }
+    if (ok && observer) observer(folder);
     return ok;
 }
 }  // namespace
@@ -75,6 +82,11 @@ bool FlushFolder(const std::string& folder) {
 void SetAtomicWriteHookForTesting(std::function<bool(const std::string&)> hook) {
     std::lock_guard lock(g_hookMutex);
     g_hook = std::move(hook);
+}
+
+void SetFolderFlushObserverForTesting(std::function<void(const std::string&)> observer) {
+    std::lock_guard lock(g_hookMutex);
+    g_flushObserver = std::move(observer);
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {

@@ -20,6 +20,9 @@ int RemoveStaleTemporaryFiles(const std::string& path);
 // false simulates an interruption there (the temporary file is removed, the save fails).
 void SetAtomicWriteHookForTesting(std::function<bool(const std::string& tempPath)> hook);
 
+// Tests: told of every folder flushed after a rename, once the flush is done.
+void SetFolderFlushObserverForTesting(std::function<void(const std::string& folder)> observer);
+
 // Reads a whole file; false when it cannot be opened or read, or holds more than limit bytes.
 bool ReadWholeFile(const std::string& path, std::string& out, std::size_t limit = static_cast<std::size_t>(-1));
 

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 TEST(CrtRandom, MatchesTheRuntimeSequence) {
     platform::SeedRandom(1);
@@ -169,6 +170,22 @@ TEST(AtomicFile, StaleTemporaryFilesGoButNotOneBeingWritten) {
     platform::SetAtomicWriteHookForTesting(nullptr);
     EXPECT_TRUE(keptWhileWriting);
     EXPECT_EQ(testenv::ReadFile(path), "saved");
+}
+
+// The rename reaches the disk only when the folder is flushed after it.
+TEST(AtomicFile, FolderIsFlushedAfterTheRename) {
+    std::string dir = testenv::MakeTempDir("flush");
+    std::string path = dir + "data";
+    std::vector<std::string> flushed;
+    std::string contentWhenFlushed;
+    platform::SetFolderFlushObserverForTesting([&](const std::string& folder) {
+        flushed.push_back(folder);
+        contentWhenFlushed = testenv::ReadFile(path);
+    });
+    ASSERT_TRUE(platform::WriteFileAtomically(path, "new"));
+    platform::SetFolderFlushObserverForTesting(nullptr);
+    EXPECT_EQ(flushed, std::vector<std::string>{dir.substr(0, dir.size() - 1)});
+    EXPECT_EQ(contentWhenFlushed, "new");
 }
 
 TEST(AtomicFile, ReadIsBounded) {
