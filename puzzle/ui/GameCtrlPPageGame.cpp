@@ -100,6 +100,10 @@ CGameCtrlPPageGame::CGameCtrlPPageGame(QWidget* parent, CPuzzleGame& game) : QWi
     new_ = small(144, "New Puzzle");
     open_ = small(142, "Open Puzzle");
     save_ = small(143, "Save Puzzle");
+    // The desktop's usual keys for the three file actions.
+    new_->setShortcut(QKeySequence::New);
+    open_->setShortcut(QKeySequence::Open);
+    save_->setShortcut(QKeySequence::Save);
 
     auto button = [this](const char* text) {
         auto* b = new QPushButton(Text(text), this);

@@ -1,0 +1,153 @@
+// The real program under a real X display: the puzzle opens from the board's menu, a 2 × 2
+// game is solved by dragging tiles with the mouse, and the score lands in LumoDeskly.hs.
+#include "puzzle/SavedGame.h"
+#include "tests/support/Installation.h"
+#include "tests/support/TestEnv.h"
+
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+namespace {
+
+QString RunTool(const QString& program, const QStringList& args, int timeoutMs = 10000) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(timeoutMs);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool WaitUntil(const std::function<bool()>& condition, int ms = 8000) {
+    for (int waited = 0; waited < ms; waited += 200) {
+        if (condition()) return true;
+        Sleep(200);
+    }
+    return condition();
+}
+
+QRect Geometry(const QString& id) {
+    QString g = RunTool("xdotool", {"getwindowgeometry", "--shell", id});
+    auto value = [&](const char* key) {
+        return QRegularExpression(QString("%1=(-?\\d+)").arg(key)).match(g).captured(1).toInt();
+    };
+    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+}
+
+// The visible program window of the given size, or "".
+QString WindowOfSize(const QSize& size) {
+    for (const QString& w : RunTool("xdotool", {"search", "--onlyvisible", "--class", "LumoDeskly"}).split('\n')) {
+        const QString id = w.trimmed();
+        if (!id.isEmpty() && Geometry(id).size() == size) return id;
+    }
+    return {};
+}
+
+void Key(const char* key) {
+    RunTool("xdotool", {"key", key});
+    Sleep(400);
+}
+
+void Drag(const QPoint& from, const QPoint& to) {
+    const QString fx = QString::number(from.x()), fy = QString::number(from.y());
+    RunTool("xdotool", {"mousemove", fx, fy});
+    Sleep(150);
+    RunTool("xdotool", {"mousedown", "1"});
+    Sleep(150);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at = from + (to - from) * step / 4;
+        RunTool("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())});
+        Sleep(80);
+    }
+    RunTool("xdotool", {"mouseup", "1"});
+    Sleep(400);
+}
+
+puzzle::SavedGame ReadGame(const std::string& path) {
+    puzzle::SavedGame g;
+    std::string error;
+    EXPECT_TRUE(puzzle::DecodeSavedGame(testenv::ReadFile(path), g, &error)) << error;
+    return g;
+}
+
+TEST(PuzzleEndToEnd, ABoardOfFourIsSolvedWithTheMouseAndScored) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    testenv::Installation inst(DESKLY_EXECUTABLE);
+    // Nothing listens there: the picture check fails quietly and the built-in pictures play.
+    inst.SetProfileString("CLumoDesklyDlg", "strContentServer", "http://127.0.0.1:1");
+    inst.SetProfileString("CPuzzleGame", "iCurSizeSelection", "4");
+    QProcess board;
+    inst.Start(board, inst.Environment("en_US.UTF-8", ""));
+
+    QString boardId;
+    ASSERT_TRUE(WaitUntil([&] { return !(boardId = WindowOfSize({517, 407})).isEmpty(); }, 20000));
+    const QRect b = Geometry(boardId);
+
+    // "&Puzzle" from the board's menu.
+    QString puzzleId;
+    for (int attempt = 0; attempt < 3 && puzzleId.isEmpty(); ++attempt) {
+        RunTool("xdotool", {"mousemove", QString::number(b.x() + 250), QString::number(b.y() + 300), "click", "3"});
+        Sleep(800);
+        Key("p");
+        WaitUntil([&] { return !(puzzleId = WindowOfSize({795, 507})).isEmpty(); }, 5000);
+    }
+    ASSERT_FALSE(puzzleId.isEmpty());
+    RunTool("xdotool", {"windowactivate", "--sync", puzzleId});
+    const QRect p = Geometry(puzzleId);
+    auto cellCentre = [&](const puzzle::PuzzleTile& homeOf) {
+        return QPoint(p.x() + homeOf.home.left + 14 + 160, p.y() + homeOf.home.top + 14 + 120);
+    };
+
+    Key("alt+s");  // Start
+    // The first drag is any swap; the saved game then tells where every tile stands.
+    Drag(cellCentre(puzzle::HomeTile(4, 0)), cellCentre(puzzle::HomeTile(4, 3)));
+    const std::string saved = inst.ProgramFolder() + "e2e.puz";
+    Key("ctrl+s");
+    Sleep(800);
+    RunTool("xdotool", {"type", "--delay", "20", QString::fromStdString(saved)});
+    Key("Return");
+    ASSERT_TRUE(testenv::WaitForFile(saved, 10));
+    puzzle::SavedGame game = ReadGame(saved);
+    ASSERT_EQ(game.tiles.size(), 4u);
+
+    // Each wrong tile onto its home cell, whoever stands there.
+    for (int guard = 0; guard < 4; ++guard) {
+        int wrong = -1;
+        for (int i = 0; i < 4 && wrong < 0; ++i)
+            if (!game.tiles[i].InPlace()) wrong = i;
+        if (wrong < 0) break;
+        const puzzle::PuzzleTile from = game.tiles[wrong];
+        QPoint start(p.x() + from.cell.x + 160, p.y() + from.cell.y + 120);
+        Drag(start, cellCentre(puzzle::HomeTile(4, wrong)));
+        // Mirror the swap the game made.
+        for (auto& t : game.tiles)
+            if (t.cell == puzzle::HomeTile(4, wrong).cell) t.cell = from.cell;
+        game.tiles[wrong].cell = puzzle::HomeTile(4, wrong).cell;
+    }
+
+    // "Game over", then the name question, then the list.
+    Sleep(1000);
+    Key("Return");
+    Sleep(800);
+    Key("ctrl+a");
+    RunTool("xdotool", {"type", "--delay", "20", "Mouse Master"});
+    Key("Return");
+    Sleep(800);
+    Key("Return");
+
+    const std::string scores = inst.ProgramFolder() + "LumoDeskly.hs";
+    ASSERT_TRUE(WaitUntil([&] { return testenv::ReadFile(scores).find("Mouse Master") != std::string::npos; }, 10000));
+
+    board.terminate();
+    board.waitForFinished(15000);
+}
+
+}  // namespace
