@@ -9,6 +9,7 @@
 #include "puzzle/ui/PuzzleTexts.h"
 #include "puzzle/ui/SavedGameFiles.h"
 #include "skin/ColourLabel.h"
+#include "skin/SkinButton.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -106,7 +107,9 @@ CGameCtrlPPageGame::CGameCtrlPPageGame(QWidget* parent, CPuzzleGame& game) : QWi
     save_->setShortcut(QKeySequence::Save);
 
     auto button = [this](const char* text) {
-        auto* b = new QPushButton(Text(text), this);
+        auto* b = new skin::CSkinButton(Text(text), this);
+        b->SetColours(skin::RGB(240, 246, 241), skin::RGB(0, 102, 39), kPageColour, skin::RGB(0, 0, 0), kPageColour,
+                      skin::RGB(0, 0, 0));
         b->setFixedHeight(24);
         return b;
     };
@@ -114,8 +117,9 @@ CGameCtrlPPageGame::CGameCtrlPPageGame(QWidget* parent, CPuzzleGame& game) : QWi
     pause_ = button("&Pause");
     undo_ = button("&Undo");
     highscore_ = button("&Highscore...");
-    rules_ = button("&Rules...");
-    rules_->setIcon(IconResource(147));
+    auto* rules = button("&Rules...");
+    rules->SetIcon(147, skin::CSkinButton::kNoRestIcon);
+    rules_ = rules;
     pause_->setEnabled(false);
     undo_->setEnabled(false);
     save_->setEnabled(false);

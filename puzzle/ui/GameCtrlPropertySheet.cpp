@@ -12,18 +12,13 @@ namespace puzzle {
 CGameCtrlPropertySheet::CGameCtrlPropertySheet(QWidget* parent, CPuzzleGame& game) : QTabWidget(parent) {
     RegisterPuzzleTexts();
     setObjectName(QStringLiteral("GameCtrl"));
-    // Flat tabs and buttons in the puzzle's light face instead of the desktop's grey.
+    // Flat tabs in the puzzle's light face instead of the desktop's grey.
     setStyleSheet(QStringLiteral(
         "QTabWidget::pane { border: 1px solid rgb(190,190,190); background: rgb(250,250,250); top: -1px; }"
         "QTabBar::tab { background: rgb(232,232,232); border: 1px solid rgb(190,190,190); padding: 3px 3px;"
         " margin-right: 1px; color: rgb(60,60,60); }"
         "QTabBar::tab:selected { background: rgb(250,250,250); border-bottom-color: rgb(250,250,250);"
-        " color: rgb(0,102,39); }"
-        "QPushButton { background: rgb(250,250,250); border: 1px solid rgb(220,220,220); padding: 2px 4px;"
-        " text-align: center; }"
-        "QPushButton:hover { border-color: white rgb(128,128,128) rgb(128,128,128) white; }"
-        "QPushButton:pressed { border-color: rgb(128,128,128) white white rgb(128,128,128); background: rgb(238,238,238); }"
-        "QPushButton:disabled { color: rgb(160,160,160); }"));
+        " color: rgb(0,102,39); }"));
     game_ = new CGameCtrlPPageGame(this, game);
     options_ = new CGameCtrlPPageOptions(this, game);
     addTab(game_, Text("Game"));

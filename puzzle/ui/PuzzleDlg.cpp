@@ -13,6 +13,7 @@
 #include "puzzle/ui/SavedGameFiles.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -119,6 +120,16 @@ void CPuzzleDlg::mousePressEvent(QMouseEvent* event) {
 void CPuzzleDlg::closeEvent(QCloseEvent* event) {
     event->ignore();
     QMetaObject::invokeMethod(this, [this] { CloseWindow(); }, Qt::QueuedConnection);
+}
+
+void CPuzzleDlg::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the puzzle as the close glyph does.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        QMetaObject::invokeMethod(this, [this] { CloseWindow(); }, Qt::QueuedConnection);
+        return;
+    }
+    CAmigoloDlg::keyPressEvent(event);
 }
 
 void CPuzzleDlg::CloseWindow() {

@@ -3,7 +3,6 @@
 #include "app/Translator.h"
 #include "platform/TextCodec.h"
 #include "puzzle/PuzzleGame.h"
-#include "skin/AmigoloDlg.h"
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -110,8 +109,7 @@ void CPuzzlePeace::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    // A tile in place, or no game: the whole puzzle window moves.
-    if (auto* dlg = dynamic_cast<skin::CAmigoloDlg*>(window())) dlg->StartDrag(mapTo(dlg, event->position().toPoint()));
+    // A tile in place, or no game: the press goes on to the puzzle window, which moves.
     event->ignore();
 }
 

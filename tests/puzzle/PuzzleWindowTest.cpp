@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -269,6 +270,20 @@ TEST(HighScoreDialogs, AQualifyingScoreIsEnteredAndWrittenEvenOnCancel) {
     puzzle::CHighScoreData data;
     ASSERT_TRUE(data.Load(puzzle::CHighScoreData::FilePath()));
     EXPECT_EQ(data.Entries(1)[0].moves, 12u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PuzzleWindowKeys, EscapeClosesThroughTheSaveQuestion) {
+    auto* dlg = new puzzle::CPuzzleDlg;
+    dlg->Create();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(dlg, &escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(dlg->isVisible());
+    delete dlg;
 }
 
 }  // namespace
