@@ -3,6 +3,7 @@
 #include "app/Translator.h"
 #include "platform/TextCodec.h"
 #include "skin/ColourLabel.h"
+#include "skin/WndSpecialFX.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -25,13 +26,13 @@ void RegisterTexts() {
     } pairs[] = {{"Highscore...", "Punktestand...@"},   {"Moves", "Züge@"},          {"Date", "Datum@"},
                  {"Playing Mode:", "Spielmodus:@"},     {"Your name:", "Dein Name@"}, {"Beginner", "Anfänger@"},
                  {"Average", "Normal@"},                {"Amateur", "Amateur@"},      {"Intermediate", "Fortgeschritten@"},
-                 {"Professional", "Professionell@"},    {"Input name...", "Namen eingeben...@"}};
+                 {"Professional", "Professionell@"}};
     for (const auto& p : pairs) app::AddPairUtf8(p.english, p.german);
 }
 
 }  // namespace
 
-CHighScoreDlg::CHighScoreDlg(QWidget* parent, int mode) : QDialog(parent) {
+CHighScoreDlg::CHighScoreDlg(QWidget* parent, int mode) : CEffectDialog(parent) {
     RegisterTexts();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     data_.SetModeCount(CHighScoreData::kModeCount);
@@ -62,6 +63,16 @@ CHighScoreDlg::CHighScoreDlg(QWidget* parent, int mode) : QDialog(parent) {
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
     Fill();
+}
+
+int CEffectDialog::exec() {
+    skin::CWndSpecialFX().OpenWindow(this, skin::CWndSpecialFX::OW_CENTER, 0, false, false, false, 200, 10, 245);
+    return QDialog::exec();
+}
+
+void CEffectDialog::done(int result) {
+    if (isVisible()) skin::CWndSpecialFX().CloseWindow(this, skin::CWndSpecialFX::CW_FADE, 0, false, false, 200, 245, 10);
+    QDialog::done(result);
 }
 
 CHighScoreDlg::~CHighScoreDlg() { data_.Save(CHighScoreData::FilePath()); }
@@ -102,7 +113,7 @@ bool CHighScoreDlg::EnterScore(std::uint32_t moves, int mode) {
     return true;
 }
 
-CNameDlg::CNameDlg(QWidget* parent, const std::string& preset) : QDialog(parent) {
+CNameDlg::CNameDlg(QWidget* parent, const std::string& preset) : CEffectDialog(parent) {
     RegisterTexts();
     setWindowTitle(T("Input name..."));
     auto* layout = new QVBoxLayout(this);

@@ -16,7 +16,15 @@ class QTreeWidget;
 
 namespace puzzle {
 
-class CHighScoreDlg : public QDialog {
+// Opens from the centre and fades out, as the list and the name question do.
+class CEffectDialog : public QDialog {
+public:
+    using QDialog::QDialog;
+    int exec() override;
+    void done(int result) override;
+};
+
+class CHighScoreDlg : public CEffectDialog {
 public:
     CHighScoreDlg(QWidget* parent, int mode);
     ~CHighScoreDlg() override;
@@ -46,7 +54,7 @@ private:
     bool showModally_ = true;
 };
 
-class CNameDlg : public QDialog {
+class CNameDlg : public CEffectDialog {
 public:
     static constexpr int kMaxName = 22;
     CNameDlg(QWidget* parent, const std::string& preset);

@@ -1,5 +1,6 @@
 // The game's rules without a window: boards, scramble, drops, undo, state and sounds.
 #include "platform/CrtRandom.h"
+#include "puzzle/HighScoreData.h"
 #include "tests/puzzle/PuzzleTestSupport.h"
 
 #include <set>
@@ -292,6 +293,54 @@ TEST_F(PuzzleGameTest, ClockCountersAndFlags) {
     game->SetSavedGamePath(existing);
     EXPECT_TRUE(game->LoadedPending());
     EXPECT_EQ(game->SavedGamePath(), existing);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole game without a window: played, saved, reopened by another game object,
+// completed and entered in the high-score file.
+TEST_F(PuzzleGameTest, AGameIsPlayedSavedReopenedCompletedAndScored) {
+    Board(3);
+    platform::SeedRandom(2024);
+    game->Shuffle();
+    game->SetRunning(true);
+    for (int i = 0; i < 5; ++i) game->Drop(i, CentreOfCell(i));
+    for (int s = 0; s < 42; ++s) game->AddSecond();
+    const std::string path = testenv::MakeTempDir("whole") + "half.puz";
+    ASSERT_TRUE(game->SaveGame(path));
+    const std::uint32_t movesBefore = game->Points().moves;
+    game.reset();
+
+    SetUp();
+    game->SetSavedGamePath(path);
+    game->NewBoard(&view, false, false);
+    ASSERT_TRUE(game->LoadedPending());
+    EXPECT_EQ(game->Points().moves, movesBefore);
+    EXPECT_EQ(game->Elapsed(), 42);
+    game->SetLoadedPending(false);
+    game->ToggleRunning();
+    for (int guard = 0; guard < 16 && game->CountInPlace() < 16; ++guard)
+        for (int i = 0; i < 16; ++i)
+            if (!game->Tiles()[i].InPlace()) {
+                game->Drop(i, CentreOfCell(i));
+                break;
+            }
+    ASSERT_FALSE(notices.empty());
+    EXPECT_TRUE(notices.back().completed);
+    const std::uint32_t moves = notices.back().points.moves;
+    EXPECT_GT(moves, movesBefore);
+
+    puzzle::CHighScoreData scores;
+    scores.Load(puzzle::CHighScoreData::FilePath());
+    ASSERT_TRUE(scores.Qualifies(moves, game->Mode()));
+    EXPECT_EQ(scores.Insert("Solver", moves, game->Mode()), 0);
+    ASSERT_TRUE(scores.Save(puzzle::CHighScoreData::FilePath()));
+    puzzle::CHighScoreData again;
+    ASSERT_TRUE(again.Load(puzzle::CHighScoreData::FilePath()));
+    EXPECT_EQ(again.Entries(1)[0].name, "Solver");
+    EXPECT_EQ(again.Entries(1)[0].moves, moves);
 }
 
 }  // namespace
