@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QByteArray>
 #include <QImage>
 #include <QRect>
@@ -53,7 +55,7 @@ std::vector<Picture> AllPictures() {
         {ResourceType::RCDATA, 170, 517, 407, Format::Jpeg}, {ResourceType::RCDATA, 114, 517, 407, Format::Jpeg},
         // hover and state pictures of the board
         {ResourceType::RCDATA, 120, 108, 15, Format::Jpeg}, {ResourceType::RCDATA, 177, 80, 15, Format::Jpeg},
-        {ResourceType::RCDATA, 153, 18, 12, Format::Jpeg},  {ResourceType::RCDATA, 146, 111, 20, Format::Jpeg},
+        {ResourceType::RCDATA, 153, 18, 12, Format::Jpeg},  {ResourceType::RCDATA, 146, 20, 20, Format::Jpeg},
         {ResourceType::RCDATA, 173, 23, 29, Format::Jpeg},  {ResourceType::RCDATA, 171, 77, 11, Format::Jpeg},
         {ResourceType::RCDATA, 172, 24, 30, Format::Jpeg},  {ResourceType::RCDATA, 161, 6, 7, Format::Jpeg},
         // windows
@@ -102,7 +104,7 @@ TEST(ResourceSet, GermanUserGetsTheSameSizes) {
 
 TEST(ResourceSet, TextInPicturesHasAGermanVariant) {
     // pictures with words in them; the first zodiac sign's picture has no words
-    const int withText[] = {110, 113, 162, 112, 170, 114, 120, 177, 146, 171, 301, 312, 141, 135};
+    const int withText[] = {110, 113, 162, 112, 170, 114, 120, 177, 171, 301, 312, 141, 135};
     for (int id : withText) {
         SCOPED_TRACE(id);
         std::string english = platform::ResourcePath(ResourceType::RCDATA, id);
@@ -120,6 +122,29 @@ TEST(ResourceSet, TextInPicturesHasAGermanVariant) {
     // a picture without words falls back to the one variant for a German user
     testenv::GermanUser german;
     EXPECT_EQ(platform::ResourcePath(ResourceType::RCDATA, 321), ":/res/RCDATA/321");
+}
+
+// Picture 146 lights the "Menu" button and the "Back" buttons alike: it carries no word,
+// so it has one variant for both languages.
+TEST(ResourceSet, TheSharedButtonHoverCarriesNoWord) {
+    QByteArray english = Bytes(ResourceType::RCDATA, 146);
+    testenv::GermanUser german;
+    EXPECT_EQ(platform::ResourcePath(ResourceType::RCDATA, 146), ":/res/RCDATA/146");
+    EXPECT_EQ(Bytes(ResourceType::RCDATA, 146), english);
+}
+
+// The "Edit" label of the birthday list lies wholly under its greyed picture 171: no letter
+// of the dark label shows beside it while nothing is selected, in either language.
+TEST(ResourceSet, TheEditLabelEndsInsideItsGreyedPicture) {
+    for (bool isGerman : {false, true}) {
+        std::unique_ptr<testenv::GermanUser> german;
+        if (isGerman) german = std::make_unique<testenv::GermanUser>();
+        QImage page = Decode(Bytes(ResourceType::RCDATA, 170), Format::Jpeg);
+        ASSERT_FALSE(page.isNull());
+        for (int y = 308; y < 319; ++y)
+            for (int x = 370; x < 380; ++x)
+                EXPECT_GT(qGreen(page.pixel(x, y)), 200) << (isGerman ? "German " : "English ") << x << "," << y;
+    }
 }
 
 TEST(ResourceSet, FirstZodiacSignHasItsPicture) {

@@ -210,17 +210,24 @@ void PaintBackPill(QPainter& p, const QRect& r, bool lit, const QString& text) {
     p.save();
     p.setPen(Qt::NoPen);
     QLinearGradient g(pill.topLeft(), pill.bottomLeft());
-    if (lit) {
-        g.setColorAt(0, QColor(206, 176, 90));
-        g.setColorAt(1, colour::kGold);
-    } else {
-        g.setColorAt(0, QColor(66, 146, 90));
-        g.setColorAt(1, colour::kGreen);
-    }
+    g.setColorAt(0, QColor(66, 146, 90));
+    g.setColorAt(1, colour::kGreen);
     p.setBrush(g);
     p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-    DrawArrowLeft(p, QRectF(pill.left() + 10, pill.center().y() - 4, 6, 8), QColor(255, 255, 255));
-    FitText(p, QRectF(pill.left() + 20, pill.top(), pill.width() - 30, pill.height()), Qt::AlignCenter, text,
+    // The arrow sits in a round badge at the left end, and only the badge lights up: one
+    // hover picture (the badge) fits every such button, whatever its word.
+    QRectF badge = BackBadge(r);
+    if (lit) {
+        QLinearGradient b(badge.topLeft(), badge.bottomLeft());
+        b.setColorAt(0, QColor(226, 198, 112));
+        b.setColorAt(1, colour::kGold);
+        p.setBrush(b);
+    } else {
+        p.setBrush(QColor(255, 255, 255, 36));
+    }
+    p.drawEllipse(badge);
+    DrawArrowLeft(p, QRectF(badge.center().x() - 3.5, badge.center().y() - 4, 6, 8), QColor(255, 255, 255));
+    FitText(p, QRectF(pill.left() + 22, pill.top(), pill.width() - 30, pill.height()), Qt::AlignCenter, text,
             Font(11, true), QColor(255, 255, 255));
     p.restore();
 }
@@ -467,7 +474,9 @@ void PaintBirthdayList(QPainter& p, const BoardState& s) {
         p.restore();
     }
     DrawTrash(p, QRectF(kDeleteHover.left() + 4, kDeleteHover.top() + 5, 15, 19), trash);
-    PaintArrowLabel(p, 374, Tr(s.lang, "Edit", "Bearbeiten"), s.editGreyed);
+    // The label stays inside the area of its greyed picture, clear of the blinking arrow.
+    FitText(p, QRectF(kEditLabel), Qt::AlignRight | Qt::AlignVCenter, Tr(s.lang, "Edit", "Bearbeiten"),
+            Font(11, true, true), s.editGreyed ? QColor(178, 186, 180) : colour::kDeepGreen);
 }
 
 void PaintBirthdayEdit(QPainter& p, const BoardState& s) {

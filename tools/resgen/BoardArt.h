@@ -33,6 +33,9 @@ inline const QRect kAbout{418, 72, 80, 15};
 inline const QRect kSend{481, 378, 18, 12};
 inline const QRect kBack{138, 306, 111, 20};
 inline const QRect kSignsBack{263, 306, 111, 20};
+// The lit arrow badge at the left end of a back button: the hover picture of every one.
+inline const QRect kBackBadge{138, 306, 20, 20};
+inline QRectF BackBadge(const QRect& button) { return QRectF(button.left() + 2.5, button.top() + 2.5, 15, 15); }
 inline const QRect kDelete{263, 303, 24, 30};
 inline const QRect kDeleteHover{263, 303, 23, 29};
 inline const QRect kEditLabel{293, 308, 77, 11};

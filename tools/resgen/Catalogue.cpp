@@ -71,7 +71,8 @@ std::vector<Resource> Catalogue() {
     add("RCDATA", 120, "jpg", true, BoardCut([](BoardState& s) { s.minimizeLit = true; }, kMinimize));
     add("RCDATA", 177, "jpg", true, BoardCut([](BoardState& s) { s.aboutLit = true; }, kAbout));
     add("RCDATA", 153, "jpg", false, BoardCut([](BoardState& s) { s.sendLit = true; }, kSend));
-    add("RCDATA", 146, "jpg", true, BoardCut([](BoardState& s) { s.page = Page::SignChoice; s.backLit = true; }, kBack));
+    // Shared by buttons with different words ("Menu", "Back"): the badge carries none.
+    add("RCDATA", 146, "jpg", false, BoardCut([](BoardState& s) { s.page = Page::SignChoice; s.backLit = true; }, kBackBadge));
     add("RCDATA", 173, "jpg", false, BoardCut([](BoardState& s) {
         s.page = Page::BirthdayList;
         s.deleteEnabled = true;
