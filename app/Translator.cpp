@@ -98,6 +98,8 @@ void RegisterCommonPairs() {
         {"&Always on top", "Immer im &Vordergrund@"},
         {"&Run on system start up", "&Autostart@"},
         {"About %s...", "Info über %s...@"},
+        {"Made by the Nerovia desktop team", "Gemacht vom Desktop-Team von Nerovia@"},
+        {"Pictures and sounds made in-house", "Bilder und Klänge aus eigenem Haus@"},
         {"&Notes", "&Notizen@"},
         {"&Birthday manager", "&Geburtstagsmanager@"},
         {"&German Horoscope", "&Horoskop@"},

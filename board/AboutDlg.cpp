@@ -67,8 +67,8 @@ void CAboutDlg::paintEvent(QPaintEvent*) {
     p.setFont(regular_.Font());
     int ascent = p.fontMetrics().ascent();
     p.drawText(QPoint(123, 135 + ascent), platform::ToQString(app::Tr("Developed by:")));
-    p.drawText(QPoint(17, 268 + ascent), QString::fromLatin1(kCreditLine1));
-    p.drawText(QPoint(17, 283 + ascent), QString::fromLatin1(kCreditLine2));
+    p.drawText(QPoint(17, 268 + ascent), platform::ToQString(app::Tr(kCreditLine1)));
+    p.drawText(QPoint(17, 283 + ascent), platform::ToQString(app::Tr(kCreditLine2)));
 }
 
 void CAboutDlg::mousePressEvent(QMouseEvent* event) {

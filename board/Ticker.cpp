@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
 #include <cstring>
 
@@ -14,15 +15,29 @@ namespace board {
 CTicker::CTicker() {
     for (app::CLogFont* f : {&normalFont_, &activeFont_}) {
         f->SetFaceName("MS Sans Serif");
-        f->SetHeight(-11);
         f->SetBold(true);
     }
     activeFont_.SetUnderline(1);
+    FitFont();
 }
 
 void CTicker::SetArea(const QRect& area) {
     area_ = area;
     position_ = area.width();
+    FitFont();
+}
+
+void CTicker::FitFont() {
+    // 11 pixels where the strip has room for it; smaller where the desktop's stand-in for
+    // the face is taller, so that the text never fills the strip to its edges.
+    int height = 11;
+    for (; height > 7; --height) {
+        normalFont_.SetHeight(-height);
+        if (QFontMetrics(normalFont_.Font()).height() <= area_.height() - 1) break;
+    }
+    normalFont_.SetHeight(-height);
+    activeFont_.SetHeight(-height);
+    for (TickerEntry& e : entries_) e.width = -1;  // measured again in the new size
 }
 
 void CTicker::Step() { --position_; }
@@ -125,6 +140,11 @@ void CTicker::Paint(QPainter* painter) {
     drawnCharacters_ = 0;
     {
         QPainter p(&strip.GetHandle());
+        // The strip's ends are round: the text stays inside them.
+        QPainterPath inside;
+        inside.addRoundedRect(QRectF(0, 0, area_.width(), area_.height()), area_.height() / 2.0, area_.height() / 2.0);
+        p.setClipPath(inside);
+        p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(Qt::white);
         p.setFont(normalFont_.Font());
         if (mode_ == Scrolling) {

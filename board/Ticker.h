@@ -72,6 +72,7 @@ public:
 private:
     void Layout(QPainter* painter);
     void Measure(TickerEntry& e) const;
+    void FitFont();
 
     QRect area_{44, 362, 351, 13};
     int position_ = 351;

@@ -1,6 +1,8 @@
 #include "board/AboutDlg.h"
 
+#include "app/LogFont.h"
 #include "app/Translator.h"
+#include "platform/TextCodec.h"
 #include "tests/support/TestEnv.h"
 
 #include "platform/shell/ShellServices.h"
@@ -10,6 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -81,4 +84,20 @@ TEST(AboutBox, TitleCarriesTheApplicationTitleInEitherLanguage) {
     testenv::GermanUser german;
     CAboutDlg about(nullptr, "http://content.lumo-deskly.example/index.html");
     EXPECT_EQ(about.windowTitle(), QStringLiteral("Info \u00FCber Lumo Deskly 1.0..."));
+}
+
+TEST(AboutBox, CreditLinesSpeakTheUsersLanguageAndFitTheBox) {
+    app::RegisterCommonPairs();
+    app::CLogFont regular;
+    regular.SetFaceName("MS Sans Serif");
+    regular.SetHeight(-12);
+    const QFontMetrics metrics(regular.Font());
+    const std::string english[] = {app::Tr(CAboutDlg::kCreditLine1), app::Tr(CAboutDlg::kCreditLine2)};
+    testenv::GermanUser german;
+    const std::string deutsch[] = {app::Tr(CAboutDlg::kCreditLine1), app::Tr(CAboutDlg::kCreditLine2)};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NE(deutsch[i], english[i]);
+        for (const std::string& line : {english[i], deutsch[i]})
+            EXPECT_LE(metrics.horizontalAdvance(platform::ToQString(line)), 299 - 2 * 17) << line;
+    }
 }

@@ -183,3 +183,25 @@ TEST(Ticker, AHugeHeadlineCostsOnlyWhatTheStripShows) {
         EXPECT_LE(t.DrawnCharacters(), 6u * CTicker::kPieceLength) << position;
     }
 }
+
+// The text is drawn in a size the strip holds, and never over the strip's round ends.
+TEST(Ticker, TextFitsTheStripAndStaysInsideItsRoundEnds) {
+    CTicker t;
+    t.SetArea(QRect(0, 0, 600, 13));
+    EXPECT_LE(QFontMetrics(t.DrawingFont()).height(), 12);
+    t.AddEntry(std::string(200, 'W'), "", "", "");
+    t.SetScrollPosition(-5);  // the label covers the whole strip
+    QImage out(600, 13, QImage::Format_RGB32);
+    out.fill(Qt::black);
+    {
+        QPainter p(&out);
+        t.Paint(&p);
+    }
+    bool inked = false;
+    for (int y = 0; y < 13; ++y)
+        for (int x = 0; x < 600; ++x) inked |= qRed(out.pixel(x, y)) > 128;
+    EXPECT_TRUE(inked);
+    for (QPoint corner : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(599, 0), QPoint(598, 0), QPoint(0, 12),
+                          QPoint(599, 12), QPoint(599, 11)})
+        EXPECT_EQ(out.pixel(corner), qRgb(0, 0, 0)) << corner.x() << "," << corner.y();
+}
