@@ -89,6 +89,7 @@ void RegisterCommonPairs() {
         {"Do you want to delete this note permanently?", "Wollen sie diese Notiz löschen?@"},
         {"&Delete", "&Löschen@"},
         {"<Comment>", "<Bemerkungen>@"},
+        {"+ New birthday", "+ Neuer Geburtstag@"},
         {"Developed by:", "Entwickelt von:@"},
         {"E&xit", "&Beenden@"},
         {"&Minimize", "&Minimieren@"},

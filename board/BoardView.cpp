@@ -129,13 +129,22 @@ void CBoardView::Paint(QPainter& p) {
             if (blink_) pic161_.Draw(&p, 378, 310);
             break;
         }
-        case PageBirthdayList:
+        case PageBirthdayList: {
             if (noSelection_)
                 pic171_.Draw(&p, 293, 308);
             else
                 pic172_.Draw(&p, 263, 303);
+            QFont font = p.font();
+            font.setBold(true);
+            p.save();
+            p.setFont(font);
+            p.setPen(QColor(0, 102, 39));
+            p.drawText(kNewBirthdayLine, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       platform::ToQString(app::Tr("+ New birthday")));
+            p.restore();
             if (blink_) pic161_.Draw(&p, 380, 310);
             break;
+        }
         case PageBirthdayEdit:
             if (blink_) pic161_.Draw(&p, 380, 310);
             break;
@@ -168,7 +177,8 @@ bool CBoardView::HoverTest(const QPoint& pt) {
 bool CBoardView::ClickTest(const QPoint& pt) {
     for (auto& h : hotspots_) {
         if (h->region.contains(pt) && (h->pageMask & page_)) {
-            RunCommand(h->command);
+            // A greyed button takes the click and does nothing.
+            if (!h->IsDisabled()) RunCommand(h->command);
             return true;
         }
     }

@@ -14,7 +14,7 @@ const HotspotSpec* HotspotTable(int& count) {
         {0, 0, 159, 166, kAllPages, CmdWebPage, 0, 0, 0, false},
         {292, 307, 389, 319, PageBirthdayEdit, CmdSaveBirthday, 161, 380, 310, false},
         {263, 303, 286, 332, PageBirthdayList, CmdDeleteBirthday, 173, 263, 303, true},
-        {292, 307, 389, 319, PageBirthdayList, CmdEditBirthday, 161, 380, 310, false},
+        {292, 307, 389, 319, PageBirthdayList, CmdEditBirthday, 161, 380, 310, true},
         {300, 306, 388, 328, PageNote, CmdHomeFromNote, 161, 378, 310, false},
         {0, 114, 146, 146, 106, CmdHome, 0, 0, 0, false},
         {286, 164, 348, 181, PageHome, CmdSignChoice, 161, 337, 169, false},
@@ -34,6 +34,8 @@ const HotspotSpec* HotspotTable(int& count) {
         {224, 212, 244, 232, PageSignChoice, 19, 310, 256, 208, false},
         {231, 188, 251, 204, PageSignChoice, 20, 311, 256, 208, false},
         {255, 163, 272, 184, PageSignChoice, 21, 312, 256, 208, false},
+        // The line below the birthday list adds a birthday.
+        {184, 276, 410, 294, PageBirthdayList, CmdNewBirthday, 0, 0, 0, false},
     };
     count = static_cast<int>(sizeof kTable / sizeof kTable[0]);
     return kTable;

@@ -280,6 +280,7 @@ bool CLumoDesklyDlg::OnInitDialog() {
     period_->setCurrentIndex(0);
     update(entryText_->geometry());
     for (auto& [id, w] : controls_) w->setFont(app::ApplicationFont());
+    birthdayManager_->LayOut();
 
     sound_ = settings::Read(settings::kSound, sound_ ? 1 : 0) != 0;
     noInternet_ = settings::Read(settings::kNoInetConnect, noInternet_ ? 1 : 0) != 0;

@@ -10,14 +10,18 @@
 #include "platform/OleDateTime.h"
 #include "platform/TextCodec.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QPalette>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace organiser {
 namespace {
@@ -30,10 +34,62 @@ CBirthdayManager::CBirthdayManager(CActionTimer& store, CNoteWindows& windows, B
                                    ReminderTimer timer)
     : store_(store), windows_(windows), c_(controls), timer_(std::move(timer)) {}
 
+namespace {
+
+// The fields of the birthday pages in the skin's colours: light paper, hairline borders,
+// the skin's green for headers and selections.
+const char* const kFieldStyle =
+    "QLineEdit { background: #f4f9f5; color: #1e3a28; border: 1px solid #b6c4ba; border-radius: 3px;"
+    " padding: 0px 3px; }"
+    "QLineEdit:focus { border-color: #307f48; }";
+// Combo boxes keep the style's own arrow; their list drops down under them, ten rows high.
+const char* const kComboStyle = "QComboBox { combobox-popup: 0; }";
+const char* const kListStyle =
+    "QTreeWidget { background: white; color: #1e3a28; border: none; outline: 0;"
+    " selection-background-color: #307f48; selection-color: white; }"
+    "QHeaderView::section { background: #307f48; color: white; border: none;"
+    " border-right: 1px solid #5a9c6c; padding: 1px 3px; font-weight: bold; }"
+    "QScrollBar:vertical { background: #f4f9f5; width: 8px; margin: 0; }"
+    "QScrollBar::handle:vertical { background: #b6c4ba; border-radius: 4px; min-height: 16px; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }";
+
+}  // namespace
+
+void CBirthdayManager::LayOut() {
+    // Places that follow the page's own labels: nothing overlaps them or the Back button.
+    c_.name->setGeometry(300, 167, 120, 21);
+    c_.day->setGeometry(153, 243, 40, 21);
+    c_.month->setGeometry(196, 243, 50, 21);
+    c_.year->setGeometry(249, 243, 42, 21);
+    c_.period->setGeometry(153, 286, 138, 19);
+    c_.list->setFixedSize(kListArea.size());
+    c_.list->move(kListArea.topLeft());
+    for (QWidget* field : std::initializer_list<QWidget*>{c_.name, c_.year})
+        field->setStyleSheet(QString::fromLatin1(kFieldStyle));
+    for (QComboBox* combo : {c_.day, c_.month, c_.period}) {
+        QPalette pal = combo->palette();
+        pal.setColor(QPalette::Button, QColor(244, 249, 245));
+        pal.setColor(QPalette::Base, QColor(250, 250, 250));
+        pal.setColor(QPalette::ButtonText, QColor(30, 58, 40));
+        pal.setColor(QPalette::Text, QColor(30, 58, 40));
+        pal.setColor(QPalette::Highlight, QColor(48, 127, 72));
+        pal.setColor(QPalette::HighlightedText, Qt::white);
+        combo->setPalette(pal);
+        combo->view()->setPalette(pal);
+        combo->setStyleSheet(QString::fromLatin1(kComboStyle));
+    }
+    c_.day->setMaxVisibleItems(10);
+    c_.month->setMaxVisibleItems(12);
+    c_.list->setStyleSheet(QString::fromLatin1(kListStyle));
+    c_.list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
 void CBirthdayManager::SetUpList() {
     c_.list->setColumnCount(2);
     c_.list->setHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Name")});
-    c_.list->header()->resizeSection(0, 68);
+    // The date column is as wide as a date needs, however wide the font draws it.
+    const int dateWidth = c_.list->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 10;
+    c_.list->header()->resizeSection(0, std::max(68, dateWidth));
     c_.list->header()->resizeSection(1, 146);
     c_.list->SetColumnTypes({CSortListCtrl::kDate, CSortListCtrl::kText});
     c_.list->SetSortable(true);

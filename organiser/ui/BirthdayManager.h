@@ -4,6 +4,7 @@
 #include "organiser/Action.h"
 #include "organiser/Birthday.h"
 
+#include <QRect>
 #include <functional>
 
 class QComboBox;
@@ -36,6 +37,11 @@ public:
 
     // Columns "Datum" and "Name", sorted as dates and as text, whole rows highlighted.
     void SetUpList();
+    // The fields' places and looks on the birthday pages.
+    void LayOut();
+    // Where the list lies on its page; the line below it adds a birthday.
+    static constexpr QRect kListArea{184, 154, 226, 118};
+    static constexpr QRect kNewBirthdayArea{184, 276, 226, 18};
     void FillBirthdayList();
     // Row index − 1, or a new birthday for 0.
     void OpenBirthdayEditor(int index);

@@ -38,7 +38,7 @@ TEST(BoardView, StartsOnHomeWithTheSkinSizedBackground) {
     EXPECT_EQ(f.view.CurrentPage(), PageHome);
     EXPECT_EQ(f.view.Background().GetWidth(), 517);
     EXPECT_EQ(f.view.Background().GetHeight(), 407);
-    EXPECT_EQ(f.view.Hotspots().size(), 28u);
+    EXPECT_EQ(f.view.Hotspots().size(), 29u);
     EXPECT_TRUE(f.view.NoSelection());
 }
 
@@ -66,7 +66,7 @@ TEST(BoardView, ClickOnAPageRunsTheFirstHotspotThatIsActiveThere) {
         {PageSignChoice, {10, 120}, true, PageSignChoice, {ID_WEBPAGE}},  // hotspot 6 comes before 11
         {PageHoroscope, {300, 310}, true, PageSignChoice, {}},
         {PageNote, {310, 310}, true, PageHome, {}},
-        {PageBirthdayList, {300, 310}, true, PageBirthdayEdit, {}},
+        {PageBirthdayList, {300, 310}, true, PageBirthdayList, {}},  // Edit is greyed without a selection
         {PageBirthdayEdit, {140, 310}, true, PageBirthdayList, {}},
         {PageBirthdayEdit, {300, 310}, true, PageBirthdayList, {}},
     };
@@ -128,10 +128,26 @@ TEST(BoardView, DeleteAreaIsDisabledWithoutSelection) {
     EXPECT_FALSE(f.view.HoverTest(deleteArea));  // no hover picture while nothing is selected
     EXPECT_TRUE(f.view.ClickTest(deleteArea));   // a hit, but command 28 does nothing
     EXPECT_EQ(f.host.deletes, 0);
+    // The greyed Edit neither lights up nor opens an editor.
+    const QPoint editArea(340, 313);
+    EXPECT_FALSE(f.view.HoverTest(editArea));
+    EXPECT_TRUE(f.view.ClickTest(editArea));
+    EXPECT_EQ(f.view.CurrentPage(), PageBirthdayList);
     f.view.SetNoSelection(false);
     EXPECT_TRUE(f.view.HoverTest(deleteArea));
     EXPECT_TRUE(f.view.ClickTest(deleteArea));
     EXPECT_EQ(f.host.deletes, 1);
+    EXPECT_TRUE(f.view.HoverTest(editArea));
+}
+
+TEST(BoardView, TheLineBelowTheBirthdayListAddsABirthday) {
+    Fixture f;
+    GoTo(f.view, PageBirthdayList);
+    const QPoint line = CBoardView::kNewBirthdayLine.center();
+    EXPECT_TRUE(f.view.HoverTest(line));
+    EXPECT_TRUE(f.view.ClickTest(line));
+    EXPECT_EQ(f.view.CurrentPage(), PageBirthdayEdit);
+    EXPECT_EQ(f.host.preparedIndex, 0);
 }
 
 TEST(BoardView, PagesShowTheirControlsAndHideThemWhenLeft) {

@@ -132,6 +132,22 @@ TEST_F(BirthdayManagerTest, YearsAndDaysAsTheEditorStoresThem) {
     }
 }
 
+TEST_F(BirthdayManagerTest, NamesAndCommentsInAnyLanguageComeBackFromTheFile) {
+    const QString name = QString::fromUtf8("Jörg Łukasz 李");
+    const QString comment = QString::fromUtf8("Grüße, Ελένη & <3");
+    ASSERT_TRUE(Enter(name, comment, 1, 6, "1990"));
+    CActionTimer reread;
+    ASSERT_TRUE(reread.Load());
+    CBirthdayManager other(reread, *windows_, BirthdayControls{&list_, &comment_, &name_, &day_, &month_, &year_, &period_},
+                           nullptr);
+    other.FillBirthdayList();
+    ASSERT_EQ(list_.topLevelItemCount(), 1);
+    EXPECT_EQ(list_.topLevelItem(0)->text(1), name);
+    other.OpenBirthdayEditor(1);
+    EXPECT_EQ(name_.text(), name);
+    EXPECT_EQ(comment_.toPlainText(), comment);
+}
+
 TEST_F(BirthdayManagerTest, TodayWithTheSameDayLeadAlarmsRightAfterSaving) {
     ASSERT_TRUE(Enter("Anna", "likes jazz", 10, 5, "1980"));
     EXPECT_EQ(timers_, std::vector<unsigned>{10});  // the check runs at once
