@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -220,6 +221,8 @@ void CNoteDlg::StartAlarm() {
     move(place);
     show();
     raise();
+    // The window manager takes these only once it manages the shown window.
+    QTimer::singleShot(300, this, [this] { platform::KeepOutOfTaskbar(this); });
     placed_ = true;
     if (hooks_.playSound) hooks_.playSound(kWaveAlarm);
     SetTimer(TIMER_SHAKE, 50);
@@ -235,6 +238,7 @@ void CNoteDlg::OnTimer(platform::UINT_PTR id) {
         case TIMER_SHAKE_END: {
             KillTimer(TIMER_SHAKE_END);
             KillTimer(TIMER_SHAKE);
+            platform::KeepOutOfTaskbar(this);
             if (shake_) {
                 move(pos() - QPoint(2, 2));
                 shake_ = false;

@@ -11,5 +11,8 @@ void MakeDesktopItem(QWidget* window);
 // Lifts a hidden desktop item above every window (a reminder that wants to be seen); it
 // keeps out of the taskbar and stays on every workspace.
 void MakeAlertItem(QWidget* window);
+// For a window on screen: asks the window manager again to keep it out of the taskbar and
+// the pager and on every workspace (changing a shown window's flags may lose that).
+void KeepOutOfTaskbar(QWidget* window);
 
 }  // namespace platform

@@ -133,8 +133,12 @@ TEST(NotesEndToEnd, ANoteLivesOnTheDesktopSurvivesAKillAndGoesWhenThrownAway) {
         Sleep(50);
     }
     RunTool("xdotool", {"mouseup", "1"});
-    ASSERT_TRUE(WaitUntil([&] { return Geometry(note).topLeft() == placed.topLeft() + QPoint(300, 200); }, 4000))
-        << Geometry(note).x() << "," << Geometry(note).y();
+    // The window manager follows the pointer from where it first sees it: a few pixels either way.
+    ASSERT_TRUE(WaitUntil([&] {
+        const QPoint d = Geometry(note).topLeft() - placed.topLeft() - QPoint(300, 200);
+        return std::abs(d.x()) <= 20 && std::abs(d.y()) <= 20;
+    }, 4000)) << Geometry(note).x() << "," << Geometry(note).y();
+    Sleep(300);
     const QPoint moved = Geometry(note).topLeft();
 
     // Typed into, then killed three seconds later: the text is there after the next start.

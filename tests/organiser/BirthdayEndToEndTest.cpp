@@ -1,0 +1,138 @@
+// The real program on a real X display with a window manager: a birthday entered on the
+// board for today makes its card come up above everything, shake and blink; closing the
+// card dismisses the reminder until next year in the birthdays file.
+#include "tests/support/Installation.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDate>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <thread>
+
+namespace {
+
+QString RunTool(const QString& program, const QStringList& args, int timeoutMs = 10000) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(timeoutMs);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool WaitUntil(const std::function<bool()>& condition, int ms = 10000) {
+    for (int waited = 0; waited < ms; waited += 100) {
+        if (condition()) return true;
+        Sleep(100);
+    }
+    return condition();
+}
+
+QString FindWindow(const QString& namePattern) {
+    return RunTool("xdotool", {"search", "--onlyvisible", "--name", namePattern}).split('\n').first().trimmed();
+}
+
+QRect Geometry(const QString& id) {
+    QString g = RunTool("xdotool", {"getwindowgeometry", "--shell", id});
+    auto value = [&](const char* key) {
+        return QRegularExpression(QString("%1=(-?\\d+)").arg(key)).match(g).captured(1).toInt();
+    };
+    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+}
+
+void Click(int x, int y, int settleMs = 500) {
+    RunTool("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
+    Sleep(settleMs);
+}
+
+void Type(const QString& text) { RunTool("xdotool", {"type", "--delay", "60", text}); }
+void Key(const QString& key) { RunTool("xdotool", {"key", key}); }
+
+QColor PixelOnScreen(const QPoint& at) {
+    QProcess p;
+    p.start("import", {"-window", "root", "-crop", QString("1x1+%1+%2").arg(at.x()).arg(at.y()), "png:-"});
+    p.waitForFinished(15000);
+    return QImage::fromData(p.readAllStandardOutput(), "PNG").pixelColor(0, 0);
+}
+
+}  // namespace
+
+TEST(BirthdayEndToEnd, ABirthdayTodayAlarmsAtOnceAndClosingItDismissesItUntilNextYear) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    const QDate today = QDate::currentDate();
+    if (QTime::currentTime() > QTime(23, 58)) GTEST_SKIP() << "too close to midnight";
+    testenv::Installation inst(DESKLY_EXECUTABLE);
+    inst.SetProfileString("CLumoDesklyDlg", "bNoInetConnect", "1");
+    QProcess board;
+    inst.Start(board, inst.Environment("en_US.UTF-8", ""));
+    QString boardId;
+    ASSERT_TRUE(WaitUntil([&] { return !(boardId = FindWindow("^Lumo Deskly 1.0$")).isEmpty(); }));
+    Sleep(800);
+    const QPoint b = Geometry(boardId).topLeft();
+
+    // Home → Birthdays → "+ New birthday".
+    Click(b.x() + 290, b.y() + 221);
+    Click(b.x() + 240, b.y() + 285);
+    Click(b.x() + 360, b.y() + 177);  // the name field empties its placeholder
+    Type("Anna");
+    // Day and month from their lists, as a user picks them by typing.
+    const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    Click(b.x() + 170, b.y() + 253);
+    Type(QString::number(today.day()));
+    Key("Return");
+    Sleep(300);
+    Click(b.x() + 218, b.y() + 253);
+    Type(months[today.month() - 1]);
+    Key("Return");
+    Sleep(300);
+    Click(b.x() + 270, b.y() + 253);
+    Type("1980");
+    Click(b.x() + 340, b.y() + 313, 0);  // Save; "am selben Tag" is the lead
+
+    const QString pattern = "^Lumo Deskly 1.0TID:1$";
+    QString card;
+    ASSERT_TRUE(WaitUntil([&] { return !(card = FindWindow(pattern)).isEmpty(); }, 5000))
+        << testenv::ReadFile(inst.ProgramFolder() + "LumoDeskly_Timer");
+    // It shakes: the card is seen at more than one place in its first seconds.
+    std::set<std::pair<int, int>> places;
+    for (int i = 0; i < 12; ++i) {
+        const QRect r = Geometry(card);
+        places.insert({r.x(), r.y()});
+        Sleep(60);
+    }
+    EXPECT_GE(places.size(), 2u);
+    const QString state = RunTool("xprop", {"-id", card, "_NET_WM_STATE"});
+    EXPECT_TRUE(state.contains("_NET_WM_STATE_ABOVE")) << state.toStdString();
+    EXPECT_FALSE(state.contains("_NET_WM_STATE_BELOW")) << state.toStdString();
+    EXPECT_TRUE(state.contains("_NET_WM_STATE_SKIP_TASKBAR")) << state.toStdString();
+
+    // Then it blinks: the badge in its corner changes from one second to the next.
+    Sleep(3500);
+    const QRect r = Geometry(card);
+    EXPECT_EQ(r.size(), QSize(339, 252));
+    std::set<QRgb> badge;
+    for (int i = 0; i < 6; ++i) {
+        badge.insert(PixelOnScreen(r.topLeft() + QPoint(30, 30)).rgb());
+        Sleep(450);
+    }
+    EXPECT_GE(badge.size(), 2u);
+
+    // Closing it needs no answer and dismisses this year's reminder.
+    Click(r.x() + 312, r.y() + 36);
+    EXPECT_TRUE(WaitUntil([&] { return FindWindow(pattern).isEmpty(); }));
+    const std::string year = "yearC=\"" + std::to_string(today.year()) + "\"";
+    EXPECT_TRUE(WaitUntil([&] {
+        return testenv::ReadFile(inst.ProgramFolder() + "LumoDeskly_Timer").find(year) != std::string::npos;
+    })) << testenv::ReadFile(inst.ProgramFolder() + "LumoDeskly_Timer");
+    board.terminate();
+    ASSERT_TRUE(board.waitForFinished(15000));
+    EXPECT_NE(testenv::ReadFile(inst.ProgramFolder() + "LumoDeskly_Timer").find("text=\"_name_Anna\""),
+              std::string::npos);
+}
