@@ -2,6 +2,7 @@
 #include "tests/support/Installation.h"
 #include "tests/support/TestEnv.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
@@ -143,4 +144,24 @@ TEST(Process, VersionAndHelpPrintAndEndWithoutADisplayBesideARunningInstance) {
     }
     EXPECT_EQ(first.state(), QProcess::Running);
     Terminate(first);
+}
+
+// With sounds off (the default) the board runs without ever mapping Qt Multimedia or the
+// sound server's client, though the sound module sits beside the program.
+TEST(Process, SoundsOffNeverLoadQtMultimedia) {
+    Installation inst(DESKLY_EXECUTABLE);
+    fs::copy_file(DESKLY_SOUND_MODULE, inst.ProgramFolder() + "lumodeskly-sound.so");
+    inst.SetProfileString("CLumoDesklyDlg", "bSound", "0");
+    QProcess run;
+    inst.Start(run, inst.Environment("en_US.UTF-8", ""));
+    ASSERT_TRUE(inst.WaitForLaunchCount(1));
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // the board up, its feeds and tray started
+    ASSERT_EQ(run.state(), QProcess::Running);
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(run.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains("libQt6Widgets"));
+    for (const char* library : {"libQt6Multimedia", "libpulse", "lumodeskly-sound"})
+        EXPECT_FALSE(mapped.contains(library)) << library;
+    Terminate(run);
 }

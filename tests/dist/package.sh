@@ -13,6 +13,7 @@ for f in ./usr/bin/LumoDeskly ./usr/share/applications/$id.desktop ./usr/share/m
          ./usr/share/icons/hicolor/64x64/apps/$id.png; do
   grep -qx "$f" <<<"$files" || { echo "not in the package: $f"; exit 1; }
 done
+grep -q '^\./usr/lib/.*lumodeskly/lumodeskly-sound\.so$' <<<"$files" || { echo "not in the package: the sound module"; exit 1; }
 outside=$(grep -v '^\./usr/' <<<"$files" | grep -vx '\./' || true)
 [ -z "$outside" ] || { echo "outside /usr: $outside"; exit 1; }
 depends=$(dpkg-deb -f "$deb" Depends)

@@ -17,6 +17,8 @@ for f in usr/bin/LumoDeskly usr/share/applications/$id.desktop usr/share/metainf
          usr/share/icons/hicolor/64x64/apps/$id.png; do
   [ -f "$stage/$f" ] || { echo "not installed: /$f"; exit 1; }
 done
+# The sound module, in the program's private library folder.
+[ -n "$(find "$stage/usr/lib" -path '*/lumodeskly/lumodeskly-sound.so')" ] || { echo "sound module not installed"; exit 1; }
 outside=$(cd "$stage" && find . ! -type d ! -path './usr/*')
 [ -z "$outside" ] || { echo "installed outside /usr: $outside"; exit 1; }
 desktop-file-validate "$stage/usr/share/applications/$id.desktop"

@@ -2,6 +2,7 @@
 
 #include "platform/shell/ShellServices.h"
 #include "platform/shell/fake/FakeSoundPlayer.h"
+#include "platform/shell/linux/EffectSoundPlayer.h"
 #include "platform/shell/fake/FakeTrayIcon.h"
 #include "platform/shell/fake/FakeWindowTree.h"
 #include "platform/shell/linux/SystemTrayIcon.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWidget>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using board::CSystemTray;
@@ -200,6 +202,24 @@ TEST(Sounds, AMissingWaveIsReportedAndTheFakeRecords) {
     EXPECT_TRUE(platform::Sounds()->PlayWave(135));
     EXPECT_EQ(fake->played, std::vector<int>{135});
     platform::SetSoundPlayer(nullptr);
+}
+
+bool Mapped(const char* library) {
+    QFile maps("/proc/self/maps");
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
+
+// Qt Multimedia and the sound server's client come in with the first sound, not before.
+TEST(Sounds, TheSoundModuleIsLoadedByTheFirstSound) {
+    ASSERT_TRUE(Mapped("libQt6Widgets"));
+    ASSERT_FALSE(Mapped("libQt6Multimedia"));
+    platform::EffectSoundPlayer player({QStringLiteral("/nonexistent/lumodeskly-sound.so"), DESKLY_SOUND_MODULE});
+    EXPECT_FALSE(player.PlayWave(987654));
+    EXPECT_FALSE(Mapped("lumodeskly-sound"));
+    EXPECT_FALSE(Mapped("libQt6Multimedia"));
+    EXPECT_TRUE(player.PlayWave(135));
+    EXPECT_TRUE(Mapped("lumodeskly-sound"));
+    EXPECT_TRUE(Mapped("libQt6Multimedia"));
 }
 
 // A StatusNotifierItem host reports a click on the icon as a trigger and never a double

@@ -3,17 +3,26 @@
 #include "platform/Resources.h"
 
 #include <QCoreApplication>
-#include <QSoundEffect>
+#include <QDir>
+#include <QFile>
+#include <QLibrary>
 #include <QThread>
-#include <QUrl>
+#include <QtDebug>
 
 namespace platform {
 
-EffectSoundPlayer::EffectSoundPlayer() {
+EffectSoundPlayer::EffectSoundPlayer(QStringList modules) : modules_(std::move(modules)) {
     if (QCoreApplication::instance()) moveToThread(QCoreApplication::instance()->thread());
 }
 
-EffectSoundPlayer::~EffectSoundPlayer() = default;  // the effects are children
+// The module stays loaded: its effects belong to the application until the end.
+EffectSoundPlayer::~EffectSoundPlayer() = default;
+
+QStringList EffectSoundPlayer::ModuleCandidates() {
+    const QString name = QStringLiteral(DESKLY_SOUND_MODULE_NAME);
+    const QString dir = QCoreApplication::applicationDirPath();
+    return {QDir::cleanPath(dir + "/" DESKLY_SOUND_MODULE_RELDIR "/" + name), dir + "/" + name};
+}
 
 bool EffectSoundPlayer::PlayWave(int waveId) {
     if (!ResourceExists(ResourceType::WAVE, waveId)) return false;
@@ -23,14 +32,20 @@ bool EffectSoundPlayer::PlayWave(int waveId) {
 }
 
 void EffectSoundPlayer::PlayOnUiThread(int waveId) {
-    QSoundEffect*& effect = effects_[waveId];
-    if (!effect) {
-        effect = new QSoundEffect(this);
-        effect->setSource(QUrl(QString::fromStdString("qrc" + ResourcePath(ResourceType::WAVE, waveId))));
+    if (!loadTried_) {
+        loadTried_ = true;
+        for (const QString& path : modules_) {
+            if (!QFile::exists(path)) continue;
+            QLibrary module(path);
+            play_ = reinterpret_cast<PlayFunction>(module.resolve("LumoDesklyPlaySound"));
+            if (play_) break;
+            qWarning().noquote() << "Sound module not usable:" << module.errorString();
+        }
+        if (!play_) qWarning("No sound module found; sounds stay silent.");
     }
-    // A sound that is still playing starts again from its beginning.
-    effect->stop();
-    effect->play();
+    if (!play_) return;
+    const std::string url = "qrc" + ResourcePath(ResourceType::WAVE, waveId);
+    play_(url.c_str());
 }
 
 }  // namespace platform
