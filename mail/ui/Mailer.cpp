@@ -9,6 +9,8 @@
 #include "platform/Paths.h"
 #include "platform/shell/ShellServices.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QUrl>
 #include <QWidget>
 
@@ -61,6 +63,12 @@ void Mailer::SendToFriend() {
     QWidget* parent = board_ && board_->isVisible() ? board_.data() : nullptr;
     auto* dialog = new CSendDlg(parent, kAppTitle);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (!parent) {
+        // With the board in the tray there is nothing to centre on but the screen.
+        dialog->adjustSize();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        dialog->move(screen.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+    }
     dialog_ = dialog;
     connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
         if (result == QDialog::Accepted) Compose(*dialog);

@@ -9,6 +9,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -149,4 +150,14 @@ TEST_F(MailerTest, AProgramThatIsGoneSaysWhyInsteadOfSending) {
     EXPECT_NE(boxes_.Boxes()[0].text.find("The program could not be packed for sending:"), std::string::npos);
     EXPECT_NE(boxes_.Boxes()[0].text.find(program_), std::string::npos) << boxes_.Boxes()[0].text;
     EXPECT_TRUE(shell_->opened.empty());
+}
+
+TEST_F(MailerTest, WithTheBoardInTheTrayTheDialogIsCentredOnTheScreen) {
+    ASSERT_FALSE(board_.isVisible());
+    mailer_->SendToFriend();
+    mail::CSendDlg* dlg = mailer_->Dialog();
+    ASSERT_NE(dlg, nullptr);
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((dlg->geometry().center() - screenCentre).manhattanLength(), 4) << "rounding only";
+    dlg->CancelButton()->click();
 }
