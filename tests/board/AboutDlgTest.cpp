@@ -15,6 +15,8 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QTest>
+#include "tests/support/QtWait.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,13 +24,6 @@
 using board::CAboutDlg;
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 struct FakeShell {
     std::shared_ptr<platform::FakeShellOpen> shell = std::make_shared<platform::FakeShellOpen>();
@@ -61,7 +56,7 @@ TEST(AboutBox, ClickOnTheLogoOpensTheBrandPageAndCloses) {
     about.show();
     QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(60, 40));
     EXPECT_FALSE(about.isVisible());
-    ASSERT_TRUE(WaitFor([&] { return !fake.Opened().empty(); }));
+    ASSERT_TRUE(testenv::WaitWithEvents([&] { return !fake.Opened().empty(); }));
     EXPECT_EQ(fake.Opened(), std::vector<std::string>{"http://content.lumo-deskly.example/index.html"});
 }
 

@@ -1,6 +1,7 @@
 #include "skin/WindowRegion.h"
 
 #include "platform/MessageBox.h"
+#include "tests/support/MessageBoxRecorder.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -66,14 +67,10 @@ TEST(WindowRegion, RefusesMalformedData) {
 }
 
 TEST(WindowRegion, MissingResourceShowsItsMessageAndKeepsTheRectangle) {
-    std::vector<platform::MessageBoxRequest> boxes;
-    auto previous = platform::SetMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
-        boxes.push_back(r);
-        return platform::IDOK;
-    });
+    MessageBoxRecorder recorder(platform::IDOK);
     QWidget w;
     EXPECT_FALSE(skin::ApplyWindowRegion(99999, &w));
-    platform::SetMessageBoxHandler(previous);
+    const auto boxes = recorder.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "failed to find region");
     EXPECT_EQ(boxes[0].style, platform::MB_OK);

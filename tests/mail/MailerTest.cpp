@@ -5,7 +5,7 @@
 #include "platform/shell/ShellServices.h"
 #include "platform/shell/fake/FakeMailSystem.h"
 #include "platform/shell/fake/FakeShellOpen.h"
-#include "tests/skin/MessageBoxRecorder.h"
+#include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>

@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "tests/online/RecordingBoard.h"
 #include "tests/online/TestHttpServer.h"
+#include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -30,21 +31,13 @@ protected:
         std::remove(organiser::CActionDocument::DataFilePath("Weather").c_str());
         settings::Write(settings::kWeatherLastUpdate, settings::kNever);
         settings::Write(settings::kNoInetConnect, 0);
-        previousBoxes_ = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
-            boxes.push_back(r.text);
-            return platform::IDOK;
-        });
     }
     void TearDown() override {
-        platform::SetMessageBoxHandler(previousBoxes_);
         platform::Clock::Reset();
     }
 
-    std::vector<std::string> boxes;
+    MessageBoxRecorder boxes{platform::IDOK};
     testhttp::RecordingBoard board;
-
-private:
-    platform::MessageBoxHandler previousBoxes_;
 };
 
 TEST_F(WeatherTest, WorkedExampleFillsDateAndSigns) {
@@ -211,7 +204,7 @@ TEST_F(WeatherDownloadTest, DamagedStoredFileOnAQuietDayFetchesAgain) {
     weather.CheckForUpdate(false);
     ASSERT_TRUE(WaitIdle(weather));
     EXPECT_EQ(server.CountServed("/Deskly/horoscpe.xml"), 1);
-    EXPECT_TRUE(boxes.empty());  // fetched again anyway: kept aside without a word
+    EXPECT_EQ(boxes.Count(), 0u);  // fetched again anyway: kept aside without a word
     weather.ApplyCurrentDocument();
     EXPECT_EQ(weather.SignText(1), "T1");
 }

@@ -3,7 +3,7 @@
 #include "organiser/XML2_Exception.h"
 #include "organiser/XML2_Reader.h"
 #include "organiser/XML2_Writer.h"
-#include "tests/organiser/MessageRecorder.h"
+#include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -65,13 +65,13 @@ TEST(Exceptions, ClassNamesTextsAndCopies) {
 }
 
 TEST(Exceptions, ShowMessageIsAWarningBoxCaptionedException) {
-    MessageRecorder boxes;
+    MessageBoxRecorder boxes;
     IOException("broken").showMessage();
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, "util.io.IOException: broken");
-    EXPECT_EQ(boxes.boxes[0].caption, "Exception");
-    EXPECT_EQ(boxes.boxes[0].owner, platform::kNoWindow);
-    EXPECT_EQ(boxes.boxes[0].style, platform::MB_ICONEXCLAMATION | platform::MB_OK);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "util.io.IOException: broken");
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Exception");
+    EXPECT_EQ(boxes.Boxes()[0].owner, platform::kNoWindow);
+    EXPECT_EQ(boxes.Boxes()[0].style, platform::MB_ICONEXCLAMATION | platform::MB_OK);
 }
 
 TEST(Element, AttributesChildrenAndAccessors) {

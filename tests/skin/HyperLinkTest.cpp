@@ -1,7 +1,8 @@
 #include "skin/HyperLink.h"
 #include "skin/HyperLinkThread.h"
 
-#include "MessageBoxRecorder.h"
+#include "tests/support/QtWait.h"
+#include "tests/support/MessageBoxRecorder.h"
 #include "app/Settings.h"
 #include "platform/shell/ShellServices.h"
 #include "platform/shell/fake/FakeShellOpen.h"
@@ -28,13 +29,6 @@ struct LinkFixture : ::testing::Test {
     std::shared_ptr<FakeShellOpen> shell = std::make_shared<FakeShellOpen>();
     MessageBoxRecorder boxes;
 };
-
-bool WaitFor(const std::function<bool()>& done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 }  // namespace
 
@@ -182,7 +176,7 @@ TEST_F(LinkFixture, AControlWhoseTextIsTheAddressOpensItWhenClicked) {
     EXPECT_EQ(link.cursor().shape(), Qt::PointingHandCursor);
     EXPECT_TRUE(link.font().underline());
     QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(3, 3));
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(testenv::WaitWithEvents([&] {
         std::lock_guard lock(shell->mutex);
         return !shell->opened.empty();
     }));

@@ -1,6 +1,6 @@
 #include "skin/WndSpecialFX.h"
 
-#include "MessageBoxRecorder.h"
+#include "tests/support/MessageBoxRecorder.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
