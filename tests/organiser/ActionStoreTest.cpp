@@ -6,7 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
-#include "tests/organiser/MessageRecorder.h"
+#include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +86,10 @@ TEST_F(StoreTest, StoresAndFileNames) {
 }
 
 TEST_F(StoreTest, ReadOnlyProgramFolderPutsDataIntoTheUserDataFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+    if (int rerun = testenv::RerunCurrentTestUnprivileged(); rerun >= 0) {
+        EXPECT_EQ(rerun, 0);
+        return;
+    }
     std::string readOnly = testenv::MakeTempDir("ro");
     ::chmod(readOnly.c_str(), 0500);
     platform::OverrideModuleFolder(readOnly);
@@ -331,16 +334,16 @@ TEST_F(StoreTest, UnreadableEntryEndsTheWalk) {
                            kDecl + "<DATABASE><ENTRY _id_=\"1\" date=\"1/1/2000\" text=\"a\" wndX=\"0\" wndY=\"0\"/>" +
                                c.bad + "<ENTRY _id_=\"3\" date=\"1/1/2000\" text=\"c\" wndX=\"0\" wndY=\"0\"/></DATABASE>");
         ASSERT_TRUE(notes.Load());
-        MessageRecorder boxes;
+        MessageBoxRecorder boxes;
         auto all = Walk(notes);
         ASSERT_EQ(all.size(), 1u) << c.bad;
         EXPECT_EQ(all[0].DisplayText(), "a");
         if (*c.message) {
-            ASSERT_EQ(boxes.boxes.size(), 1u) << c.bad;
-            EXPECT_EQ(boxes.boxes[0].text, c.message);
-            EXPECT_EQ(boxes.boxes[0].caption, "Exception");
+            ASSERT_EQ(boxes.Boxes().size(), 1u) << c.bad;
+            EXPECT_EQ(boxes.Boxes()[0].text, c.message);
+            EXPECT_EQ(boxes.Boxes()[0].caption, "Exception");
         } else {
-            EXPECT_TRUE(boxes.boxes.empty()) << c.bad;
+            EXPECT_TRUE(boxes.Boxes().empty()) << c.bad;
         }
         CActionEntry e;
         EXPECT_TRUE(notes.FindById(3, e));  // the entries behind it are still there
@@ -351,7 +354,7 @@ TEST_F(StoreTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     CActionNotes notes;
     const std::string damaged = kDecl + "<DATABASE><ENTRY _id_=\"1\" text=\"precious\"";
     testenv::WriteFile(notes.Path(), damaged);
-    MessageRecorder boxes;
+    MessageBoxRecorder boxes;
     EXPECT_FALSE(notes.LoadOrStartEmpty());
     ASSERT_NE(notes.Root(), nullptr);
     EXPECT_EQ(notes.Root()->name(), "DATABASE");
@@ -360,9 +363,9 @@ TEST_F(StoreTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
 
     const std::string aside = notes.Path() + ".damaged-" + COleDateTime::GetCurrentTime().Format("%Y%m%d-%H%M%S");
     EXPECT_EQ(testenv::ReadFile(aside), damaged);
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_NE(boxes.boxes[0].text.find(aside), std::string::npos);
-    EXPECT_NE(boxes.boxes[0].text.find(notes.Path()), std::string::npos);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].text.find(aside), std::string::npos);
+    EXPECT_NE(boxes.Boxes()[0].text.find(notes.Path()), std::string::npos);
 
     // A second damaged file in the same second never replaces the first copy.
     testenv::WriteFile(notes.Path(), "garbage");
@@ -370,7 +373,7 @@ TEST_F(StoreTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(notes.Root(), nullptr);
     EXPECT_EQ(testenv::ReadFile(aside), damaged);
     EXPECT_EQ(testenv::ReadFile(aside + "-2"), "garbage");
-    EXPECT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.Boxes().size(), 2u);
 
     // New entries go into a new file.
     notes.StartEmpty();
@@ -386,17 +389,17 @@ TEST_F(StoreTest, DamagedFileMessageSpeaksGermanAndTheHoroscopeIsKeptAsideSilent
         testenv::GermanUser german;
         CActionNotes notes;
         testenv::WriteFile(notes.Path(), "garbage");
-        MessageRecorder boxes;
+        MessageBoxRecorder boxes;
         EXPECT_FALSE(notes.LoadOrStartEmpty());
-        ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes[0].text.rfind("Die Datei\n\t" + notes.Path() + "\n\nkonnte nicht gelesen werden.", 0), 0u)
-            << boxes.boxes[0].text;
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text.rfind("Die Datei\n\t" + notes.Path() + "\n\nkonnte nicht gelesen werden.", 0), 0u)
+            << boxes.Boxes()[0].text;
     }
     CActionDocument weather("Weather", CActionDocument::DamageNotice::Silent);
     testenv::WriteFile(weather.Path(), "garbage");
-    MessageRecorder boxes;
+    MessageBoxRecorder boxes;
     EXPECT_FALSE(weather.LoadOrStartEmpty());
-    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_FALSE(platform::FileExists(weather.Path()));
     bool keptAside = false;
     for (const std::string& name : FilesBeside()) keptAside |= name.rfind("LumoDeskly_Weather.damaged-", 0) == 0;
@@ -421,17 +424,21 @@ TEST_F(StoreTest, OversizedDataFileIsKeptAsideUnread) {
     CActionNotes notes;
     std::string huge = kDecl + "<DATABASE>" + std::string(XML2_Reader::kMaxFileSize, ' ') + "</DATABASE>";
     testenv::WriteFile(notes.Path(), huge);
-    MessageRecorder boxes;
+    MessageBoxRecorder boxes;
     EXPECT_FALSE(notes.LoadOrStartEmpty());
     EXPECT_EQ(notes.EntryCount(), 0);
-    ASSERT_EQ(boxes.boxes.size(), 2u);
-    EXPECT_NE(boxes.boxes[0].text.find("File too large"), std::string::npos);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_NE(boxes.Boxes()[0].text.find("File too large"), std::string::npos);
     auto files = FilesBeside();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].rfind("LumoDeskly_Notes.damaged-", 0), 0u);
 }
 
 TEST_F(StoreTest, FileThatCannotBeReadIsReportedThenKeptAside) {
+    if (int rerun = testenv::RerunCurrentTestUnprivileged(); rerun >= 0) {
+        EXPECT_EQ(rerun, 0);
+        return;
+    }
     struct Case {
         const char* name;
         bool folder;  // a folder opens but cannot be read; otherwise a file without permissions
@@ -441,7 +448,6 @@ TEST_F(StoreTest, FileThatCannotBeReadIsReportedThenKeptAside) {
         {"Notes", false, "uil.io.FileNotFoundException: "},
     };
     for (const auto& c : cases) {
-        if (!c.folder && ::geteuid() == 0) continue;  // root may read anything
         SetUp();
         CActionDocument document(c.name);
         if (c.folder) {
@@ -450,16 +456,16 @@ TEST_F(StoreTest, FileThatCannotBeReadIsReportedThenKeptAside) {
             testenv::WriteFile(document.Path(), kDecl + "<DATABASE/>");
             ::chmod(document.Path().c_str(), 0);
         }
-        MessageRecorder boxes;
+        MessageBoxRecorder boxes;
         EXPECT_FALSE(document.LoadOrStartEmpty());
-        ASSERT_EQ(boxes.boxes.size(), 2u) << c.name;
-        EXPECT_EQ(boxes.boxes[0].text, c.message + document.Path());
-        EXPECT_EQ(boxes.boxes[0].caption, "Exception");
+        ASSERT_EQ(boxes.Boxes().size(), 2u) << c.name;
+        EXPECT_EQ(boxes.Boxes()[0].text, c.message + document.Path());
+        EXPECT_EQ(boxes.Boxes()[0].caption, "Exception");
         EXPECT_FALSE(platform::FileExists(document.Path()));
         auto files = FilesBeside();
         ASSERT_EQ(files.size(), 1u);
         EXPECT_EQ(files[0].rfind("LumoDeskly_" + std::string(c.name) + ".damaged-", 0), 0u);
-        EXPECT_NE(boxes.boxes[1].text.find(files[0]), std::string::npos);
+        EXPECT_NE(boxes.Boxes()[1].text.find(files[0]), std::string::npos);
         ASSERT_NE(document.Root(), nullptr);
         EXPECT_EQ(document.Root()->childCount(), 0);
     }
@@ -475,16 +481,16 @@ TEST_F(StoreTest, InterruptedOrFailedSaveKeepsTheOldFile) {
     CActionEntry b = Note("second");
     notes.Add(b);
     platform::SetAtomicWriteHookForTesting([](const std::string&) { return false; });
-    MessageRecorder boxes;
+    MessageBoxRecorder boxes;
     EXPECT_FALSE(notes.Save());
     platform::SetAtomicWriteHookForTesting(nullptr);
     EXPECT_EQ(testenv::ReadFile(notes.Path()), before);
     EXPECT_EQ(FilesBeside(), std::vector<std::string>{"LumoDeskly_Notes"});  // no temporary file left
-    ASSERT_EQ(boxes.boxes.size(), 1u);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
     std::string text;
     app::LoadStringText(app::IDS_WRITE_ERROR, text);
-    EXPECT_EQ(boxes.boxes[0].text, text);
-    EXPECT_EQ(boxes.boxes[0].style & platform::MB_ICONMASK, platform::MB_ICONINFORMATION);
+    EXPECT_EQ(boxes.Boxes()[0].text, text);
+    EXPECT_EQ(boxes.Boxes()[0].style & platform::MB_ICONMASK, platform::MB_ICONINFORMATION);
     // The entries stay in memory and reach the file at the next save.
     EXPECT_EQ(notes.EntryCount(), 2);
     ASSERT_TRUE(notes.Save());

@@ -84,14 +84,19 @@ TEST(Paths, PrivateFoldersLiveInTheIsolatedHome) {
     ASSERT_EQ(::stat(temp.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(platform::DataFolder(), testenv::ProgramFolder());
+    EXPECT_EQ(platform::ApplicationName(), "LumoDeskly");
+}
+
+TEST(Paths, ReadOnlyProgramFolderSendsDataToTheUserDataFolder) {
+    if (int rerun = testenv::RerunCurrentTestUnprivileged(); rerun >= 0) {
+        EXPECT_EQ(rerun, 0);
+        return;
+    }
     std::string readOnly = testenv::MakeTempDir("ro");
     ::chmod(readOnly.c_str(), 0500);
     platform::OverrideModuleFolder(readOnly);
-    if (::geteuid() != 0) {  // root may write anywhere
-        EXPECT_EQ(platform::DataFolder(), testenv::Root() + "data/LumoDeskly/");
-    }
+    EXPECT_EQ(platform::DataFolder(), testenv::Root() + "data/LumoDeskly/");
     platform::OverrideModuleFolder(testenv::ProgramFolder());
-    EXPECT_EQ(platform::ApplicationName(), "LumoDeskly");
 }
 
 TEST(AtomicFile, ReplacesWholeOrNotAtAll) {

@@ -2,16 +2,40 @@
 
 #include "platform/Paths.h"
 
+#include <QSettings>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace testenv {
 namespace {
 std::string g_root;
+std::string g_testRoot;
 int g_counter = 0;
+int g_tests = 0;
+
+// Points the user's folders and the program's folder at `base`, creating them.
+void UseFolders(const std::string& base) {
+    for (const char* sub : {"config", "data", "cache", "runtime", "tmp", "program"})
+        std::filesystem::create_directories(base + sub);
+    std::filesystem::permissions(base + "runtime", std::filesystem::perms::owner_all);
+    ::setenv("XDG_CONFIG_HOME", (base + "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (base + "data").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (base + "cache").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (base + "runtime").c_str(), 1);
+    ::setenv("TMPDIR", (base + "tmp").c_str(), 1);
+    ::setenv("HOME", base.c_str(), 1);
+    // Qt keeps the profile folder it saw first; tell it about the new one.
+    const QString config = QString::fromStdString(base + "config");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
+    platform::OverrideModuleFolder(base + "program");
+    g_testRoot = base;
+}
 }  // namespace
 
 void Isolate() {
@@ -19,22 +43,15 @@ void Isolate() {
     std::string tmpl = std::string(base && *base ? base : "/tmp") + "/deskly-test-XXXXXX";
     if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     g_root = tmpl + "/";
-    for (const char* sub : {"config", "data", "cache", "runtime", "tmp", "program"})
-        std::filesystem::create_directories(g_root + sub);
-    std::filesystem::permissions(g_root + "runtime", std::filesystem::perms::owner_all);
-    ::setenv("XDG_CONFIG_HOME", (g_root + "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (g_root + "data").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (g_root + "cache").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", (g_root + "runtime").c_str(), 1);
-    ::setenv("TMPDIR", (g_root + "tmp").c_str(), 1);
-    ::setenv("HOME", g_root.c_str(), 1);
     ::unsetenv("LC_ALL");
     ::unsetenv("LC_MESSAGES");
     ::setenv("LANG", "C.UTF-8", 1);
     ::unsetenv("LUMODESKLY_MESSAGE_LOG");
     platform::OverrideApplicationName("LumoDeskly");
-    platform::OverrideModuleFolder(g_root + "program");
+    UseFolders(g_root);
 }
+
+void FreshFolders() { UseFolders(g_root + "test-" + std::to_string(++g_tests) + "/"); }
 
 void Cleanup() {
     if (g_root.empty() || std::getenv("DESKLY_KEEP_TEST_DIR")) return;
@@ -42,9 +59,9 @@ void Cleanup() {
     std::filesystem::remove_all(g_root, ec);
 }
 
-const std::string& Root() { return g_root; }
+const std::string& Root() { return g_testRoot; }
 
-std::string ProgramFolder() { return g_root + "program/"; }
+std::string ProgramFolder() { return g_testRoot + "program/"; }
 
 std::string MakeTempDir(const std::string& hint) {
     std::string dir = g_root + "work/" + hint + "-" + std::to_string(++g_counter) + "/";
@@ -80,6 +97,36 @@ ScopedEnv::~ScopedEnv() {
         ::setenv(name_.c_str(), old_.c_str(), 1);
     else
         ::unsetenv(name_.c_str());
+}
+
+int RerunCurrentTestUnprivileged() {
+    if (::geteuid() != 0) return -1;
+    namespace fs = std::filesystem;
+    constexpr uid_t kNobody = 65534;
+    // A folder of nobody's own, reachable from /tmp, holding a copy of this program.
+    char tmpl[] = "/tmp/deskly-unprivileged-XXXXXX";
+    if (!::mkdtemp(tmpl)) return 125;
+    const std::string dir = std::string(tmpl) + "/";
+    std::error_code ec;
+    fs::copy_file("/proc/self/exe", dir + "test", ec);
+    if (ec || ::chown(tmpl, kNobody, kNobody) != 0 || ::chmod(tmpl, 0700) != 0) {
+        fs::remove_all(tmpl, ec);
+        return 125;
+    }
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("TMPDIR", tmpl, 1);
+        const std::string exe = dir + "test";
+        ::execl("/usr/bin/setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", exe.c_str(),
+                filter.c_str(), static_cast<char*>(nullptr));
+        ::_exit(126);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) status = 125 << 8;
+    fs::remove_all(tmpl, ec);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace testenv

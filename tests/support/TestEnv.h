@@ -1,13 +1,17 @@
 #pragma once
-// Every test process runs in a fresh temporary folder: XDG_CONFIG_HOME, XDG_DATA_HOME,
-// XDG_CACHE_HOME, XDG_RUNTIME_DIR and TMPDIR point into it, so no test touches a real profile.
+// Every test runs in fresh folders of its own: XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME,
+// XDG_RUNTIME_DIR, TMPDIR and the program's folder point into the process's temporary folder,
+// so no test touches a real profile or sees what another test left behind.
 #include <cstdlib>
 #include <string>
 
 namespace testenv {
 
-// The process's private folder, with a trailing '/'.
+// The running test's private folder, with a trailing '/'.
 const std::string& Root();
+// Gives the next test a profile, data, cache, temporary and program folder of its own
+// (run before every test by the test entry point).
+void FreshFolders();
 // A fresh sub-folder of Root() for one test, with a trailing '/'.
 std::string MakeTempDir(const std::string& hint = "t");
 // The folder that stands for the program's own folder (data files go there).
@@ -38,5 +42,15 @@ public:
 private:
     ScopedEnv lang_;
 };
+
+}  // namespace testenv
+
+namespace testenv {
+
+// Root can write into any folder, so a test about a folder the user cannot write would
+// prove nothing as root. Under root, this runs the current test again in a copy of the
+// test program as the unprivileged user "nobody" and returns its exit status (0 when the
+// test passed there); otherwise it returns -1 and the test runs as it is.
+int RerunCurrentTestUnprivileged();
 
 }  // namespace testenv

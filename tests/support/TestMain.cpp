@@ -11,11 +11,20 @@
 namespace testenv {
 void Isolate();
 void Cleanup();
+void FreshFolders();
 }  // namespace testenv
+
+namespace {
+// Every test starts on an empty profile and empty data folders, whatever ran before it.
+class FreshFoldersListener : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { testenv::FreshFolders(); }
+};
+}  // namespace
 
 int main(int argc, char** argv) {
     testenv::Isolate();
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshFoldersListener);
 #ifdef DESKLY_TEST_GUI
     // Widget tests draw off screen unless a test run asks for a real display.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
