@@ -1,6 +1,8 @@
 // The real program on a real X display against the development content server.
+#include "tests/support/Desktop.h"
 #include "tests/support/Installation.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/Wait.h"
 
 #include <QImage>
 #include <QProcess>
@@ -15,69 +17,35 @@
 
 namespace {
 
-QString RunTool(const QString& program, const QStringList& args, int timeoutMs = 10000) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(timeoutMs);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using testenv::RunTool;
+using testenv::WaitUntil;
+using testenv::WindowVisible;
 
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+QRect Geometry(const QString& id) { return testenv::WindowGeometry(id); }
 
-bool WindowVisible(const QString& namePattern) {
-    return !RunTool("xdotool", {"search", "--onlyvisible", "--name", namePattern}).trimmed().isEmpty();
-}
-
-QRect Geometry(const QString& id) {
-    QString g = RunTool("xdotool", {"getwindowgeometry", "--shell", id});
-    auto value = [&](const char* key) {
-        return QRegularExpression(QString("%1=(-?\\d+)").arg(key)).match(g).captured(1).toInt();
-    };
-    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
-}
-
-// Polls a condition for up to the given milliseconds.
-bool WaitUntil(const std::function<bool()>& condition, int ms = 8000) {
-    for (int waited = 0; waited < ms; waited += 200) {
-        if (condition()) return true;
-        Sleep(200);
-    }
-    return condition();
-}
-
-// The popup menu: a visible window of the program that is neither the board nor the small tray icon.
-bool MenuVisible() {
-    const QString board = RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Lumo Deskly 1.0$"}).trimmed();
+// The popup menu: a visible window of the program that is neither the board nor the small
+// tray icon; its id, or empty.
+QString MenuWindow() {
+    const QStringList board = testenv::VisibleWindows("^Lumo Deskly 1.0$");
     for (const QString& w : RunTool("xdotool", {"search", "--onlyvisible", "--class", "LumoDeskly"}).split('\n')) {
         QString id = w.trimmed();
-        if (!id.isEmpty() && !board.split('\n').contains(id) && Geometry(id).width() > 64) return true;
+        if (!id.isEmpty() && !board.contains(id) && Geometry(id).width() > 64) return id;
     }
-    return false;
+    return {};
 }
 
-// Opens the board's menu with a right click and types an item's accelerator; true once
-// `done` holds. A menu that missed the key is closed by the next right click and opened again.
+// Opens the board's menu with a right click, waits until it is drawn on the screen, and
+// types an item's accelerator; true once `done` holds.
 bool ChooseFromMenu(const QRect& board, const char* key, const std::function<bool()>& done) {
     const QString x = QString::number(board.x() + 250), y = QString::number(board.y() + 300);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (MenuVisible()) {
-            RunTool("xdotool", {"mousemove", x, y, "click", "3"});
-            WaitUntil([] { return !MenuVisible(); }, 3000);
-        }
-        RunTool("xdotool", {"mousemove", x, y, "click", "3"});
-        if (!WaitUntil(MenuVisible, 4000)) continue;
-        Sleep(300);
-        RunTool("xdotool", {"key", key});
-        if (WaitUntil(done, 4000)) return true;
-    }
-    return false;
-}
-
-QImage Screenshot() {
-    QProcess p;
-    p.start("import", {"-window", "root", "png:-"});
-    p.waitForFinished(15000);
-    return QImage::fromData(p.readAllStandardOutput(), "PNG");
+    RunTool("xdotool", {"mousemove", x, y, "click", "3"});
+    QString menu;
+    if (!WaitUntil([&] { return !(menu = MenuWindow()).isEmpty(); })) return false;
+    // Drawn: the menu's face is no longer one flat colour.
+    const QRect area = Geometry(menu);
+    WaitUntil([&] { return !testenv::Flat(testenv::Screenshot().copy(area)); });
+    RunTool("xdotool", {"key", key});
+    return WaitUntil(done);
 }
 
 int WhitePixels(const QImage& image, const QRect& r) {
@@ -90,30 +58,11 @@ int WhitePixels(const QImage& image, const QRect& r) {
     return n;
 }
 
-class ContentServer {
-public:
-    ContentServer() {
-        server_.start(DESKLY_CONTENT_SERVER, {"--port", "0", "--content", DESKLY_CONTENT_FOLDER});
-        server_.waitForStarted(10000);
-        for (int i = 0; i < 100 && !server_.canReadLine(); ++i) server_.waitForReadyRead(100);
-        address_ = QString::fromUtf8(server_.readLine()).trimmed().toStdString();
-    }
-    ~ContentServer() {
-        server_.terminate();
-        server_.waitForFinished(5000);
-    }
-    const std::string& Address() const { return address_; }
-
-private:
-    QProcess server_;
-    std::string address_;
-};
-
 }  // namespace
 
 TEST(BoardEndToEnd, BoardAppearsShapedFetchesTheFeedsAndShowsASign) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
-    ContentServer server;
+    testenv::ContentServerProcess server;
     ASSERT_EQ(server.Address().rfind("http://127.0.0.1:", 0), 0u) << server.Address();
 
     testenv::Installation inst(DESKLY_EXECUTABLE);
@@ -136,14 +85,10 @@ TEST(BoardEndToEnd, BoardAppearsShapedFetchesTheFeedsAndShowsASign) {
     EXPECT_EQ(value("WIDTH"), 517);
     EXPECT_EQ(value("HEIGHT"), 407);
 
-    auto click = [&](int bx, int by) {
-        RunTool("xdotool", {"mousemove", QString::number(x + bx), QString::number(y + by), "click", "1"});
-        Sleep(700);
-    };
-    click(300, 170);  // Home: the horoscope entry
-    click(293, 164);  // the wheel: the first sign
-    Sleep(800);
-    QImage shot = Screenshot();
+    const QRect face(x, y, 517, 407);
+    // Home: the horoscope entry; then the wheel's first sign. Each click changes the page.
+    ASSERT_FALSE(testenv::ClickAndWaitForChange({x + 300, y + 170}, face).isNull());
+    QImage shot = testenv::ClickAndWaitForChange({x + 293, y + 164}, face);
     ASSERT_FALSE(shot.isNull());
 
     // The region cuts the corner: the desktop shows there, the board's face just inside.
@@ -171,7 +116,7 @@ TEST(BoardEndToEnd, MenuMinimisesToTheTrayAndExitStoresThePlace) {
     trayer.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "60", "--height",
                             "24"});
     ASSERT_TRUE(trayer.waitForStarted(5000));
-    Sleep(1000);
+    ASSERT_TRUE(WaitUntil([] { return !RunTool("xdotool", {"search", "--onlyvisible", "--class", "trayer"}).trimmed().isEmpty(); }));
 
     testenv::Installation inst(DESKLY_EXECUTABLE);
     inst.SetProfileString("CLumoDesklyDlg", "bNoInetConnect", "1");

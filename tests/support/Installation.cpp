@@ -15,6 +15,9 @@ Installation::Installation(const std::string& executable) : root_(MakeTempDir("i
     for (const char* sub : {"program", "config", "data", "cache", "runtime"}) fs::create_directories(root_ + sub);
     fs::permissions(root_ + "runtime", fs::perms::owner_all);
     fs::copy_file(executable, root_ + "program/LumoDeskly");
+    // Tests never reach beyond loopback: nothing listens on this port, so every transfer
+    // fails at once unless a test points the program at its own server.
+    SetProfileString("CLumoDesklyDlg", "strContentServer", "http://127.0.0.1:9");
 }
 
 QProcessEnvironment Installation::Environment(const char* lang, const char* platform) const {

@@ -1,0 +1,96 @@
+#include "tests/support/Desktop.h"
+
+#include "tests/support/Wait.h"
+
+#include <QRegularExpression>
+
+namespace testenv {
+
+QString RunTool(const QString& program, const QStringList& args, int timeoutMs) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(timeoutMs);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QStringList VisibleWindows(const QString& namePattern) {
+    QStringList ids;
+    for (const QString& line : RunTool("xdotool", {"search", "--onlyvisible", "--name", namePattern}).split('\n'))
+        if (!line.trimmed().isEmpty()) ids << line.trimmed();
+    return ids;
+}
+
+bool WindowVisible(const QString& namePattern) { return !VisibleWindows(namePattern).isEmpty(); }
+
+QString WaitForWindow(const QString& namePattern, int timeoutMs) {
+    QString id;
+    WaitUntil(
+        [&] {
+            const QStringList ids = VisibleWindows(namePattern);
+            if (!ids.isEmpty()) id = ids.first();
+            return !id.isEmpty();
+        },
+        timeoutMs);
+    return id;
+}
+
+QRect WindowGeometry(const QString& id) {
+    const QString g = RunTool("xdotool", {"getwindowgeometry", "--shell", id});
+    auto value = [&](const char* key) {
+        return QRegularExpression(QString("%1=(-?\\d+)").arg(key)).match(g).captured(1).toInt();
+    };
+    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+}
+
+QImage Screenshot() {
+    QProcess p;
+    p.start("import", {"-window", "root", "png:-"});
+    p.waitForFinished(15000);
+    return QImage::fromData(p.readAllStandardOutput(), "PNG");
+}
+
+bool Flat(const QImage& image) {
+    if (image.isNull()) return true;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != first) return false;
+    return true;
+}
+
+QImage WaitForChange(const QImage& before, const QRect& area, int timeoutMs) {
+    QImage now;
+    const bool changed = WaitUntil(
+        [&] {
+            now = Screenshot();
+            return !now.isNull() && now.copy(area) != before.copy(area);
+        },
+        timeoutMs);
+    return changed ? now : QImage();
+}
+
+QImage ClickAndWaitForChange(const QPoint& at, const QRect& area, int timeoutMs) {
+    const QImage before = Screenshot();
+    RunTool("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    return WaitForChange(before, area, timeoutMs);
+}
+
+#ifdef DESKLY_CONTENT_SERVER
+ContentServerProcess::ContentServerProcess() {
+    server_.start(DESKLY_CONTENT_SERVER, {"--port", "0", "--content", DESKLY_CONTENT_FOLDER});
+    server_.waitForStarted(10000);
+    // The server prints its address once it listens.
+    WaitUntil([&] { return server_.canReadLine() || server_.waitForReadyRead(50); }, 10000);
+    address_ = QString::fromUtf8(server_.readLine()).trimmed().toStdString();
+}
+#else
+ContentServerProcess::ContentServerProcess() = default;
+#endif
+
+ContentServerProcess::~ContentServerProcess() {
+    if (server_.state() == QProcess::NotRunning) return;
+    server_.terminate();
+    server_.waitForFinished(5000);
+}
+
+}  // namespace testenv

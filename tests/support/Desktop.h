@@ -1,0 +1,46 @@
+#pragma once
+// The X display of an end-to-end test, seen from outside the program as a user would:
+// windows by name or class, their places, screenshots, and a development content server.
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <string>
+
+namespace testenv {
+
+// Runs a tool to its end and returns what it printed.
+QString RunTool(const QString& program, const QStringList& args, int timeoutMs = 10000);
+
+// Visible windows whose name matches the pattern (xdotool's regular expressions).
+QStringList VisibleWindows(const QString& namePattern);
+bool WindowVisible(const QString& namePattern);
+// Waits until a window with that name is mapped; its id, or empty.
+QString WaitForWindow(const QString& namePattern, int timeoutMs = 15000);
+QRect WindowGeometry(const QString& id);
+
+QImage Screenshot();
+// True when every pixel of the picture has one colour (nothing drawn there yet).
+bool Flat(const QImage& image);
+// Waits until the screen inside `area` differs from `before`; the new screenshot, or null.
+QImage WaitForChange(const QImage& before, const QRect& area, int timeoutMs = 5000);
+// Clicks at a screen point and waits for the screen inside `area` to change.
+QImage ClickAndWaitForChange(const QPoint& at, const QRect& area, int timeoutMs = 5000);
+
+// The development content server on a free loopback port.
+class ContentServerProcess {
+public:
+    ContentServerProcess();
+    ~ContentServerProcess();
+    ContentServerProcess(const ContentServerProcess&) = delete;
+    ContentServerProcess& operator=(const ContentServerProcess&) = delete;
+    const std::string& Address() const { return address_; }
+
+private:
+    QProcess server_;
+    std::string address_;
+};
+
+}  // namespace testenv
