@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libxcb1-dev
   libexpat1-dev libjpeg62-turbo-dev zlib1g-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libpugixml-dev
-  xvfb xauth openbox trayer xdotool x11-utils xdg-utils imagemagick fonts-dejavu-core
+  xvfb xauth dbus-daemon openbox trayer xdotool x11-utils xdg-utils imagemagick fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev file
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )

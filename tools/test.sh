@@ -4,7 +4,6 @@
 # X display, and the parser and decoder tests again under AddressSanitizer/UBSan.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-jobs=$(nproc)
 
 BUILD_DIR="$top/build" DESKLY_CMAKE_ARGS="-DDESKLY_WERROR=ON ${DESKLY_CMAKE_ARGS:-}" bash "$top/tools/setup.sh"
 
@@ -13,12 +12,6 @@ cmake -S "$top" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DDESKLY_WERROR=
   -DDESKLY_BUILD_BENCH=OFF -DDESKLY_BUILD_TOOLS=OFF >/dev/null
 cmake --build "$asan" --target sanitize_tests
 
-# shellcheck source=tools/xserver.sh
-. "$top/tools/xserver.sh"
-start_virtual_display
-trap stop_virtual_display EXIT
-
-status=0
-ctest --test-dir "$top/build" --output-on-failure -j"$jobs" || status=1
-ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$asan" -L sanitize --output-on-failure -j"$jobs" || status=1
-exit $status
+# A private session bus for the tests: it ends with them, so nothing they started (Qt
+# would otherwise launch a bus of its own) is left running afterwards.
+dbus-run-session -- bash "$top/tools/run-tests.sh" "$top/build" "$asan"
