@@ -300,6 +300,8 @@ bool CBoardView::EnterNote() {
     if (!LoadBackground(112)) return false;
     ChangePage(PageNote);
     host_.ShowControl(IDC_ENTRY_TEXT, true);
+    // The user came to write: typing goes straight into the note.
+    if (QWidget* edit = host_.Control(IDC_ENTRY_TEXT)) edit->setFocus(Qt::OtherFocusReason);
     return true;
 }
 

@@ -159,3 +159,35 @@ TEST(BoardEndToEnd, MenuMinimisesToTheTrayAndExitStoresThePlace) {
     trayer.terminate();
     trayer.waitForFinished(5000);
 }
+
+// The end of the session while the user is writing a note on a board they have moved:
+// both the note and the place survive.
+TEST(BoardEndToEnd, SigtermKeepsTheNoteBeingTypedAndTheMovedPlace) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    testenv::Installation inst(DESKLY_EXECUTABLE);
+    inst.SetProfileString("CLumoDesklyDlg", "bNoInetConnect", "1");
+    QProcess board;
+    inst.Start(board, inst.Environment("en_US.UTF-8", ""));
+    const QString id = testenv::WaitForWindow("^Lumo Deskly 1.0$");
+    ASSERT_FALSE(id.isEmpty());
+
+    RunTool("xdotool", {"windowmove", "--sync", id, "123", "77"});
+    QRect place;
+    ASSERT_TRUE(WaitUntil([&] { return (place = Geometry(id)).topLeft() == QPoint(123, 77); }));
+
+    // Home → Note page; the page's edit takes what is typed.
+    ASSERT_FALSE(testenv::ClickAndWaitForChange({place.x() + 300, place.y() + 196}, place).isNull());
+    const QImage before = testenv::Screenshot();
+    RunTool("xdotool", {"type", "--delay", "20", "Call Anna"});
+    ASSERT_FALSE(testenv::WaitForChange(before, QRect(place.x() + 257, place.y() + 191, 107, 85)).isNull());
+
+    board.terminate();
+    ASSERT_TRUE(board.waitForFinished(15000));
+    EXPECT_EQ(board.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(board.exitCode(), 0);
+    QSettings profile(QString::fromStdString(inst.ProfilePath()), QSettings::IniFormat);
+    EXPECT_EQ(profile.value("CAmigoloDlg/WndX").toInt(), 123);
+    EXPECT_EQ(profile.value("CAmigoloDlg/WndY").toInt(), 77);
+    const std::string notes = testenv::ReadFile(inst.ProgramFolder() + "LumoDeskly_Notes");
+    EXPECT_NE(notes.find("Call Anna"), std::string::npos) << notes;
+}

@@ -66,15 +66,24 @@ TEST(WindowRegion, RefusesMalformedData) {
     EXPECT_FALSE(skin::RegionFromRgnData(nullptr, 0, region));
 }
 
-TEST(WindowRegion, MissingResourceShowsItsMessageAndKeepsTheRectangle) {
-    MessageBoxRecorder recorder(platform::IDOK);
-    QWidget w;
-    EXPECT_FALSE(skin::ApplyWindowRegion(99999, &w));
-    const auto boxes = recorder.Boxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "failed to find region");
-    EXPECT_EQ(boxes[0].style, platform::MB_OK);
-    EXPECT_TRUE(w.mask().isEmpty());
+TEST(WindowRegion, UnusableResourceShowsItsMessageAndKeepsTheRectangle) {
+    const struct {
+        int id;
+        const char* message;
+    } cases[] = {
+        {99999, "failed to find region"},        // no such resource
+        {99998, "region has an invalid size"},   // an empty one
+    };
+    for (const auto& c : cases) {
+        MessageBoxRecorder recorder(platform::IDOK);
+        QWidget w;
+        EXPECT_FALSE(skin::ApplyWindowRegion(c.id, &w));
+        const auto boxes = recorder.Boxes();
+        ASSERT_EQ(boxes.size(), 1u) << c.id;
+        EXPECT_EQ(boxes[0].text, c.message);
+        EXPECT_EQ(boxes[0].style, platform::MB_OK);
+        EXPECT_TRUE(w.mask().isEmpty());
+    }
 }
 
 TEST(WindowRegion, BoardRegionShapesTheWindow) {

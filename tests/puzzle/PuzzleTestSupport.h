@@ -2,11 +2,11 @@
 // What the puzzle tests share: a game with a recording view, the state notices, the sounds
 // asked for, message boxes, and arranging a board exactly through a saved game.
 #include "app/Settings.h"
-#include "platform/MessageBox.h"
 #include "platform/shell/ShellServices.h"
 #include "platform/shell/fake/FakeSoundPlayer.h"
 #include "puzzle/PuzzleGame.h"
 #include "puzzle/SavedGame.h"
+#include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -32,21 +32,6 @@ public:
 struct Notice {
     bool completed;
     puzzle::CPuzzleGamePoints points;
-};
-
-class MessageRecorder {
-public:
-    MessageRecorder() {
-        previous_ = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
-            boxes.push_back(r);
-            return platform::DefaultMessageBoxResult(r.style);
-        });
-    }
-    ~MessageRecorder() { platform::SetMessageBoxHandler(previous_); }
-    std::vector<platform::MessageBoxRequest> boxes;
-
-private:
-    platform::MessageBoxHandler previous_;
 };
 
 // A game on a recording view with sounds on and recorded.

@@ -204,10 +204,10 @@ TEST_F(SavedGameTest, NewBoardOpensTheSavedGameUnlessToldToIgnoreIt) {
 
     // A damaged saved game gives a message and a fresh board instead.
     testenv::WriteFile(path, bytes.substr(0, 20));
-    puzzletest::MessageRecorder boxes;
+    MessageBoxRecorder boxes;
     game->SetSizeSelection(3);
     game->NewBoard(&view, false, false);
-    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(game->Tiles().size(), 16u);
     EXPECT_EQ(game->CountInPlace(), 16);
 }
@@ -271,11 +271,11 @@ TEST_F(SavedGameTest, DamagedFilesAreRefusedAndTheGameStaysAsItWas) {
         SCOPED_TRACE(c.what);
         const std::string path = Path("bad.puz");
         testenv::WriteFile(path, c.bytes);
-        puzzletest::MessageRecorder boxes;
+        MessageBoxRecorder boxes;
         view.rebuilt = 0;
         EXPECT_FALSE(game->LoadGame(path));
-        ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_NE(boxes.boxes[0].text.find(path), std::string::npos);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_NE(boxes.Boxes()[0].text.find(path), std::string::npos);
         EXPECT_TRUE(Take() == before);
         EXPECT_EQ(game->Dirty(), dirty);
         EXPECT_EQ(view.rebuilt, 0);
@@ -289,10 +289,10 @@ TEST_F(SavedGameTest, DamagedFilesAreRefusedAndTheGameStaysAsItWas) {
 TEST_F(SavedGameTest, MissingFileAndFolderAreReported) {
     Board(4);
     const Snapshot before = Take();
-    puzzletest::MessageRecorder boxes;
+    MessageBoxRecorder boxes;
     EXPECT_FALSE(game->LoadGame(testenv::Root() + "missing.puz"));
     EXPECT_FALSE(game->LoadGame(testenv::Root()));
-    EXPECT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_TRUE(Take() == before);
 }
 
@@ -302,7 +302,7 @@ TEST_F(SavedGameTest, AFailedSaveKeepsTheOldFile) {
     testenv::WriteFile(path, bytes);
     game->Drop(3, CentreOfCell(3));
     ASSERT_TRUE(game->Dirty());
-    puzzletest::MessageRecorder boxes;
+    MessageBoxRecorder boxes;
 
     // Playing time beyond 32 bits cannot be written.
     game->SetElapsed(0x100000000ll);
@@ -316,7 +316,7 @@ TEST_F(SavedGameTest, AFailedSaveKeepsTheOldFile) {
     EXPECT_FALSE(game->SaveGame(path));
     platform::SetAtomicWriteHookForTesting(nullptr);
     EXPECT_EQ(testenv::ReadFile(path), bytes);
-    EXPECT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_TRUE(game->Dirty());
 
     EXPECT_TRUE(game->SaveGame(path));
@@ -334,11 +334,11 @@ TEST_F(SavedGameTest, PicturesNamedByASavedGame) {
         testenv::WriteFile(path, b);
         return path;
     };
-    puzzletest::MessageRecorder boxes;
+    MessageBoxRecorder boxes;
 
     // A picture of another size is resized to 640 × 480; the loaded arrangement stays.
     ASSERT_TRUE(game->LoadGame(withPicture(DESKLY_TEST_PICTURE)));
-    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_EQ(game->Picture().GetWidth(), 640);
     EXPECT_EQ(game->Picture().GetHeight(), 480);
     EXPECT_EQ(game->PicturePath(), DESKLY_TEST_PICTURE);
@@ -352,17 +352,17 @@ TEST_F(SavedGameTest, PicturesNamedByASavedGame) {
         const char* message;
     } cases[] = {{testenv::Root() + "gone.jpg", "does no longer exist"}, {notAPicture, "Failed loading"}};
     for (const Case& c : cases) {
-        boxes.boxes.clear();
+        boxes.Clear();
         ASSERT_TRUE(game->LoadGame(withPicture(c.picture)));
-        ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_NE(boxes.boxes[0].text.find(c.message), std::string::npos);
-        EXPECT_NE(boxes.boxes[0].text.find(c.picture), std::string::npos);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_NE(boxes.Boxes()[0].text.find(c.message), std::string::npos);
+        EXPECT_NE(boxes.Boxes()[0].text.find(c.picture), std::string::npos);
         EXPECT_TRUE(game->PicturePath().empty());
         EXPECT_EQ(game->Picture().GetWidth(), 640);
     }
 
     // LoadPicture on its own puts every tile home.
-    boxes.boxes.clear();
+    boxes.Clear();
     EXPECT_TRUE(game->LoadPicture(DESKLY_TEST_PICTURE));
     EXPECT_EQ(game->CountInPlace(), 4);
 }

@@ -35,6 +35,10 @@ public:
         for (const auto& b : boxes_) texts.push_back(b.text);
         return texts;
     }
+    void Clear() {
+        std::lock_guard lock(mutex_);
+        boxes_.clear();
+    }
     std::size_t Count() const {
         std::lock_guard lock(mutex_);
         return boxes_.size();
