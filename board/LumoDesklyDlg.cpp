@@ -503,12 +503,6 @@ void CLumoDesklyDlg::OnTickerTimer() {
 }
 
 void CLumoDesklyDlg::paintEvent(QPaintEvent* event) {
-    // For start-up measurements: one line on the first paint when asked for.
-    static bool firstPaintReported = false;
-    if (!firstPaintReported) {
-        firstPaintReported = true;
-        if (std::getenv("LUMODESKLY_REPORT_FIRST_PAINT")) std::fprintf(stderr, "first-paint\n");
-    }
     QPainter p(this);
     if (isMinimized()) {
         icon_.paint(&p, rect());

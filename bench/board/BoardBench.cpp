@@ -1,6 +1,8 @@
-// Whole-process measurements of the board beside a minimal Qt window in the same run:
-// the time from start to the first paint, and the processor time used while the news
-// strip scrolls for ten seconds. Run it on a display (or a virtual one).
+// Whole-process measurements of the board beside a minimal Qt window, in one run and from
+// outside the processes: the time from exec to the map of the program's window, resident and
+// private memory three seconds later, and the processor time used over the next ten seconds
+// while the news strip scrolls. Medians of fresh starts, each on a fresh profile, with a
+// session bus of their own. Run it on a display (or a virtual one).
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,12 +10,19 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <memory>
+#include <poll.h>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -24,59 +33,93 @@ namespace {
 struct Program {
     const char* name;
     QString path;
+    bool board;
 };
 
-QProcessEnvironment Isolated(const QTemporaryDir& dir) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* sub : {"config", "data", "cache", "runtime"}) QDir(dir.path()).mkpath(sub);
-    QFile::setPermissions(dir.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
-    env.insert("XDG_DATA_HOME", dir.path() + "/data");
-    env.insert("XDG_CACHE_HOME", dir.path() + "/cache");
-    env.insert("XDG_RUNTIME_DIR", dir.path() + "/runtime");
-    env.insert("LUMODESKLY_REPORT_FIRST_PAINT", "1");
-    return env;
-}
+struct Run {
+    double mapMs = -1;
+    double rssMiB = 0;
+    double anonMiB = 0;
+    double cpuPercent = 0;
+};
 
-// A copy of the program in its own folder with an isolated profile; the process is set up to run it.
-QString Install(const Program& program, const QString& contentServer, const QTemporaryDir& dir, QProcess& p) {
-    QDir(dir.path()).mkpath("program");
-    QString exe = dir.path() + "/program/" + QFileInfo(program.path).fileName();
-    QFile::copy(program.path, exe);
-    if (!contentServer.isEmpty()) {
-        QSettings s(dir.path() + "/config/Nerovia/LumoDeskly.conf", QSettings::IniFormat);
-        s.setValue("CLumoDesklyDlg/strContentServer", contentServer);
+// Watches the root window for maps of top-level windows.
+class MapWatch {
+public:
+    MapWatch() {
+        c_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(c_)) return;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
+        auto reply = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, 11, "_NET_WM_PID"), nullptr);
+        if (reply) pidAtom_ = reply->atom;
+        free(reply);
+        xcb_flush(c_);
+        ok_ = true;
     }
-    p.setProcessEnvironment(Isolated(dir));
-    return exe;
-}
+    ~MapWatch() {
+        if (c_) xcb_disconnect(c_);
+    }
+    bool Ok() const { return ok_; }
 
-// Milliseconds from start until the program reports its first paint.
-double StartupMs(const Program& program, const QString& contentServer) {
-    QTemporaryDir dir;
-    QProcess p;
-    QString exe = Install(program, contentServer, dir, p);
-    QElapsedTimer t;
-    t.start();
-    p.setReadChannel(QProcess::StandardError);
-    p.start(exe, {});
-    double ms = -1;
-    while (t.elapsed() < 20000 && p.state() != QProcess::NotRunning) {
-        p.waitForReadyRead(100);
-        if (p.readAllStandardError().contains("first-paint")) {
-            ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
-            break;
+    void Drain() {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) free(e);
+    }
+
+    // Waits until a window of the process pid is mapped; false at the deadline.
+    bool WaitForMap(qint64 pid, const QElapsedTimer& clock, qint64 deadlineMs) {
+        while (clock.elapsed() < deadlineMs) {
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+                bool mine = false;
+                if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY)
+                    mine = Holds(reinterpret_cast<xcb_map_notify_event_t*>(e)->window, pid, 3);
+                free(e);
+                if (mine) return true;
+            }
+            pollfd fd{xcb_get_file_descriptor(c_), POLLIN, 0};
+            poll(&fd, 1, 5);
         }
+        return false;
     }
-    p.terminate();
-    p.waitForFinished(10000);
-    return ms;
-}
+
+private:
+    // The window or one inside it (a window manager's frame) belongs to the process.
+    bool Holds(xcb_window_t window, qint64 pid, int depth) {
+        if (PidOf(window) == pid) return true;
+        if (depth == 0) return false;
+        auto tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, window), nullptr);
+        bool found = false;
+        if (tree) {
+            const xcb_window_t* children = xcb_query_tree_children(tree);
+            for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i)
+                found = Holds(children[i], pid, depth - 1);
+        }
+        free(tree);
+        return found;
+    }
+
+    qint64 PidOf(xcb_window_t window) {
+        auto reply = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, window, pidAtom_, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        qint64 pid = -1;
+        if (reply && xcb_get_property_value_length(reply) == 4)
+            pid = *static_cast<uint32_t*>(xcb_get_property_value(reply));
+        free(reply);
+        return pid;
+    }
+
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t root_ = 0;
+    xcb_atom_t pidAtom_ = 0;
+    bool ok_ = false;
+};
 
 double CpuSeconds(qint64 pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
     std::getline(in, line);
+    if (line.empty()) return 0;
     std::istringstream fields(line.substr(line.rfind(')') + 2));
     std::string f;
     unsigned long long utime = 0, stime = 0;
@@ -87,20 +130,63 @@ double CpuSeconds(qint64 pid) {
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// Processor seconds used over ten seconds of scrolling, after three seconds to settle.
-double ScrollingCpu(const Program& program, const QString& contentServer) {
+// A field of /proc/<pid>/status in MiB.
+double StatusMiB(qint64 pid, const char* field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + std::strlen(field) + 1) / 1024.0;
+    }
+    return 0;
+}
+
+// One fresh start: a copy of the program, its own profile and runtime folders, its own session bus.
+Run Measure(const Program& program, const QString& contentServer, MapWatch& watch) {
     QTemporaryDir dir;
+    for (const char* sub : {"config", "data", "cache", "runtime", "program"}) QDir(dir.path()).mkpath(sub);
+    QFile::setPermissions(dir.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString exe = dir.path() + "/program/" + QFileInfo(program.path).fileName();
+    QFile::copy(program.path, exe);
+    if (program.board && !contentServer.isEmpty()) {
+        QSettings s(dir.path() + "/config/Nerovia/LumoDeskly.conf", QSettings::IniFormat);
+        s.setValue("CLumoDesklyDlg/strContentServer", contentServer);
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+    env.insert("XDG_DATA_HOME", dir.path() + "/data");
+    env.insert("XDG_CACHE_HOME", dir.path() + "/cache");
+    env.insert("XDG_RUNTIME_DIR", dir.path() + "/runtime");
+
+    QProcess bus;
+    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1", "--address=unix:dir=" + dir.path() + "/runtime"});
+    if (bus.waitForReadyRead(5000)) env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(bus.readLine()).trimmed());
+
+    Run run;
     QProcess p;
-    QString exe = Install(program, contentServer, dir, p);
+    p.setProcessEnvironment(env);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    watch.Drain();
+    QElapsedTimer clock;
+    clock.start();
     p.start(exe, {});
-    p.waitForStarted();
-    QThread::sleep(3);
-    double before = CpuSeconds(p.processId());
-    QThread::sleep(10);
-    double used = CpuSeconds(p.processId()) - before;
+    if (p.waitForStarted(10000) && watch.WaitForMap(p.processId(), clock, 20000)) {
+        run.mapMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        QThread::sleep(3);
+        run.rssMiB = StatusMiB(p.processId(), "VmRSS:");
+        run.anonMiB = StatusMiB(p.processId(), "RssAnon:");
+        const double before = CpuSeconds(p.processId());
+        QElapsedTimer span;
+        span.start();
+        QThread::sleep(10);
+        run.cpuPercent = 100.0 * (CpuSeconds(p.processId()) - before) / (static_cast<double>(span.nsecsElapsed()) / 1e9);
+    }
     p.terminate();
-    p.waitForFinished(10000);
-    return used;
+    if (!p.waitForFinished(10000)) p.kill();
+    p.waitForFinished(5000);
+    bus.terminate();
+    bus.waitForFinished(5000);
+    return run;
 }
 
 double Median(std::vector<double> v) {
@@ -112,30 +198,51 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QString dir = QCoreApplication::applicationDirPath();
-    Program board{"LumoDeskly", QString(DESKLY_EXECUTABLE)};
-    Program peer{"minimal Qt window", dir + "/minimal_board_peer"};
+    MapWatch watch;
+    if (!watch.Ok()) {
+        std::fprintf(stderr, "board_bench needs an X display\n");
+        return 2;
+    }
+    const QString dir = QCoreApplication::applicationDirPath();
+    const Program board{"board", QString(DESKLY_EXECUTABLE), true};
+    const Program peer{"minimal window", dir + "/minimal_board_peer", false};
 
     QProcess server;
     server.start(DESKLY_CONTENT_SERVER, {"--port", "0", "--content", DESKLY_CONTENT_FOLDER});
     server.waitForReadyRead(5000);
-    QString address = QString::fromUtf8(server.readLine()).trimmed();
+    const QString address = QString::fromUtf8(server.readLine()).trimmed();
 
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    std::vector<double> boardStart, peerStart;
+    std::vector<Run> boardRuns, peerRuns;
+    Measure(board, address, watch);  // warm-up: the file cache and fonts
+    Measure(peer, {}, watch);
     for (int i = 0; i < runs; ++i) {
-        boardStart.push_back(StartupMs(board, address));
-        peerStart.push_back(StartupMs(peer, {}));
+        boardRuns.push_back(Measure(board, address, watch));
+        peerRuns.push_back(Measure(peer, {}, watch));
     }
-    double boardCpu = ScrollingCpu(board, address);
-    double peerCpu = ScrollingCpu(peer, {});
     server.terminate();
     server.waitForFinished(5000);
 
-    double bs = Median(boardStart), ps = Median(peerStart);
-    std::printf("start-up to first paint (median of %d): board %.1f ms, peer %.1f ms, ratio %.2f\n", runs, bs, ps,
-                ps > 0 ? bs / ps : 0.0);
-    std::printf("processor time over 10 s of scrolling: board %.3f s, peer %.3f s, ratio %.2f\n", boardCpu, peerCpu,
-                peerCpu > 0 ? boardCpu / peerCpu : 0.0);
+    struct Row {
+        const char* what;
+        double Run::*field;
+        const char* unit;
+        double goal;
+    } rows[] = {{"exec -> window mapped", &Run::mapMs, "ms", 1.3},
+                {"resident memory 3 s later", &Run::rssMiB, "MiB", 1.3},
+                {"private memory (RssAnon)", &Run::anonMiB, "MiB", 1.5},
+                {"processor over 10 s, strip scrolling", &Run::cpuPercent, "%", 1.1}};
+    std::printf("medians of %d fresh starts\n%-38s %12s %16s %7s %6s\n", runs, "", "board", "minimal window", "ratio",
+                "goal");
+    for (const Row& r : rows) {
+        std::vector<double> b, m;
+        for (const Run& x : boardRuns) b.push_back(x.*r.field);
+        for (const Run& x : peerRuns) m.push_back(x.*r.field);
+        const double mb = Median(b), mm = Median(m);
+        std::printf("%-38s %8.2f %-3s %12.2f %-3s %7.2f %6.1f\n", r.what, mb, r.unit, mm, r.unit, mm > 0 ? mb / mm : 0.0,
+                    r.goal);
+    }
+    for (const Run& x : boardRuns)
+        if (x.mapMs < 0) std::printf("note: a start of the board never mapped its window\n");
     return 0;
 }

@@ -1,17 +1,16 @@
-// The peer for the board's start-up and idle-cost measurements: one frameless 517 x 407
-// window that repaints a 351 x 13 strip every 60 ms, and nothing else.
+// The peer for the board's start-up and idle-cost measurements: one frameless, top-most
+// 517 x 407 window that repaints a 351 x 13 strip every 60 ms, and nothing else.
 #include <QApplication>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
-#include <cstdio>
 
 namespace {
 
 class Window : public QWidget {
 public:
     Window() {
-        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         setFixedSize(517, 407);
         connect(&timer_, &QTimer::timeout, this, [this] {
             --x_;
@@ -27,17 +26,11 @@ protected:
         p.fillRect(rect(), QColor(48, 127, 72));
         p.setPen(Qt::white);
         p.drawText(QRect(44 + x_, 362, 600, 13), Qt::AlignLeft | Qt::AlignVCenter, "Headline one  +++  Headline two  +++");
-        if (!reported_) {
-            reported_ = true;
-            std::fprintf(stderr, "first-paint\n");
-            std::fflush(stderr);
-        }
     }
 
 private:
     QTimer timer_;
     int x_ = 351;
-    bool reported_ = false;
 };
 
 }  // namespace
