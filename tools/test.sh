@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, and runs every test:
 # unit and widget tests, end-to-end tests against the real executable under a virtual
-# X display, and the parser and decoder tests again under AddressSanitizer/UBSan.
+# X display, and the parser and decoder tests and the board and skin widget tests
+# (offscreen) again under AddressSanitizer/UBSan.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
