@@ -76,11 +76,12 @@ TEST_F(LinkFixture, OtherSchemesAreRefusedAndNothingRuns) {
 }
 
 TEST_F(LinkFixture, AddressesWithoutSchemeAreTakenFromTheContentServer) {
+    // The built-in server; the shell is a fake, so nothing leaves the machine.
+    settings::Write(settings::kContentServer, settings::kContentServer.defaultValue);
     Open("/news/item1.htm");
     Open("horoscope/today.htm");
     settings::Write(settings::kContentServer, "https://mirror.lumo-deskly.example/base/");
     Open("item2.htm");
-    settings::Write(settings::kContentServer, settings::kContentServer.defaultValue);
     EXPECT_EQ(shell->opened, (std::vector<std::string>{"http://content.lumo-deskly.example/news/item1.htm",
                                                        "http://content.lumo-deskly.example/horoscope/today.htm",
                                                        "https://mirror.lumo-deskly.example/base/item2.htm"}));

@@ -17,6 +17,7 @@ std::string g_root;
 std::string g_testRoot;
 int g_counter = 0;
 int g_tests = 0;
+const QString kNoServer = QStringLiteral("http://127.0.0.1:9");
 
 // Points the user's folders and the program's folder at `base`, creating them.
 void UseFolders(const std::string& base) {
@@ -35,6 +36,10 @@ void UseFolders(const std::string& base) {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
     platform::OverrideModuleFolder(base + "program");
     g_testRoot = base;
+    // Tests never reach beyond loopback: nothing listens on this port, so a test that does
+    // not point the program at a server of its own fails its transfers at once.
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Nerovia", "LumoDeskly")
+        .setValue("CLumoDesklyDlg/strContentServer", kNoServer);
 }
 }  // namespace
 
