@@ -69,6 +69,7 @@ TEST(BoardTeardown, ATransferCompletingWhileTheBoardGoesEndsBeforeItsFeedIsFreed
     server.Server().Get(online::kHoroscopePath,
                         [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
     server.Start();
+    const std::string previousServer = settings::Read(settings::kContentServer);
     settings::Write(settings::kContentServer, server.Url(""));
     settings::Write(settings::kNoInetConnect, 1);  // only the ticker transfers
 
@@ -91,6 +92,6 @@ TEST(BoardTeardown, ATransferCompletingWhileTheBoardGoesEndsBeforeItsFeedIsFreed
     board->done(QDialog::Accepted);
     delete board;
     EXPECT_TRUE(gate->returned) << "the board was freed while its transfer was still completing";
-    settings::Write(settings::kContentServer, std::string(settings::kContentServer.defaultValue));
+    settings::Write(settings::kContentServer, previousServer);
     settings::Write(settings::kNoInetConnect, 0);
 }
