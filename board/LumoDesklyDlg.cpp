@@ -37,6 +37,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -285,20 +286,28 @@ bool CLumoDesklyDlg::OnInitDialog() {
     sound_ = settings::Read(settings::kSound, sound_ ? 1 : 0) != 0;
     noInternet_ = settings::Read(settings::kNoInetConnect, noInternet_ ? 1 : 0) != 0;
 
-    online::ConfigureDownloader(*tickerDownloader_);
-    puzzlePictures_->Configure();
-    puzzlePictures_->QueueDefaultPictures();
     ReapplyRegion();
-    // The icon shows only while the board is hidden: it is created hidden.
-    tray_.Create(GetSafeHwnd(), WM_TRAY_NOTIFY, kAppTitle, icon_, 100, true);
     notes_.LoadOrStartEmpty();
     birthdays_.LoadOrStartEmpty();
     OpenEntryWindows();
+    // The transfers, the tray and the timers wait for the board to be on the screen; a board
+    // that is never painted starts them a moment later.
+    afterFirstPaintPending_ = true;
+    QTimer::singleShot(2000, this, [this] { StartAfterFirstPaint(); });
+    return true;
+}
 
+void CLumoDesklyDlg::StartAfterFirstPaint() {
+    if (!afterFirstPaintPending_) return;
+    afterFirstPaintPending_ = false;
+    online::ConfigureDownloader(*tickerDownloader_);
+    puzzlePictures_->Configure();
+    puzzlePictures_->QueueDefaultPictures();
+    // The icon shows only while the board is hidden: it is created hidden.
+    tray_.Create(GetSafeHwnd(), WM_TRAY_NOTIFY, kAppTitle, icon_, 100, true);
     SetTimer(TIMER_PICTURES, 10000);
     SetTimer(TIMER_FEEDS, 0);
     SetTimer(TIMER_REMINDERS, 1000);
-    return true;
 }
 
 void CLumoDesklyDlg::OpenEntryWindows() {
@@ -338,6 +347,7 @@ void CLumoDesklyDlg::ShowFromTrayIfHidden() {
 }
 
 void CLumoDesklyDlg::ToggleTray() {
+    StartAfterFirstPaint();
     if (BoardShown()) {
         tray_.ShowTrayIcon();
         tray_.HideToTray(this);
@@ -503,6 +513,8 @@ void CLumoDesklyDlg::OnTickerTimer() {
 }
 
 void CLumoDesklyDlg::paintEvent(QPaintEvent* event) {
+    if (afterFirstPaintPending_)
+        QMetaObject::invokeMethod(this, &CLumoDesklyDlg::StartAfterFirstPaint, Qt::QueuedConnection);
     QPainter p(this);
     if (isMinimized()) {
         icon_.paint(&p, rect());

@@ -127,6 +127,9 @@ protected:
 
 private:
     void CreateControls();
+    // What the first paint does not need: started right after it (or on first need).
+    void StartAfterFirstPaint();
+    bool afterFirstPaintPending_ = false;
     void ShowFromTrayIfHidden();
     void ToggleTray();
     void OpenLink(const std::string& address);

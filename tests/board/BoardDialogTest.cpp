@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTextEdit>
+#include <QThread>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 using namespace board;
@@ -29,6 +31,14 @@ public:
         Create();
     }
     ~OpenBoard() override { done(QDialog::Accepted); }
+    // Runs the loop until the board has painted and started what waits for its first paint.
+    bool Started() {
+        for (int i = 0; i < 1000 && TimerElapse(TIMER_REMINDERS) < 0; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(5);
+        }
+        return TimerElapse(TIMER_REMINDERS) >= 0;
+    }
 };
 
 }  // namespace
@@ -70,8 +80,20 @@ TEST(BoardDialog, TopMostToggleIsWrittenEachTime) {
     platform::WriteProfileInt("CAmigoloDlg", "TopMost", 1);
 }
 
+TEST(BoardDialog, TransfersAndTimersWaitForTheFirstPaint) {
+    OpenBoard board;
+    // Only the news strip runs before the board is on the screen.
+    EXPECT_EQ(board.TimerElapse(TIMER_TICKER), 60);
+    for (unsigned id : {TIMER_PICTURES, TIMER_FEEDS, TIMER_REMINDERS}) EXPECT_EQ(board.TimerElapse(id), -1) << id;
+    board.repaint();
+    ASSERT_TRUE(board.Started());
+    EXPECT_EQ(board.TimerElapse(TIMER_PICTURES), 10000);
+    EXPECT_NE(board.TimerElapse(TIMER_FEEDS), -1);
+}
+
 TEST(BoardDialog, StartTimersAndTheReminderTimerReArmsToTheNextMinute) {
     OpenBoard board;
+    ASSERT_TRUE(board.Started());
     EXPECT_EQ(board.TimerElapse(TIMER_TICKER), 60);
     EXPECT_EQ(board.TimerElapse(TIMER_PICTURES), 10000);
     EXPECT_EQ(board.TimerElapse(TIMER_REMINDERS), 1000);
@@ -96,6 +118,7 @@ TEST(BoardDialog, ThePictureTimerRunsThePuzzlePictureCheckAndReArmsForADay) {
     // Nothing listens on port 1 of loopback: the due download starts and fails at once.
     platform::WriteProfileString("CLumoDesklyDlg", "strContentServer", "http://127.0.0.1:1");
     OpenBoard board;
+    ASSERT_TRUE(board.Started());
     board.PuzzlePictures().Downloader().SetConnectRetries(0, std::chrono::milliseconds(0));
     board.Dispatch(platform::WM_TIMER, TIMER_PICTURES, 0);
     EXPECT_EQ(board.TimerElapse(TIMER_PICTURES), 86400000);
