@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 
 namespace platform {
@@ -14,13 +13,6 @@ std::mutex g_mutex;
 MessageBoxHandler g_handler;
 std::string g_caption;
 
-// For automation: every box's caption and text are appended to this file as well.
-void Journal(const MessageBoxRequest& r) {
-    const char* path = std::getenv("LUMODESKLY_MESSAGE_LOG");
-    if (!path || !*path) return;
-    std::ofstream out(path, std::ios::app | std::ios::binary);
-    out << r.caption << '\t' << r.text << '\n';
-}
 
 }  // namespace
 
@@ -41,7 +33,6 @@ int DefaultMessageBoxResult(UINT style) {
 
 int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT style) {
     MessageBoxRequest request{owner, text, caption, style};
-    Journal(request);
     MessageBoxHandler handler;
     {
         std::lock_guard lock(g_mutex);

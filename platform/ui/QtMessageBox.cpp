@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
-#include <QTimer>
 #include <cstdlib>
 
 namespace platform {
@@ -43,9 +42,6 @@ int Show(const MessageBoxRequest& r) {
     if (MessageTarget* owner = FromHandle(r.owner); owner && owner->TargetWidget())
         box.setParent(owner->TargetWidget(), Qt::Dialog);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    // For unattended runs: close the box by itself after the given number of milliseconds.
-    if (const char* ms = std::getenv("LUMODESKLY_MESSAGE_AUTOCLOSE_MS"); ms && *ms)
-        QTimer::singleShot(std::atoi(ms), &box, [&box] { box.done(QMessageBox::Escape); });
     int result = box.exec();
     switch (result) {
         case QMessageBox::Ok: return IDOK;

@@ -1,6 +1,8 @@
 // The real executable as processes: single instance, the launch counter, crash recovery.
+#include "tests/support/Desktop.h"
 #include "tests/support/Installation.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/Wait.h"
 
 #include <QFile>
 #include <QProcess>
@@ -16,12 +18,13 @@ namespace {
 namespace fs = std::filesystem;
 using testenv::Installation;
 
-// A second start that must be refused: its boxes are journaled and close by themselves.
-void StartRefused(const Installation& inst, QProcess& second, const char* lang) {
-    QProcessEnvironment env = inst.Environment(lang);
-    env.insert("LUMODESKLY_MESSAGE_LOG", QString::fromStdString(inst.Path("second.log")));
-    env.insert("LUMODESKLY_MESSAGE_AUTOCLOSE_MS", "300");
-    inst.Start(second, env);
+// A second start that must be refused: on the display it shows one box with the given
+// caption, which the user closes with Enter; then it ends.
+void StartRefused(const Installation& inst, QProcess& second, const char* lang, const char* caption) {
+    inst.Start(second, inst.Environment(lang, ""));
+    const QString box = testenv::WaitForProcessWindow(second.processId(), caption);
+    ASSERT_FALSE(box.isEmpty()) << "no box captioned " << caption;
+    testenv::RunTool("xdotool", {"windowactivate", "--sync", box, "key", "Return"});
     ASSERT_TRUE(second.waitForFinished(15000));
 }
 
@@ -42,9 +45,8 @@ TEST(Process, SecondStartShowsOnlyTheAlreadyRunningMessageInGerman) {
     auto profileTime = fs::last_write_time(inst.ProfilePath());
 
     QProcess second;
-    StartRefused(inst, second, "de_DE.UTF-8");
+    StartRefused(inst, second, "de_DE.UTF-8", "Warnung");
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_EQ(testenv::ReadFile(inst.Path("second.log")), "Warnung\tLumo Deskly 1.0 wird bereits ausgef\xFChrt\n");
     // The refused start wrote nothing to the profile.
     EXPECT_EQ(inst.LaunchCount(), 1);
     EXPECT_EQ(fs::last_write_time(inst.ProfilePath()), profileTime);
@@ -59,8 +61,8 @@ TEST(Process, EnglishUserGetsTheEnglishMessage) {
     inst.Start(first, inst.Environment());
     ASSERT_TRUE(inst.WaitForLaunchCount(1));
     QProcess second;
-    StartRefused(inst, second, "fr_FR.UTF-8");
-    EXPECT_EQ(testenv::ReadFile(inst.Path("second.log")), "Warning\tLumo Deskly 1.0 already running on this machine.\n");
+    StartRefused(inst, second, "fr_FR.UTF-8", "Warning");
+    EXPECT_EQ(second.exitCode(), 0);
     Terminate(first);
 }
 
@@ -78,12 +80,12 @@ TEST(Process, LaunchCounterCountsSuccessfulStartsAndACrashBlocksNothing) {
     ASSERT_TRUE(crashed.waitForFinished(10000));
 
     QProcess next;
-    QProcessEnvironment env = inst.Environment();
-    env.insert("LUMODESKLY_MESSAGE_LOG", QString::fromStdString(inst.Path("next.log")));
-    inst.Start(next, env);
+    inst.Start(next, inst.Environment("en_US.UTF-8", ""));
     ASSERT_TRUE(inst.WaitForLaunchCount(3));
     EXPECT_EQ(next.state(), QProcess::Running);
-    EXPECT_FALSE(fs::exists(inst.Path("next.log")));  // no message: it runs normally
+    // The board comes up and no refusal is shown: the lock died with the killed process.
+    ASSERT_FALSE(testenv::WaitForProcessWindow(next.processId(), "Lumo Deskly 1.0").isEmpty());
+    for (const QString& id : testenv::ProcessWindows(next.processId())) EXPECT_NE(testenv::WindowName(id), "Warning");
     Terminate(next);
     EXPECT_EQ(inst.LaunchCount(), 3);
 }
@@ -97,13 +99,16 @@ TEST(Process, SigtermWhileAStartUpMessageIsOpenEndsTheProgramWithEverythingSaved
         "<DATABASE><ENTRY _id_=\"4\" date=\"1/2/2003\" text=\"keep me\" wndX=\"7\" wndY=\"9\"/></DATABASE>";
     testenv::WriteFile(inst.ProgramFolder() + "LumoDeskly_Notes", notes);
     testenv::WriteFile(inst.ProgramFolder() + "LumoDeskly_Timer", "<DATABASE><ENTRY _id_=");
-    QProcessEnvironment env = inst.Environment();
-    const std::string log = inst.Path("messages.log");
-    env.insert("LUMODESKLY_MESSAGE_LOG", QString::fromStdString(log));
     QProcess run;
-    inst.Start(run, env);
-    ASSERT_TRUE(testenv::WaitForFile(log, 30));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the box is up
+    inst.Start(run, inst.Environment("en_US.UTF-8", ""));
+    // The box is on the screen, its loop running: a window under the program's title that
+    // is not the 517 x 407 board.
+    ASSERT_TRUE(testenv::WaitUntil([&] {
+        for (const QString& id : testenv::ProcessWindows(run.processId()))
+            if (testenv::WindowName(id) == "Lumo Deskly 1.0" && testenv::WindowGeometry(id).size() != QSize(517, 407))
+                return true;
+        return false;
+    }, 30000));
     ASSERT_EQ(run.state(), QProcess::Running);
     Terminate(run);
     EXPECT_NE(testenv::ReadFile(inst.ProfilePath()).find("WndX="), std::string::npos) << "the shutdown did not run";
@@ -129,7 +134,6 @@ TEST(Process, VersionAndHelpPrintAndEndWithoutADisplayBesideARunningInstance) {
         QProcessEnvironment env = inst.Environment("en_US.UTF-8", "xcb");
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
-        env.insert("LUMODESKLY_MESSAGE_LOG", QString::fromStdString(inst.Path("answer.log")));
         QProcess answer;
         answer.setArguments({c.argument, "--ignored-argument"});
         inst.Start(answer, env);
@@ -138,8 +142,7 @@ TEST(Process, VersionAndHelpPrintAndEndWithoutADisplayBesideARunningInstance) {
         EXPECT_EQ(answer.exitCode(), 0) << answer.readAllStandardError().toStdString();
         const std::string out = answer.readAllStandardOutput().toStdString();
         EXPECT_EQ(out.rfind(c.start, 0), 0u) << out;
-        // Neither the lock's refusal nor a launch: no message, no count.
-        EXPECT_FALSE(fs::exists(inst.Path("answer.log"))) << c.argument;
+        // Neither the lock's refusal (a box needs the display it does not have) nor a launch.
         EXPECT_EQ(inst.LaunchCount(), 1);
     }
     EXPECT_EQ(first.state(), QProcess::Running);

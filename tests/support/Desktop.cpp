@@ -42,6 +42,28 @@ QRect WindowGeometry(const QString& id) {
     return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
 }
 
+QString WindowName(const QString& id) { return RunTool("xdotool", {"getwindowname", id}).trimmed(); }
+
+QStringList ProcessWindows(qint64 pid) {
+    QStringList ids;
+    for (const QString& line :
+         RunTool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid), "--name", ".*"}).split('\n'))
+        if (!line.trimmed().isEmpty()) ids << line.trimmed();
+    return ids;
+}
+
+QString WaitForProcessWindow(qint64 pid, const QString& name, int timeoutMs) {
+    QString found;
+    WaitUntil(
+        [&] {
+            for (const QString& id : ProcessWindows(pid))
+                if (WindowName(id) == name) found = id;
+            return !found.isEmpty();
+        },
+        timeoutMs);
+    return found;
+}
+
 QImage Screenshot() {
     QProcess p;
     p.start("import", {"-window", "root", "png:-"});

@@ -20,6 +20,11 @@ bool WindowVisible(const QString& namePattern);
 // Waits until a window with that name is mapped; its id, or empty.
 QString WaitForWindow(const QString& namePattern, int timeoutMs = 15000);
 QRect WindowGeometry(const QString& id);
+QString WindowName(const QString& id);
+// The visible windows of one process.
+QStringList ProcessWindows(qint64 pid);
+// Waits until the process shows a window with exactly this name; its id, or empty.
+QString WaitForProcessWindow(qint64 pid, const QString& name, int timeoutMs = 15000);
 
 QImage Screenshot();
 // True when every pixel of the picture has one colour (nothing drawn there yet).

@@ -51,7 +51,6 @@ void Isolate() {
     ::unsetenv("LC_ALL");
     ::unsetenv("LC_MESSAGES");
     ::setenv("LANG", "C.UTF-8", 1);
-    ::unsetenv("LUMODESKLY_MESSAGE_LOG");
     platform::OverrideApplicationName("LumoDeskly");
     UseFolders(g_root);
 }
