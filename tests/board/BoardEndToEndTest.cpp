@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -158,6 +159,52 @@ TEST(BoardEndToEnd, MenuMinimisesToTheTrayAndExitStoresThePlace) {
 
     trayer.terminate();
     trayer.waitForFinished(5000);
+}
+
+// A StatusNotifierItem tray (the kind KDE Plasma, GNOME's AppIndicator extension and most
+// current panels are) on a private session bus: such a host reports a click on the icon as
+// one activation, never a double click, and that one click brings the board back.
+TEST(BoardEndToEnd, OnAStatusNotifierTrayOneClickOnTheIconBringsTheBoardBack) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    for (const char* tool : {"dbus-daemon", "gtk-sni-tray-standalone"})
+        if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << "needs " << tool;
+    QProcess bus;
+    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    ASSERT_TRUE(bus.waitForStarted(5000));
+    ASSERT_TRUE(bus.waitForReadyRead(5000));
+    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+    ASSERT_FALSE(address.isEmpty());
+    QProcessEnvironment busEnv = QProcessEnvironment::systemEnvironment();
+    busEnv.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    // The bar starts its own watcher; its icons line up from the top left corner.
+    QProcess tray;
+    tray.setProcessEnvironment(busEnv);
+    tray.start("gtk-sni-tray-standalone", {"--top", "--beginning", "--watcher", "--size", "30"});
+    ASSERT_TRUE(tray.waitForStarted(5000));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+
+    testenv::Installation inst(DESKLY_EXECUTABLE);
+    inst.SetProfileString("CLumoDesklyDlg", "bNoInetConnect", "1");
+    QProcess board;
+    QProcessEnvironment env = inst.Environment("en_US.UTF-8", "");
+    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    inst.Start(board, env);
+    const QString id = testenv::WaitForWindow("^Lumo Deskly 1.0$");
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_TRUE(ChooseFromMenu(Geometry(id), "m", [] { return !WindowVisible("^Lumo Deskly 1.0$"); }));
+    // The icon shows in the bar; one click on it.
+    const QRect icon(0, 0, 30, 30);
+    ASSERT_TRUE(WaitUntil([&] { return !testenv::Flat(testenv::Screenshot().copy(icon)); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    RunTool("xdotool", {"mousemove", QString::number(icon.center().x()), QString::number(icon.center().y()), "click", "1"});
+    EXPECT_TRUE(WaitUntil([] { return WindowVisible("^Lumo Deskly 1.0$"); }));
+
+    board.terminate();
+    board.waitForFinished(15000);
+    tray.terminate();
+    tray.waitForFinished(5000);
+    bus.terminate();
+    bus.waitForFinished(5000);
 }
 
 // The end of the session while the user is writing a note on a board they have moved:
