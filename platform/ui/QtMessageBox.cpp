@@ -58,6 +58,8 @@ void InstallQtMessageBoxHandler() {
     SetMessageBoxHandler([](const MessageBoxRequest& r) {
         if (!qApp) return DefaultMessageBoxResult(r.style);
         if (QThread::currentThread() == qApp->thread()) return Show(r);
+        // Ending: the user-interface thread may be joining this very worker.
+        if (SessionEnding()) return DefaultMessageBoxResult(r.style);
         int result = IDOK;
         QMetaObject::invokeMethod(qApp, [&] { result = Show(r); }, Qt::BlockingQueuedConnection);
         return result;
