@@ -40,7 +40,23 @@ void CTicker::FitFont() {
     for (TickerEntry& e : entries_) e.width = -1;  // measured again in the new size
 }
 
-void CTicker::Step() { --position_; }
+void CTicker::Step() {
+    --position_;
+    Wrap();
+}
+
+void CTicker::Wrap() {
+    // A label that has left the strip on the left comes round again at the end.
+    for (std::size_t turns = 0; turns < entries_.size(); ++turns) {
+        TickerEntry& front = entries_.front();
+        if (front.width < 0) Measure(front);
+        if (front.width + position_ >= 0) return;
+        position_ += front.width;
+        TickerEntry passed = std::move(front);
+        entries_.pop_front();
+        entries_.push_back(std::move(passed));
+    }
+}
 
 void CTicker::ClearEntries() { entries_.clear(); }
 
@@ -109,12 +125,11 @@ void CTicker::Layout(QPainter* p) {
             }
         }
         x += e.width;
+        // Labels past the right edge are neither laid out nor drawn: a long feed costs what
+        // the strip shows.
+        if (x >= area_.width()) break;
     }
-    // A label that has left the strip on the left comes round again at the end.
-    if (!entries_.empty() && entries_.front().width + position_ < 0) {
-        position_ += entries_.front().width;
-        std::rotate(entries_.begin(), entries_.begin() + 1, entries_.end());
-    }
+    Wrap();
 }
 
 void CTicker::Paint(QPainter* painter) {

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,8 @@ public:
     CTicker();
 
     void SetArea(const QRect& area);
-    // One pixel to the left; the board then repaints the area, which lays the labels out.
+    // One pixel to the left; a label that has left the strip comes round at the end at once,
+    // so the position stays bounded even while nothing is painted.
     void Step();
     // Paints the strip; with a null painter only the layout runs.
     void Paint(QPainter* painter);
@@ -56,7 +58,7 @@ public:
     const QRect& Area() const { return area_; }
     int ScrollPosition() const { return position_; }
     void SetScrollPosition(int x) { position_ = x; }
-    const std::vector<TickerEntry>& Entries() const { return entries_; }
+    const std::deque<TickerEntry>& Entries() const { return entries_; }
 
     // The label as the strip draws it: the headline with one ampersand for each "&&".
     static std::string Label(const TickerEntry& e) { return Undouble(e.headline) + "  +++  "; }
@@ -72,11 +74,12 @@ public:
 private:
     void Layout(QPainter* painter);
     void Measure(TickerEntry& e) const;
+    void Wrap();
     void FitFont();
 
     QRect area_{44, 362, 351, 13};
     int position_ = 351;
-    std::vector<TickerEntry> entries_;
+    std::deque<TickerEntry> entries_;  // rotates in constant time
     Mode mode_ = Scrolling;
     std::string message_;
     std::string activeLink_;

@@ -96,3 +96,24 @@ TEST(BoardMouse, ADoubleClickOpensTheBrandPageOnceAndNeverDrags) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(opened, expected);
 }
+
+// A click on the strip of a very long feed opens the label at the two-thirds mark.
+TEST(BoardMouse, AClickOnAVeryLongFeedOpensTheActiveHeadline) {
+    FakeShell fake;
+    OpenBoard board;
+    for (int i = 0; i < 30000; ++i)
+        board.Ticker().AddEntry("Headline " + std::to_string(i), "", "https://news.example/" + std::to_string(i), "");
+    board.Ticker().SetMode(CTicker::Scrolling);
+    const int first = [&] {
+        board.Ticker().Paint(nullptr);
+        return board.Ticker().Entries().front().width;
+    }();
+    board.Ticker().SetScrollPosition(-first);
+    board.Ticker().Step();  // round to the end: "Headline 1" leads
+    board.Ticker().SetScrollPosition(200);
+    board.Ticker().Paint(nullptr);
+    ASSERT_EQ(board.Ticker().ActiveLink(), "https://news.example/1");
+    board.Press(kTicker);
+    board.Release(kTicker);
+    EXPECT_EQ(fake.OpenedAfter(1), std::vector<std::string>{"https://news.example/1"});
+}

@@ -205,3 +205,60 @@ TEST(Ticker, TextFitsTheStripAndStaysInsideItsRoundEnds) {
                           QPoint(599, 12), QPoint(599, 11)})
         EXPECT_EQ(out.pixel(corner), qRgb(0, 0, 0)) << corner.x() << "," << corner.y();
 }
+
+namespace {
+
+void FillFeed(CTicker& t, int count) {
+    for (int i = 0; i < count; ++i)
+        t.AddEntry("Headline " + std::to_string(i), "", "http://a.example/" + std::to_string(i), "");
+}
+
+std::size_t DrawnWith(CTicker& t) {
+    QImage out(517, 407, QImage::Format_RGB32);
+    QPainter p(&out);
+    t.Paint(&p);
+    return t.DrawnCharacters();
+}
+
+}  // namespace
+
+// A feed of 30,000 headlines lays out and draws what a feed of ten does, and still wraps
+// and marks the right label active.
+TEST(Ticker, AVeryLongFeedCostsWhatTheStripShowsAndStillWraps) {
+    CTicker shortFeed, longFeed;
+    for (CTicker* t : {&shortFeed, &longFeed}) t->SetArea(QRect(44, 362, 351, 13));
+    FillFeed(shortFeed, 10);
+    FillFeed(longFeed, 30000);
+    for (int position : {300, 100, 0, -40}) {
+        shortFeed.SetScrollPosition(position);
+        longFeed.SetScrollPosition(position);
+        const std::size_t drawn = DrawnWith(shortFeed);
+        EXPECT_GT(drawn, 0u);
+        EXPECT_EQ(DrawnWith(longFeed), drawn) << position;
+        EXPECT_EQ(longFeed.ActiveLink(), shortFeed.ActiveLink()) << position;
+    }
+    EXPECT_LT(longFeed.Entries().back().width, 0) << "a label far outside the strip was laid out";
+
+    const int first = longFeed.Entries().front().width;
+    longFeed.SetScrollPosition(-first);
+    longFeed.Step();  // the first label has left the strip: it goes to the end
+    EXPECT_EQ(longFeed.ScrollPosition(), -1);
+    EXPECT_EQ(longFeed.Entries().front().headline, "Headline 1");
+    EXPECT_EQ(longFeed.Entries().back().headline, "Headline 0");
+    longFeed.SetScrollPosition(200);
+    longFeed.Paint(nullptr);
+    EXPECT_EQ(longFeed.ActiveLink(), "http://a.example/1");
+}
+
+// Steps with no paint (the board covered or minimised for hours) keep the position within
+// the first label, so the strip shows text the moment it is painted again.
+TEST(Ticker, AfterLongWithoutPaintTheStripShowsItsTextAtOnce) {
+    CTicker t;
+    t.SetArea(QRect(44, 362, 351, 13));
+    FillFeed(t, 50);
+    for (int i = 0; i < 1000000; ++i) t.Step();
+    EXPECT_LE(t.ScrollPosition(), 0);
+    EXPECT_GE(t.ScrollPosition() + t.Entries().front().width, 0);
+    EXPECT_GT(DrawnWith(t), 0u);
+    EXPECT_FALSE(t.ActiveLink().empty());
+}
