@@ -70,6 +70,22 @@ void CSkinButton::SetFlat(bool flat) {
     update();
 }
 
+void CSkinButton::SetTransparent(bool transparent) {
+    transparent_ = transparent;
+    update();
+}
+
+void CSkinButton::SetCheckBox(bool checkBox) {
+    setCheckable(checkBox);
+    update();
+}
+
+void CSkinButton::SetCheck(int state) {
+    if (!isCheckable()) return;
+    setChecked(state == 1 || state == 2);
+    update();
+}
+
 void CSkinButton::SetDrawBorder(bool draw) {
     drawBorder_ = draw;
     update();
@@ -127,7 +143,8 @@ void CSkinButton::paintEvent(QPaintEvent*) {
         r.adjust(1, 1, -1, -1);
     }
     const bool hot = (hovered_ && !disabled) || pressed;
-    p.fillRect(r, hot ? hoverBack_ : focused ? focusBack_ : restBack_);
+    // Transparent: the parent has painted the face already (the button fills nothing).
+    if (!transparent_) p.fillRect(r, hot ? hoverBack_ : focused ? focusBack_ : restBack_);
 
     const QRect& edge = r;
     if (pressed) {

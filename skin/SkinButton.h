@@ -23,6 +23,15 @@ public:
     void SetFlat(bool flat);
     void SetDrawBorder(bool draw);
     void SetDrawFocusRect(bool draw) { drawFocusRect_ = draw; }
+    // Transparent: the face is whatever the parent paints under the button, in every state.
+    void SetTransparent(bool transparent);
+    bool Transparent() const { return transparent_; }
+    // Checkbox mode: a click toggles the check, and a checked button stays sunken.
+    void SetCheckBox(bool checkBox);
+    bool CheckBox() const { return isCheckable(); }
+    // 1 and 2 mean checked, as a check box's states do.
+    void SetCheck(int state);
+    int GetCheck() const { return isCheckable() && isChecked() ? 1 : 0; }
     // Hover shows only while the program has an active window (the default).
     void SetActiveOnlyHover(bool activeOnly) { activeOnlyHover_ = activeOnly; }
     void SetColours(COLORREF hoverBack, COLORREF hoverText, COLORREF restBack, COLORREF restText,
@@ -43,6 +52,7 @@ private:
     void SetHovered(bool hovered);
 
     bool flat_ = true;
+    bool transparent_ = false;
     bool hovered_ = false;
     bool drawBorder_ = true;
     bool drawFocusRect_ = false;

@@ -103,6 +103,63 @@ TEST_F(SkinButtonTest, ADoubleClickIsTwoPresses) {
     EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(SkinButtonTest, ACheckBoxButtonTogglesOnClickAndStaysSunkenWhileChecked) {
+    button.SetCheckBox(true);
+    EXPECT_EQ(button.GetCheck(), 0);
+    button.click();
+    EXPECT_EQ(button.GetCheck(), 1);
+    Look checked = LookOf(button);
+    EXPECT_EQ(checked.edgeTop, dark);
+    EXPECT_EQ(checked.edgeBottom, light);
+    EXPECT_EQ(checked.face, qRgb(200, 230, 200));
+    button.click();
+    EXPECT_EQ(button.GetCheck(), 0);
+    EXPECT_EQ(LookOf(button).edgeTop, qRgb(250, 250, 250));
+
+    const struct {
+        int state, expected;
+    } states[] = {{2, 1}, {0, 0}, {1, 1}};
+    for (const auto& s : states) {
+        button.SetCheck(s.state);
+        EXPECT_EQ(button.GetCheck(), s.expected) << s.state;
+    }
+}
+
+TEST(SkinButtonModes, APlainButtonIgnoresTheCheckState) {
+    CSkinButton plain(QStringLiteral("Go"));
+    plain.SetCheck(1);
+    EXPECT_EQ(plain.GetCheck(), 0);
+    plain.click();
+    EXPECT_EQ(plain.GetCheck(), 0);
+}
+
+TEST(SkinButtonModes, ATransparentFaceShowsTheParentInEveryState) {
+    QWidget parent;
+    parent.resize(120, 60);
+    parent.setAutoFillBackground(true);
+    QPalette pal = parent.palette();
+    pal.setColor(QPalette::Window, QColor(10, 120, 200));
+    parent.setPalette(pal);
+    auto* b = new CSkinButton(QStringLiteral("Go"), &parent);
+    b->setGeometry(10, 10, 80, 30);
+    b->SetActiveOnlyHover(false);
+    b->SetColours(skin::RGB(200, 230, 200), skin::RGB(0, 0, 0), skin::RGB(250, 250, 250), skin::RGB(0, 0, 0),
+                  skin::RGB(250, 250, 250), skin::RGB(0, 0, 0));
+    parent.show();
+    const QPoint face(10 + 74, 10 + 15);
+    EXPECT_EQ(parent.grab().toImage().pixel(face), qRgb(250, 250, 250));
+
+    b->SetTransparent(true);
+    EXPECT_EQ(parent.grab().toImage().pixel(face), qRgb(10, 120, 200));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(b, &enter);
+    ASSERT_TRUE(b->Hovered());
+    const QImage hovered = parent.grab().toImage();
+    EXPECT_EQ(hovered.pixel(face), qRgb(10, 120, 200));
+    // The hover border is still drawn on the transparent face.
+    EXPECT_EQ(hovered.pixel(10 + 40, 10), b->palette().color(QPalette::Light).rgb());
+}
+
 TEST(SkinButtonIcon, GreyCopyKeepsBlackAndGreysTheRest) {
     QImage icon(2, 2, QImage::Format_ARGB32);
     icon.setPixel(0, 0, qRgba(0, 0, 0, 255));
