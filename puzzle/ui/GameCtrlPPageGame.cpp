@@ -2,7 +2,6 @@
 
 #include "app/Translator.h"
 #include "platform/MessageBox.h"
-#include "platform/Resources.h"
 #include "puzzle/PuzzleGame.h"
 #include "puzzle/ui/CounterStatic.h"
 #include "puzzle/ui/HighScoreDlg.h"
@@ -14,24 +13,14 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
-#include <QPixmap>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace puzzle {
 namespace {
 
 constexpr skin::COLORREF kPageColour = skin::RGB(250, 250, 250);
-
-QIcon IconResource(int id) {
-    platform::ResourceBytes bytes;
-    QPixmap pm;
-    if (platform::FindResource(platform::ResourceType::ICON, id, bytes))
-        pm.loadFromData(bytes.data, static_cast<uint>(bytes.size));
-    return QIcon(pm);
-}
 
 skin::CColourLabel* Label(QWidget* parent, const char* text) {
     auto* l = new skin::CColourLabel(parent);
@@ -91,11 +80,12 @@ CGameCtrlPPageGame::CGameCtrlPPageGame(QWidget* parent, CPuzzleGame& game) : QWi
     trueFalse_ = counter(CCounterStatic::kPair);
 
     auto small = [this](int icon, const char* tip) {
-        auto* b = new QToolButton(this);
-        b->setIcon(IconResource(icon));
-        b->setIconSize(QSize(16, 16));
+        auto* b = new skin::CSkinButton(QString(), this);
+        b->SetIcon(icon, skin::CSkinButton::kNoRestIcon);
+        b->SetColours(skin::RGB(240, 246, 241), skin::RGB(0, 102, 39), kPageColour, skin::RGB(0, 0, 0), kPageColour,
+                      skin::RGB(0, 0, 0));
         b->setToolTip(Text(tip));
-        b->setAutoRaise(true);
+        b->setFixedSize(24, 24);
         return b;
     };
     new_ = small(144, "New Puzzle");
@@ -138,6 +128,8 @@ CGameCtrlPPageGame::CGameCtrlPPageGame(QWidget* parent, CPuzzleGame& game) : QWi
     layout->addSpacing(8);
     auto* icons = new QHBoxLayout;
     icons->setSpacing(2);
+    // Centred like the captions below them.
+    icons->addStretch(1);
     icons->addWidget(new_);
     icons->addWidget(open_);
     icons->addWidget(save_);
@@ -155,9 +147,9 @@ CGameCtrlPPageGame::CGameCtrlPPageGame(QWidget* parent, CPuzzleGame& game) : QWi
     connect(undo_, &QPushButton::clicked, this, [this] { Undo(); });
     connect(highscore_, &QPushButton::clicked, this, [this] { ShowHighScores(); });
     connect(rules_, &QPushButton::clicked, this, [this] { ShowRules(); });
-    connect(new_, &QToolButton::clicked, this, [this] { NewPuzzle(); });
-    connect(open_, &QToolButton::clicked, this, [this] { Open(); });
-    connect(save_, &QToolButton::clicked, this, [this] { Save(); });
+    connect(new_, &QPushButton::clicked, this, [this] { NewPuzzle(); });
+    connect(open_, &QPushButton::clicked, this, [this] { Open(); });
+    connect(save_, &QPushButton::clicked, this, [this] { Save(); });
 
     scoreEntry_ = [this](std::uint32_t moves, int mode) {
         CHighScoreDlg scores(window(), mode);
@@ -176,7 +168,7 @@ QPushButton* CGameCtrlPPageGame::Button(int id) const {
     }
 }
 
-QToolButton* CGameCtrlPPageGame::SmallButton(int id) const {
+skin::CSkinButton* CGameCtrlPPageGame::SmallButton(int id) const {
     switch (id) {
         case IDC_NEW: return new_;
         case IDC_OPEN: return open_;

@@ -8,7 +8,10 @@
 #include <functional>
 
 class QPushButton;
-class QToolButton;
+
+namespace skin {
+class CSkinButton;
+}
 
 namespace puzzle {
 
@@ -37,7 +40,7 @@ public:
     void PageActivated() { leaving_ = false; }
 
     QPushButton* Button(int id) const;
-    QToolButton* SmallButton(int id) const;
+    skin::CSkinButton* SmallButton(int id) const;
     CCounterStatic* Counter(int id) const;
     bool ClockRunning() const { return clock_.isActive(); }
 
@@ -64,9 +67,9 @@ private:
     QPushButton* undo_;
     QPushButton* highscore_;
     QPushButton* rules_;
-    QToolButton* new_;
-    QToolButton* open_;
-    QToolButton* save_;
+    skin::CSkinButton* new_;
+    skin::CSkinButton* open_;
+    skin::CSkinButton* save_;
 };
 
 }  // namespace puzzle

@@ -2,6 +2,7 @@
 
 #include "app/AppTitle.h"
 #include "app/Translator.h"
+#include "board/shell/Autostart.h"
 #include "image/PLAnyPicDecoder.h"
 #include "image/PLTextException.h"
 #include "platform/MessageBox.h"
@@ -96,20 +97,28 @@ void CPuzzleDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor(250, 250, 250));
     if (!background_.IsEmpty()) background_.Draw(&p, 0, 0);
-    // The small close glyph.
+    // The small close glyph, sunken while the press that closes the window is handled.
     const QRect r = kCloseGlyph;
-    p.fillRect(r, QColor(250, 250, 250));
-    p.setPen(QColor(128, 128, 128));
-    p.drawRect(r.adjusted(0, 0, -1, -1));
+    const QPoint shift = closePressed_ ? QPoint(1, 1) : QPoint(0, 0);
+    p.fillRect(r, closePressed_ ? QColor(224, 224, 224) : QColor(250, 250, 250));
+    p.setPen(closePressed_ ? QColor(64, 64, 64) : QColor(128, 128, 128));
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(closePressed_ ? QColor(255, 255, 255) : QColor(128, 128, 128));
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
     p.setPen(QPen(QColor(60, 60, 60), 1.5));
     p.setRenderHint(QPainter::Antialiasing);
-    p.drawLine(QPointF(r.left() + 3.5, r.top() + 3.5), QPointF(r.right() - 2.5, r.bottom() - 2.5));
-    p.drawLine(QPointF(r.right() - 2.5, r.top() + 3.5), QPointF(r.left() + 3.5, r.bottom() - 2.5));
+    const QPointF d(shift);
+    p.drawLine(QPointF(r.left() + 3.5, r.top() + 3.5) + d, QPointF(r.right() - 2.5, r.bottom() - 2.5) + d);
+    p.drawLine(QPointF(r.right() - 2.5, r.top() + 3.5) + d, QPointF(r.left() + 3.5, r.bottom() - 2.5) + d);
 }
 
 void CPuzzleDlg::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && kCloseGlyph.contains(event->position().toPoint())) {
         event->accept();
+        closePressed_ = true;
+        repaint(kCloseGlyph);
         // Not from inside this handler: the window goes away after the click.
         QMetaObject::invokeMethod(this, [this] { CloseWindow(); }, Qt::QueuedConnection);
         return;
@@ -123,8 +132,9 @@ void CPuzzleDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CPuzzleDlg::keyPressEvent(QKeyEvent* event) {
-    // Escape closes the puzzle as the close glyph does.
-    if (event->key() == Qt::Key_Escape) {
+    // Escape and Enter close the puzzle as the close glyph does; a focused button takes
+    // Enter itself before it gets here.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         QMetaObject::invokeMethod(this, [this] { CloseWindow(); }, Qt::QueuedConnection);
         return;
@@ -139,7 +149,16 @@ void CPuzzleDlg::CloseWindow() {
         platform::AfxMessageBox(app::Tr("Do you want to save this game"), platform::MB_YESNO | platform::MB_ICONQUESTION) ==
             platform::IDYES)
         SaveGameFlow(this, game_);
+    closePressed_ = false;
     done(QDialog::Accepted);
+}
+
+bool CPuzzleDlg::OnCommand(platform::UINT id, platform::LPARAM lParam) {
+    if (id == ID_AUTOSTART) {
+        board::ToggleAutostart();
+        return true;
+    }
+    return CAmigoloDlg::OnCommand(id, lParam);
 }
 
 void RunPuzzleWindow(QWidget* board, bool& open) {

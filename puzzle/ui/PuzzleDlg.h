@@ -30,6 +30,8 @@ public:
     // Asks to save a changed game, then ends the dialog.
     void CloseWindow();
 
+    static constexpr platform::UINT ID_AUTOSTART = 109;
+
     // PuzzleView
     void BoardRebuilt() override;
     void TileMoved(int id) override;
@@ -39,6 +41,8 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // Command 109 toggles starting with the session, as on the board.
+    bool OnCommand(platform::UINT id, platform::LPARAM lParam) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -50,6 +54,7 @@ private:
     CGameCtrlPropertySheet* sheet_ = nullptr;
     std::vector<QPointer<CPuzzlePeace>> tiles_;
     bool closing_ = false;
+    bool closePressed_ = false;
 };
 
 // Command 168: the puzzle window, modally; `open` is set while it runs.

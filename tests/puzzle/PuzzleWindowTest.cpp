@@ -2,6 +2,7 @@
 // leave-page check, the options page, and the high-score dialogs.
 #include "app/Settings.h"
 #include "app/Translator.h"
+#include "board/shell/Autostart.h"
 #include "platform/CrtRandom.h"
 #include "platform/MessageBox.h"
 #include "puzzle/ui/CounterStatic.h"
@@ -11,15 +12,19 @@
 #include "puzzle/ui/HighScoreDlg.h"
 #include "puzzle/ui/PuzzleDlg.h"
 #include "puzzle/ui/PuzzlePeace.h"
+#include "puzzle/ui/PuzzleTexts.h"
 #include "puzzle/ui/SavedGameFiles.h"
+#include "skin/SkinButton.h"
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
-#include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -93,6 +98,32 @@ TEST_F(PuzzleWindowTest, WindowPanelAndBoard) {
     EXPECT_FALSE(button(Page::IDC_PAUSE)->isEnabled());
     EXPECT_FALSE(button(Page::IDC_UNDO)->isEnabled());
     EXPECT_FALSE(page().SmallButton(Page::IDC_SAVE)->isEnabled());
+}
+
+TEST_F(PuzzleWindowTest, SmallButtonsAreFlatIconButtonsWithTooltips) {
+    const struct {
+        int id;
+        const char* tip;
+    } cases[] = {{Page::IDC_NEW, "New Puzzle"}, {Page::IDC_OPEN, "Open Puzzle"}, {Page::IDC_SAVE, "Save Puzzle"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tip);
+        skin::CSkinButton* b = page().SmallButton(c.id);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->toolTip(), puzzle::Text(c.tip));
+        EXPECT_TRUE(b->text().isEmpty());
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), b->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(b, &help);
+        EXPECT_EQ(QToolTip::text(), puzzle::Text(c.tip));
+        QToolTip::hideText();
+        const QImage img = b->grab().toImage();
+        // Flat at rest: the edge is the page's colour; the icon fills the middle.
+        EXPECT_EQ(img.pixel(img.width() / 2, 0), qRgb(250, 250, 250));
+        int iconPixels = 0;
+        for (int y = img.height() / 2 - 8; y < img.height() / 2 + 8; ++y)
+            for (int x = img.width() / 2 - 8; x < img.width() / 2 + 8; ++x)
+                iconPixels += img.pixel(x, y) != qRgb(250, 250, 250);
+        EXPECT_GT(iconPixels, 40);
+    }
 }
 
 TEST_F(PuzzleWindowTest, ButtonsFollowAGameToItsEnd) {
@@ -283,6 +314,48 @@ TEST(PuzzleWindowKeys, EscapeClosesThroughTheSaveQuestion) {
     QApplication::sendEvent(dlg, &escape);
     QApplication::processEvents();
     EXPECT_FALSE(dlg->isVisible());
+    delete dlg;
+}
+
+TEST(PuzzleWindowKeys, EnterClosesTheWindow) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* dlg = new puzzle::CPuzzleDlg;
+        dlg->Create();
+        QKeyEvent enter(QEvent::KeyPress, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QApplication::sendEvent(dlg, &enter);
+        QApplication::processEvents();
+        EXPECT_FALSE(dlg->isVisible()) << key;
+        delete dlg;
+    }
+}
+
+TEST(PuzzleWindowGlyph, TheCloseGlyphIsDrawnPushedByThePressThatCloses) {
+    auto* dlg = new puzzle::CPuzzleDlg;
+    dlg->Create();
+    const QRect glyph = puzzle::CPuzzleDlg::kCloseGlyph;
+    const QImage before = dlg->grab(glyph).toImage();
+    const QPointF at = QPointF(glyph.center());
+    QMouseEvent press(QEvent::MouseButtonPress, at, dlg->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dlg, &press);
+    // Still open: the close runs once the press has been handled.
+    ASSERT_TRUE(dlg->isVisible());
+    const QImage pushed = dlg->grab(glyph).toImage();
+    EXPECT_NE(pushed, before);
+    // Sunken: dark top-left edge, light bottom-right edge.
+    EXPECT_LT(qGray(pushed.pixel(glyph.width() / 2, 0)), qGray(pushed.pixel(glyph.width() / 2, glyph.height() - 1)));
+    QApplication::processEvents();
+    EXPECT_FALSE(dlg->isVisible());
+    delete dlg;
+}
+
+TEST(PuzzleWindowCommands, Command109TogglesStartingWithTheSession) {
+    auto* dlg = new puzzle::CPuzzleDlg;
+    dlg->Create();
+    const bool was = board::IsAutostartOn();
+    dlg->SendMessage(platform::WM_COMMAND, puzzle::CPuzzleDlg::ID_AUTOSTART);
+    EXPECT_NE(board::IsAutostartOn(), was);
+    dlg->SendMessage(platform::WM_COMMAND, puzzle::CPuzzleDlg::ID_AUTOSTART);
+    EXPECT_EQ(board::IsAutostartOn(), was);
     delete dlg;
 }
 
