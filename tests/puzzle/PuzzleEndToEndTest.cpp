@@ -1,6 +1,8 @@
-// The real program under a real X display: the puzzle opens from the board's menu, a 2 × 2
+// The real program under a real X display: the puzzle opens from the board's menu, "4" is
+// picked on the options page with the mouse (a framed 2 × 2 board), the
 // game is solved by dragging tiles with the mouse, and the score lands in LumoDeskly.hs.
 #include "puzzle/SavedGame.h"
+#include "tests/support/Desktop.h"
 #include "tests/support/Installation.h"
 #include "tests/support/TestEnv.h"
 
@@ -51,6 +53,25 @@ QString WindowOfSize(const QSize& size) {
     return {};
 }
 
+// The open list of a combo box in the puzzle window: a small window of the program over it.
+QRect PopupList(const QRect& puzzle) {
+    for (const QString& w : RunTool("xdotool", {"search", "--onlyvisible", "--class", "LumoDeskly"}).split('\n')) {
+        const QString id = w.trimmed();
+        if (id.isEmpty()) continue;
+        const QRect g = Geometry(id);
+        if (g.width() < 200 && g.height() > 40 && g.height() < 300 && puzzle.contains(g.center())) return g;
+    }
+    return {};
+}
+
+// Most of the column at x inside the area is dark: a tile's frame.
+bool DarkColumn(const QImage& screen, int x, const QRect& area) {
+    if (screen.isNull()) return false;
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) dark += qGray(screen.pixel(x, y)) < 40;
+    return dark > area.height() * 9 / 10;
+}
+
 void Key(const char* key) {
     RunTool("xdotool", {"key", key});
     Sleep(400);
@@ -83,7 +104,6 @@ TEST(PuzzleEndToEnd, ABoardOfFourIsSolvedWithTheMouseAndScored) {
     testenv::Installation inst(DESKLY_EXECUTABLE);
     // Nothing listens there: the picture check fails quietly and the built-in pictures play.
     inst.SetProfileString("CLumoDesklyDlg", "strContentServer", "http://127.0.0.1:1");
-    inst.SetProfileString("CPuzzleGame", "iCurSizeSelection", "4");
     QProcess board;
     inst.Start(board, inst.Environment("en_US.UTF-8", ""));
 
@@ -105,6 +125,34 @@ TEST(PuzzleEndToEnd, ABoardOfFourIsSolvedWithTheMouseAndScored) {
     auto cellCentre = [&](const puzzle::PuzzleTile& homeOf) {
         return QPoint(p.x() + homeOf.home.left + 14 + 160, p.y() + homeOf.home.top + 14 + 120);
     };
+
+    // "4" on the options page, chosen with the mouse: the tab, the list, its last row.
+    const QRect panel(p.x() + 666, p.y() + 25, 116, 470);
+    const QRect playArea(p.x() + 14, p.y() + 14, 640, 480);
+    ASSERT_FALSE(testenv::ClickAndWaitForChange(QPoint(p.x() + 738, p.y() + 36), panel).isNull());
+    const QImage before = testenv::Screenshot();
+    QRect list;
+    for (int attempt = 0; attempt < 3 && list.isEmpty(); ++attempt) {
+        RunTool("xdotool", {"mousemove", QString::number(p.x() + 724), QString::number(p.y() + 90), "click", "1"});
+        WaitUntil([&] { return !(list = PopupList(p)).isEmpty(); }, 3000);
+    }
+    ASSERT_FALSE(list.isEmpty());
+    const QPoint four(list.center().x(), list.y() + list.height() * 9 / 10);
+    RunTool("xdotool", {"mousemove", QString::number(four.x()), QString::number(four.y()), "click", "1"});
+    // A framed 2 × 2 board: one frame down the middle, none where the 8 × 8 board had one.
+    QImage screen;
+    ASSERT_TRUE(WaitUntil([&] {
+        screen = testenv::Screenshot();
+        return DarkColumn(screen, playArea.x() + 319, playArea) || DarkColumn(screen, playArea.x() + 320, playArea);
+    }));
+    EXPECT_NE(screen.copy(playArea), before.copy(playArea));
+    EXPECT_FALSE(DarkColumn(screen, playArea.x() + 79, playArea) || DarkColumn(screen, playArea.x() + 80, playArea));
+    // Back on the game page the frames go.
+    ASSERT_FALSE(testenv::ClickAndWaitForChange(QPoint(p.x() + 690, p.y() + 36), playArea).isNull());
+    ASSERT_TRUE(WaitUntil([&] {
+        screen = testenv::Screenshot();
+        return !DarkColumn(screen, playArea.x() + 319, playArea) && !DarkColumn(screen, playArea.x() + 320, playArea);
+    }));
 
     Key("alt+s");  // Start
     // The first drag is any swap; the saved game then tells where every tile stands.
