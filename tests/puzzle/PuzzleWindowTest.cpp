@@ -18,6 +18,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -253,6 +254,21 @@ TEST_F(PuzzleWindowTest, OptionsBuildAFramedBoardOfTheChosenSize) {
     EXPECT_EQ(dlg->Tile(15)->size(), QSize(160, 120));
     dlg->Sheet().setCurrentIndex(0);
     EXPECT_FALSE(dlg->Game().BordersShown());
+}
+
+TEST_F(PuzzleWindowTest, TheOpenPiecesListShowsItsChoiceInThePanelsGreen) {
+    dlg->Sheet().setCurrentIndex(1);
+    QComboBox* pieces = dlg->Sheet().OptionsPage().Pieces();
+    pieces->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView* list = pieces->view();
+    const QRect chosen = list->visualRect(list->currentIndex());
+    ASSERT_TRUE(chosen.isValid());
+    const QImage rows = list->viewport()->grab().toImage();
+    EXPECT_EQ(rows.pixel(2, chosen.center().y()), qRgb(0, 102, 39));
+    const QRect other = list->visualRect(pieces->model()->index((pieces->currentIndex() + 1) % pieces->count(), 0));
+    EXPECT_EQ(rows.pixel(2, other.center().y()), qRgb(255, 255, 255));
+    pieces->hidePopup();
 }
 
 TEST_F(PuzzleWindowTest, ClosingAChangedGameOffersToSave) {
