@@ -2,6 +2,7 @@
 
 #include "organiser/XML2_Exception.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -87,9 +88,19 @@ void XML2_Element::appendText(const char* chars, std::size_t length) {
 }
 
 void XML2_Element::setAttribute(const std::string& name, std::string_view text) {
-    std::string value = RepairCharacters(text);
-    auto [it, added] = attributes_.try_emplace(name, name, std::string());
-    it->second.value_ = std::move(value);
+    std::string value;
+    value.reserve(text.size());
+    AppendRepaired(value, text);
+    auto at = attributes_.end();
+    if (!attributes_.empty() && !(attributes_.back().name() < name)) {
+        at = std::lower_bound(attributes_.begin(), attributes_.end(), name,
+                              [](const XML2_Attribute& a, const std::string& n) { return a.name() < n; });
+        if (at != attributes_.end() && at->name() == name) {
+            at->value_ = std::move(value);
+            return;
+        }
+    }
+    attributes_.insert(at, XML2_Attribute(name, std::move(value)));
 }
 
 void XML2_Element::setAttribute(const std::string& name, std::int32_t number) {
@@ -97,8 +108,9 @@ void XML2_Element::setAttribute(const std::string& name, std::int32_t number) {
 }
 
 const std::string* XML2_Element::getAttribute(const std::string& name) const {
-    auto it = attributes_.find(name);
-    return it == attributes_.end() ? nullptr : &it->second.value();
+    auto it = std::lower_bound(attributes_.begin(), attributes_.end(), name,
+                               [](const XML2_Attribute& a, const std::string& n) { return a.name() < n; });
+    return it == attributes_.end() || it->name() != name ? nullptr : &it->value();
 }
 
 const std::string& XML2_Element::requireAttribute(const std::string& name) const {
@@ -108,9 +120,7 @@ const std::string& XML2_Element::requireAttribute(const std::string& name) const
 
 const XML2_Attribute* XML2_Element::attributeAt(int index) const {
     if (index < 0 || index >= attributeCount()) return nullptr;
-    auto it = attributes_.begin();
-    std::advance(it, index);
-    return &it->second;
+    return &attributes_[static_cast<std::size_t>(index)];
 }
 
 XML2_Element* XML2_Element::addChild(std::unique_ptr<XML2_Element> child) {

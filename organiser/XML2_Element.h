@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,11 +39,13 @@ public:
     const std::string* getAttribute(const std::string& name) const;
     // The value; throws XML2_Exception "Attribute not found: [name]" when missing.
     const std::string& requireAttribute(const std::string& name) const;
+    // Room for count attributes, for a reader that knows how many follow.
+    void reserveAttributes(std::size_t count) { attributes_.reserve(count); }
     int attributeCount() const { return static_cast<int>(attributes_.size()); }
     // Attributes in name order; null past the end.
     const XML2_Attribute* attributeAt(int index) const;
     // All attributes in name order, for a walk without indexing.
-    const std::map<std::string, XML2_Attribute>& attributes() const { return attributes_; }
+    const std::vector<XML2_Attribute>& attributes() const { return attributes_; }
 
     // Takes ownership and appends; returns the child.
     XML2_Element* addChild(std::unique_ptr<XML2_Element> child);
@@ -63,7 +64,8 @@ public:
 
 private:
     std::string text_;
-    std::map<std::string, XML2_Attribute> attributes_;
+    // Sorted by name: a file's attributes arrive in that order, so reading appends.
+    std::vector<XML2_Attribute> attributes_;
     std::vector<std::unique_ptr<XML2_Element>> children_;
 };
 

@@ -26,6 +26,9 @@ public:
 
 protected:
     XML2_Node(std::int32_t kind, std::string name) : kind_(kind), name_(std::move(name)) {}
+    // Only attributes move (they live in their element's sorted list and have no parent).
+    XML2_Node(XML2_Node&&) noexcept = default;
+    XML2_Node& operator=(XML2_Node&&) noexcept = default;
 
 private:
     friend class XML2_Element;
@@ -37,6 +40,8 @@ private:
 class XML2_Attribute : public XML2_Node {
 public:
     XML2_Attribute(std::string name, std::string value) : XML2_Node(kAttribute, std::move(name)), value_(std::move(value)) {}
+    XML2_Attribute(XML2_Attribute&&) noexcept = default;
+    XML2_Attribute& operator=(XML2_Attribute&&) noexcept = default;
 
     const std::string& value() const { return value_; }
 

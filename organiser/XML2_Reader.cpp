@@ -35,6 +35,9 @@ void XML2_Reader::OnStart(void* self, const char* name, const char** attributes)
     }
     try {
         auto element = std::make_unique<XML2_Element>(name);
+        std::size_t count = 0;
+        while (attributes[count * 2]) ++count;
+        element->reserveAttributes(count);
         for (int i = 0; attributes[i]; i += 2) element->setAttribute(attributes[i], attributes[i + 1]);
         XML2_Element* added = element.get();
         if (r->current_)

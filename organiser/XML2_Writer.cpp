@@ -120,9 +120,9 @@ void CheckNames(const XML2_Element& root) {
         pending.pop_back();
         scratch.clear();
         AppendNameChecked(scratch, e->name());
-        for (const auto& [name, attribute] : e->attributes()) {
+        for (const XML2_Attribute& attribute : e->attributes()) {
             scratch.clear();
-            AppendNameChecked(scratch, name);
+            AppendNameChecked(scratch, attribute.name());
         }
         for (int i = 0; i < e->childCount(); ++i) pending.push_back(e->childAt(i));
     }
@@ -165,9 +165,9 @@ void XML2_Writer::writeElement(const XML2_Element& element) {
     part.assign("<");
     AppendNameChecked(part, element.name());
     put(part);
-    for (const auto& [name, attribute] : element.attributes()) {
+    for (const XML2_Attribute& attribute : element.attributes()) {
         part.assign(" ");
-        AppendNameChecked(part, name);
+        AppendNameChecked(part, attribute.name());
         part.append("=\"");
         AppendEscapedValue(part, attribute.value());
         part.push_back('"');

@@ -7,9 +7,12 @@
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
+#include <expat.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -73,6 +76,22 @@ void BM_Load_Pugixml(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kEntries);
 }
 
+// The floor for a load: expat reading the file and parsing it with empty handlers.
+void BM_Load_ExpatAlone(benchmark::State& state) {
+    const std::string& path = NotesPath();
+    for (auto _ : state) {
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        XML_Parser parser = XML_ParserCreate(nullptr);
+        XML_SetElementHandler(parser, [](void*, const XML_Char*, const XML_Char**) {}, [](void*, const XML_Char*) {});
+        XML_SetCharacterDataHandler(parser, [](void*, const XML_Char*, int) {});
+        if (XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), 1) != XML_STATUS_OK)
+            state.SkipWithError("parse failed");
+        XML_ParserFree(parser);
+    }
+    state.SetItemsProcessed(state.iterations() * kEntries);
+}
+
 void BM_Render_Deskly(benchmark::State& state) {
     CActionNotes notes;
     NotesPath();
@@ -111,6 +130,7 @@ void BM_Save_Pugixml(benchmark::State& state) {
 
 BENCHMARK(BM_Load_Deskly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load_Pugixml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load_ExpatAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render_Deskly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render_Pugixml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save_Deskly)->Unit(benchmark::kMillisecond);
