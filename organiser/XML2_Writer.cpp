@@ -8,6 +8,7 @@
 namespace organiser {
 
 namespace {
+constexpr std::size_t kDrainSize = 1 << 16;
 constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n";
 
 // nullptr: copy the byte; "" drop it; otherwise the replacement.
@@ -146,15 +147,23 @@ void XML2_Writer::check() {
 }
 
 void XML2_Writer::put(std::string_view bytes) {
-    out_->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    buffer_.append(bytes);
+    if (buffer_.size() >= kDrainSize) drain();
+}
+
+void XML2_Writer::drain() {
+    out_->write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    buffer_.clear();
     check();
 }
 
 void XML2_Writer::writeDocument(const XML2_Element& root) {
     check();
     CheckNames(root);
+    buffer_.reserve(kDrainSize + 4096);
     put(kDeclaration);
     writeElement(root);
+    drain();
     out_->flush();
     check();
 }

@@ -28,11 +28,13 @@ public:
 private:
     void writeElement(const XML2_Element& element);
     void put(std::string_view bytes);
+    void drain();
     void check();
 
     std::unique_ptr<std::ofstream> file_;
     std::ostream* out_ = nullptr;
     std::string pending_;
+    std::string buffer_;  // handed to the stream in large pieces
 };
 
 // Markup characters as character references. Attribute values also keep their tabs and
