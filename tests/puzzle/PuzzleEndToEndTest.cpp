@@ -64,6 +64,29 @@ QRect PopupList(const QRect& puzzle) {
     return {};
 }
 
+// The visible windows of the program.
+QStringList ProgramWindows() {
+    QStringList ids;
+    for (const QString& w : RunTool("xdotool", {"search", "--onlyvisible", "--class", "LumoDeskly"}).split('\n'))
+        if (!w.trimmed().isEmpty()) ids << w.trimmed();
+    return ids;
+}
+
+// Waits for a window of the program that is not among `known` and is no tooltip, then
+// gives it the keyboard.
+bool NewWindowActive(const QStringList& known, int ms = 10000) {
+    QString id;
+    const bool found = WaitUntil(
+        [&] {
+            for (const QString& w : ProgramWindows())
+                if (!known.contains(w) && Geometry(w).width() >= 150 && Geometry(w).height() >= 80) id = w;
+            return !id.isEmpty();
+        },
+        ms);
+    if (found) RunTool("xdotool", {"windowactivate", "--sync", id});
+    return found;
+}
+
 // Most of the column at x inside the area is dark: a tile's frame.
 bool DarkColumn(const QImage& screen, int x, const QRect& area) {
     if (screen.isNull()) return false;
@@ -158,8 +181,9 @@ TEST(PuzzleEndToEnd, ABoardOfFourIsSolvedWithTheMouseAndScored) {
     // The first drag is any swap; the saved game then tells where every tile stands.
     Drag(cellCentre(puzzle::HomeTile(4, 0)), cellCentre(puzzle::HomeTile(4, 3)));
     const std::string saved = inst.ProgramFolder() + "e2e.puz";
+    QStringList known = ProgramWindows();
     Key("ctrl+s");
-    Sleep(800);
+    ASSERT_TRUE(NewWindowActive(known));  // the file dialog
     RunTool("xdotool", {"type", "--delay", "20", QString::fromStdString(saved)});
     Key("Return");
     ASSERT_TRUE(testenv::WaitForFile(saved, 10));
@@ -182,13 +206,13 @@ TEST(PuzzleEndToEnd, ABoardOfFourIsSolvedWithTheMouseAndScored) {
     }
 
     // "Game over", then the name question, then the list.
-    Sleep(1000);
+    ASSERT_TRUE(NewWindowActive(known));
     Key("Return");
-    Sleep(800);
+    ASSERT_TRUE(testenv::WaitForWindow("^Input name", 10000).size() > 0);
     Key("ctrl+a");
     RunTool("xdotool", {"type", "--delay", "20", "Mouse Master"});
     Key("Return");
-    Sleep(800);
+    ASSERT_TRUE(testenv::WaitForWindow("^Highscore", 10000).size() > 0);
     Key("Return");
 
     const std::string scores = inst.ProgramFolder() + "LumoDeskly.hs";
