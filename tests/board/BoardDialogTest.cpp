@@ -2,6 +2,10 @@
 #include "organiser/ui/NoteEdit.h"
 
 #include "app/WindowPosition.h"
+#include "board/BoardMenu.h"
+#include "board/shell/Autostart.h"
+#include "platform/Paths.h"
+#include "skin/SkinMenu.h"
 #include "platform/MessageBox.h"
 #include "platform/OleDateTime.h"
 #include "platform/Clock.h"
@@ -226,4 +230,45 @@ TEST(BoardDialog, ANoteStillBeingWrittenIsKeptWhenTheProgramEnds) {
     ASSERT_TRUE(reread.HasEntries());
     ASSERT_TRUE(reread.Next(entry));
     EXPECT_EQ(entry.DisplayText(), "Not lost");
+}
+
+// The menu's marks come from what is really there: the autostart entry on disk, the board
+// hidden to the tray, the sound and top-most settings.
+TEST(BoardDialog, MenuMarksFollowTheRealState) {
+    auto image = [](const skin::CSkinMenu& menu, unsigned command) {
+        for (const auto& item : menu.Items())
+            if (item.command == command) return item.image;
+        return -2;
+    };
+    auto text = [](const skin::CSkinMenu& menu, unsigned command) {
+        for (const auto& item : menu.Items())
+            if (item.command == command) return item.text;
+        return std::string("(missing)");
+    };
+    OpenBoard board;
+    board.OpenPopupMenu(board.mapToGlobal(QPoint(250, 300)));
+    EXPECT_EQ(image(board.Menu(), ID_AUTOSTART), -1);
+    EXPECT_EQ(image(board.Menu(), ID_SOUND), -1);
+    EXPECT_EQ(image(board.Menu(), ID_TOPMOST), kImageCheck);
+    EXPECT_EQ(text(board.Menu(), ID_TRAY), "&Minimize");
+    board.Menu().Close();
+
+    // The entry appears on disk by other means than the menu: the mark follows the file.
+    ASSERT_TRUE(platform::MakeFolder(AutostartFolder(), 0700));
+    testenv::WriteFile(AutostartLinkPath(), "[Desktop Entry]\n");
+    board.SendMessage(platform::WM_COMMAND, ID_SOUND, 0);
+    board.SendMessage(platform::WM_COMMAND, ID_TOPMOST, 0);
+    board.SendMessage(platform::WM_COMMAND, ID_TRAY, 0);
+    ASSERT_FALSE(board.BoardShown());
+    board.OpenPopupMenu(QPoint(250, 300));
+    EXPECT_EQ(image(board.Menu(), ID_AUTOSTART), kImageCheck);
+    EXPECT_EQ(image(board.Menu(), ID_SOUND), kImageCheck);
+    EXPECT_EQ(image(board.Menu(), ID_TOPMOST), -1);
+    EXPECT_EQ(text(board.Menu(), ID_TRAY), "&Maximize");
+    board.Menu().Close();
+
+    std::remove(AutostartLinkPath().c_str());
+    board.OpenPopupMenu(QPoint(250, 300));
+    EXPECT_EQ(image(board.Menu(), ID_AUTOSTART), -1);
+    board.Menu().Close();
 }
