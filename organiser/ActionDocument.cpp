@@ -16,7 +16,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
-#include <sstream>
 #include <unistd.h>
 
 namespace organiser {
@@ -124,10 +123,7 @@ void CActionDocument::KeepDamagedFile() {
 }
 
 std::string CActionDocument::Serialize(const XML2_Element& root) {
-    std::ostringstream out;
-    XML2_Writer writer(out);
-    writer.writeDocument(root);
-    return std::move(out).str();
+    return XML2_Writer::Render(root);
 }
 
 bool CActionDocument::TrySave(std::string* error) {

@@ -148,7 +148,7 @@ void XML2_Writer::check() {
 
 void XML2_Writer::put(std::string_view bytes) {
     buffer_.append(bytes);
-    if (buffer_.size() >= kDrainSize) drain();
+    if (!memoryOnly_ && buffer_.size() >= kDrainSize) drain();
 }
 
 void XML2_Writer::drain() {
@@ -166,6 +166,15 @@ void XML2_Writer::writeDocument(const XML2_Element& root) {
     drain();
     out_->flush();
     check();
+}
+
+std::string XML2_Writer::Render(const XML2_Element& root) {
+    XML2_Writer writer;
+    writer.memoryOnly_ = true;
+    CheckNames(root);
+    writer.put(kDeclaration);
+    writer.writeElement(root);
+    return std::move(writer.buffer_);
 }
 
 void XML2_Writer::writeElement(const XML2_Element& element) {

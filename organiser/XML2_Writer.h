@@ -24,8 +24,11 @@ public:
 
     // Throws IOException "Could not write to stream." when the stream is missing or fails.
     void writeDocument(const XML2_Element& root);
+    // The document as writeDocument writes it, built in memory in one string.
+    static std::string Render(const XML2_Element& root);
 
 private:
+    XML2_Writer() = default;  // memory only, for Render
     void writeElement(const XML2_Element& element);
     void put(std::string_view bytes);
     void drain();
@@ -35,6 +38,7 @@ private:
     std::ostream* out_ = nullptr;
     std::string pending_;
     std::string buffer_;  // handed to the stream in large pieces
+    bool memoryOnly_ = false;
 };
 
 // Markup characters as character references. Attribute values also keep their tabs and
