@@ -1,7 +1,9 @@
 // The real program on a real X display with a window manager: a note written on the board
 // lives on the desktop, below every window, survives a kill and goes when thrown away.
+#include "tests/support/Desktop.h"
 #include "tests/support/Installation.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/Wait.h"
 
 #include <QImage>
 #include <QProcess>
@@ -10,43 +12,25 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <thread>
 
 namespace {
 
-QString RunTool(const QString& program, const QStringList& args, int timeoutMs = 10000) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(timeoutMs);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-bool WaitUntil(const std::function<bool()>& condition, int ms = 10000) {
-    for (int waited = 0; waited < ms; waited += 200) {
-        if (condition()) return true;
-        Sleep(200);
-    }
-    return condition();
-}
+using testenv::RunTool;
+using testenv::WaitUntil;
 
 QString FindWindow(const QString& namePattern) {
-    return RunTool("xdotool", {"search", "--onlyvisible", "--name", namePattern}).split('\n').first().trimmed();
+    const QStringList ids = testenv::VisibleWindows(namePattern);
+    return ids.isEmpty() ? QString() : ids.first();
 }
 
-QRect Geometry(const QString& id) {
-    QString g = RunTool("xdotool", {"getwindowgeometry", "--shell", id});
-    auto value = [&](const char* key) {
-        return QRegularExpression(QString("%1=(-?\\d+)").arg(key)).match(g).captured(1).toInt();
-    };
-    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
-}
+QRect Geometry(const QString& id) { return testenv::WindowGeometry(id); }
 
-void Click(int x, int y) {
-    RunTool("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
-    Sleep(600);
+void Click(int x, int y) { RunTool("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"}); }
+
+// Keys go where the focus is: wait until the window manager has handed it to this window.
+bool WaitForFocus(const QString& id) {
+    return WaitUntil([&] { return RunTool("xdotool", {"getactivewindow"}).trimmed() == id; });
 }
 
 // Client windows bottom to top, as the window manager stacks them.
@@ -59,13 +43,6 @@ QStringList Stacking() {
 
 int StackIndex(const QString& decimalId) {
     return static_cast<int>(Stacking().indexOf(QString("0x%1").arg(decimalId.toULongLong(), 0, 16)));
-}
-
-QImage Screenshot() {
-    QProcess p;
-    p.start("import", {"-window", "root", "png:-"});
-    p.waitForFinished(15000);
-    return QImage::fromData(p.readAllStandardOutput(), "PNG");
 }
 
 std::string NotesFile(const testenv::Installation& inst) { return inst.ProgramFolder() + "LumoDeskly_Notes"; }
@@ -82,22 +59,31 @@ TEST(NotesEndToEnd, ANoteLivesOnTheDesktopSurvivesAKillAndGoesWhenThrownAway) {
     inst.Start(board, inst.Environment("en_US.UTF-8", ""));
     QString boardId;
     ASSERT_TRUE(WaitUntil([&] { return !(boardId = FindWindow("^Lumo Deskly 1.0$")).isEmpty(); }));
-    Sleep(800);
-    const QRect b = Geometry(boardId);
+    QRect b;
+    ASSERT_TRUE(WaitUntil([&] {
+        b = Geometry(boardId);
+        return b.width() > 0 && !testenv::Flat(testenv::Screenshot().copy(b));
+    }));
 
     // Home → Note page, type two lines, back home: the note opens on the desktop.
-    Click(b.x() + 268, b.y() + 196);
+    ASSERT_FALSE(testenv::ClickAndWaitForChange({b.x() + 268, b.y() + 196}, b).isNull());
     Click(b.x() + 300, b.y() + 220);
+    ASSERT_TRUE(WaitForFocus(boardId));
+    const QImage empty = testenv::Screenshot();
     RunTool("xdotool", {"type", "--delay", "30", "Buy milk"});
     RunTool("xdotool", {"key", "Return"});
     RunTool("xdotool", {"type", "--delay", "30", "2 bottles"});
+    ASSERT_FALSE(testenv::WaitForChange(empty, b).isNull());
     Click(b.x() + 340, b.y() + 317);
     QString note;
     ASSERT_TRUE(WaitUntil([&] { return !(note = FindWindow(kNotePattern)).isEmpty(); }));
-    Sleep(500);
+    // Mapped first, placed by the window manager a moment later.
+    WaitUntil([&] { return Geometry(note) == QRect(10, 10, 146, 165); }, 5000);
     const QRect placed = Geometry(note);
     EXPECT_EQ(placed, QRect(10, 10, 146, 165));
-    EXPECT_NE(testenv::ReadFile(NotesFile(inst)).find("text=\"Buy milk_BR_2 bottles\""), std::string::npos);
+    EXPECT_TRUE(WaitUntil([&] {
+        return testenv::ReadFile(NotesFile(inst)).find("text=\"Buy milk_BR_2 bottles\"") != std::string::npos;
+    })) << testenv::ReadFile(NotesFile(inst));
 
     // Below every application window and out of the taskbar, the pager and every workspace's way.
     const QString state = RunTool("xprop", {"-id", note, "_NET_WM_STATE", "_NET_WM_DESKTOP"});
@@ -110,16 +96,23 @@ TEST(NotesEndToEnd, ANoteLivesOnTheDesktopSurvivesAKillAndGoesWhenThrownAway) {
     ASSERT_TRUE(other.waitForStarted(5000));
     QString otherId;
     ASSERT_TRUE(WaitUntil([&] { return !(otherId = FindWindow("^xmessage$")).isEmpty(); }));
-    Sleep(800);
+    // Mapped is not yet stacked: wait until the window manager lists it.
+    ASSERT_TRUE(WaitUntil([&] { return StackIndex(otherId) >= 0; }));
     EXPECT_GE(StackIndex(note), 0);
     EXPECT_LT(StackIndex(note), StackIndex(boardId));
     EXPECT_LT(StackIndex(note), StackIndex(otherId));
     other.kill();
     other.waitForFinished(5000);
-    Sleep(500);
+    ASSERT_TRUE(WaitUntil([&] { return FindWindow("^xmessage$").isEmpty(); }));
 
-    // Shaped: the turned-up corner shows the desktop.
-    QImage shot = Screenshot();
+    // Shaped: the turned-up corner shows the desktop (once the note has repainted where xmessage was).
+    QImage shot;
+    WaitUntil([&] {
+        shot = testenv::Screenshot();
+        return !shot.isNull() &&
+               shot.pixelColor(placed.x() + 144, placed.y() + 163) == shot.pixelColor(placed.x() + 400, 700) &&
+               shot.pixelColor(placed.x() + 70, placed.y() + 45) != shot.pixelColor(placed.x() + 400, 700);
+    }, 5000);
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.pixelColor(placed.x() + 144, placed.y() + 163), shot.pixelColor(placed.x() + 400, 700));
     EXPECT_NE(shot.pixelColor(placed.x() + 70, placed.y() + 45), shot.pixelColor(placed.x() + 400, 700));
@@ -130,7 +123,8 @@ TEST(NotesEndToEnd, ANoteLivesOnTheDesktopSurvivesAKillAndGoesWhenThrownAway) {
     for (int step = 1; step <= 10; ++step) {
         RunTool("xdotool", {"mousemove", QString::number(placed.x() + 100 + step * 30),
                             QString::number(placed.y() + 45 + step * 20)});
-        Sleep(50);
+        // A hand's pace: the drag itself is what is tested, not a wait for something.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     RunTool("xdotool", {"mouseup", "1"});
     // The window manager follows the pointer from where it first sees it: a few pixels either way.
@@ -138,14 +132,22 @@ TEST(NotesEndToEnd, ANoteLivesOnTheDesktopSurvivesAKillAndGoesWhenThrownAway) {
         const QPoint d = Geometry(note).topLeft() - placed.topLeft() - QPoint(300, 200);
         return std::abs(d.x()) <= 20 && std::abs(d.y()) <= 20;
     }, 4000)) << Geometry(note).x() << "," << Geometry(note).y();
-    Sleep(300);
-    const QPoint moved = Geometry(note).topLeft();
+    // The last motion may still be on its way: wait until the place holds still.
+    QPoint moved = Geometry(note).topLeft();
+    WaitUntil([&] {
+        const QPoint now = Geometry(note).topLeft();
+        const bool still = now == moved;
+        moved = now;
+        return still;
+    });
 
     // Typed into, then killed three seconds later: the text is there after the next start.
     Click(moved.x() + 70, moved.y() + 140);
+    ASSERT_TRUE(WaitForFocus(note));
     RunTool("xdotool", {"key", "ctrl+End"});
     RunTool("xdotool", {"type", "--delay", "30", " cold"});
-    Sleep(3000);
+    // The three seconds are the case under test: typing, then killed before any close or save.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     board.kill();
     ASSERT_TRUE(board.waitForFinished(10000));
     const std::string file = testenv::ReadFile(NotesFile(inst));
@@ -154,17 +156,24 @@ TEST(NotesEndToEnd, ANoteLivesOnTheDesktopSurvivesAKillAndGoesWhenThrownAway) {
     QProcess again;
     inst.Start(again, inst.Environment("en_US.UTF-8", ""));
     ASSERT_TRUE(WaitUntil([&] { return !(note = FindWindow(kNotePattern)).isEmpty(); }));
-    Sleep(800);
+    WaitUntil([&] { return Geometry(note).topLeft() == moved; }, 5000);
     const QRect back = Geometry(note);
     EXPECT_EQ(back.topLeft(), moved);
 
     // The close button asks; Yes throws the note away, file and all.
+    QStringList boards;
+    ASSERT_TRUE(WaitUntil([&] { return !(boards = testenv::VisibleWindows("^Lumo Deskly 1.0$")).isEmpty(); }));
     Click(back.x() + 131, back.y() + 41);
     // The question comes in a box captioned like the board.
-    EXPECT_TRUE(WaitUntil([] {
-        return RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Lumo Deskly 1.0$"}).trimmed().split('\n').size() >= 2;
+    QString box;
+    EXPECT_TRUE(WaitUntil([&] {
+        for (const QString& id : testenv::VisibleWindows("^Lumo Deskly 1.0$"))
+            if (!boards.contains(id)) box = id;
+        return !box.isEmpty();
     }));
-    Sleep(500);
+    ASSERT_TRUE(WaitForFocus(box));
+    // Alt+Y reaches the box's button once its face is drawn.
+    WaitUntil([&] { return !testenv::Flat(testenv::Screenshot().copy(Geometry(box))); });
     RunTool("xdotool", {"key", "alt+y"});
     EXPECT_TRUE(WaitUntil([&] { return FindWindow(kNotePattern).isEmpty(); }));
     EXPECT_TRUE(WaitUntil([&] { return testenv::ReadFile(NotesFile(inst)).find("cold") == std::string::npos; }));
