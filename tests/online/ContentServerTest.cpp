@@ -7,17 +7,12 @@
 #include "platform/OleDateTime.h"
 #include "tests/online/DownloadRecorder.h"
 #include "tests/online/RecordingBoard.h"
+#include "tests/support/ServerProcess.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <csignal>
-#include <cstdio>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-extern char** environ;
 
 namespace {
 
@@ -41,41 +36,10 @@ TEST(ContentServerAddress, HostNameAndBase) {
 
 #ifdef DESKLY_CONTENT_SERVER_BIN
 
-// The content server as a child process; stopped with SIGTERM.
-class ServerProcess {
+// The content server as a child process.
+class ServerProcess : public testenv::ServerProcess {
 public:
-    explicit ServerProcess(std::vector<std::string> args) {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        args.insert(args.begin(), DESKLY_CONTENT_SERVER_BIN);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        FILE* out = ::fdopen(fds[0], "r");
-        char line[256] = {};
-        if (out && std::fgets(line, sizeof line, out)) base_ = std::string(line).substr(0, std::string(line).find('\n'));
-        if (out) std::fclose(out);
-    }
-    ~ServerProcess() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-        }
-    }
-    const std::string& Base() const { return base_; }
-    int Port() const { return std::stoi(base_.substr(base_.rfind(':') + 1)); }
-
-private:
-    pid_t pid_ = -1;
-    std::string base_;
+    explicit ServerProcess(std::vector<std::string> args) : testenv::ServerProcess(DESKLY_CONTENT_SERVER_BIN, std::move(args)) {}
 };
 
 std::string Fetch(online::HttpDownloader& downloader, const std::string& url, bool& failed) {

@@ -6,7 +6,7 @@
 #include "platform/Paths.h"
 #include "puzzle/PictureUpdater.h"
 #include "puzzle/PuzzleGame.h"
-#include "tests/puzzle/ContentServerProcess.h"
+#include "tests/support/ServerProcess.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -43,8 +43,8 @@ protected:
         return folder;
     }
 
-    std::unique_ptr<puzzletest::ContentServerProcess> Serve(const std::string& folder = kContent) {
-        auto server = std::make_unique<puzzletest::ContentServerProcess>(DESKLY_CONTENT_SERVER_BIN,
+    std::unique_ptr<testenv::ServerProcess> Serve(const std::string& folder = kContent) {
+        auto server = std::make_unique<testenv::ServerProcess>(DESKLY_CONTENT_SERVER_BIN,
                                                                         std::vector<std::string>{"--content", folder});
         EXPECT_FALSE(server->Base().empty());
         settings::Write(settings::kContentServer, server->Base());

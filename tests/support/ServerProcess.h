@@ -1,5 +1,6 @@
 #pragma once
-// The development content server as a child process on loopback; stopped with SIGTERM.
+// A server program (the development content server) as a child process on loopback: the
+// first line it prints is its base address. Stopped with SIGTERM.
 #include <csignal>
 #include <cstdio>
 #include <spawn.h>
@@ -10,11 +11,11 @@
 
 extern char** environ;
 
-namespace puzzletest {
+namespace testenv {
 
-class ContentServerProcess {
+class ServerProcess {
 public:
-    ContentServerProcess(const std::string& binary, std::vector<std::string> args) {
+    ServerProcess(const std::string& binary, std::vector<std::string> args) {
         int fds[2];
         if (::pipe(fds) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -37,7 +38,9 @@ public:
         }
         if (out) std::fclose(out);
     }
-    ~ContentServerProcess() { Stop(); }
+    ~ServerProcess() { Stop(); }
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
     void Stop() {
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
@@ -47,10 +50,11 @@ public:
         }
     }
     const std::string& Base() const { return base_; }
+    int Port() const { return std::stoi(base_.substr(base_.rfind(':') + 1)); }
 
 private:
     pid_t pid_ = -1;
     std::string base_;
 };
 
-}  // namespace puzzletest
+}  // namespace testenv
