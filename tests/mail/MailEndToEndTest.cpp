@@ -1,8 +1,10 @@
 // The real program on a real X display mails itself through a stand-in xdg-email, or
 // falls back to a stand-in xdg-open, chosen from the board's menu.
 #include "tests/mail/ZipTestTools.h"
+#include "tests/support/Desktop.h"
 #include "tests/support/Installation.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/Wait.h"
 
 #include <QProcess>
 #include <QRect>
@@ -19,60 +21,39 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString RunTool(const QString& program, const QStringList& args, int timeoutMs = 10000) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(timeoutMs);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-bool WaitUntil(const std::function<bool()>& condition, int ms = 8000, int step = 200) {
-    for (int waited = 0; waited < ms; waited += step) {
-        if (condition()) return true;
-        Sleep(step);
-    }
-    return condition();
-}
+using testenv::RunTool;
+using testenv::WaitUntil;
 
 QString FindWindow(const QString& namePattern) {
-    return RunTool("xdotool", {"search", "--onlyvisible", "--name", namePattern}).split('\n').first().trimmed();
+    const QStringList ids = testenv::VisibleWindows(namePattern);
+    return ids.isEmpty() ? QString() : ids.first();
 }
 
-QRect Geometry(const QString& id) {
-    QString g = RunTool("xdotool", {"getwindowgeometry", "--shell", id});
-    auto value = [&](const char* key) {
-        return QRegularExpression(QString("%1=(-?\\d+)").arg(key)).match(g).captured(1).toInt();
-    };
-    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
-}
+QRect Geometry(const QString& id) { return testenv::WindowGeometry(id); }
 
-// The popup menu: a visible window of the program that is neither the board nor the small tray icon.
-bool MenuVisible() {
-    const QString board = RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Lumo Deskly 1.0$"}).trimmed();
+// The popup menu: a visible window of the program that is neither the board nor the small
+// tray icon; its id, or empty.
+QString MenuWindow() {
+    const QStringList board = testenv::VisibleWindows("^Lumo Deskly 1.0$");
     for (const QString& w : RunTool("xdotool", {"search", "--onlyvisible", "--class", "LumoDeskly"}).split('\n')) {
         QString id = w.trimmed();
-        if (!id.isEmpty() && !board.split('\n').contains(id) && Geometry(id).width() > 64) return true;
+        if (!id.isEmpty() && !board.contains(id) && Geometry(id).width() > 64) return id;
     }
-    return false;
+    return {};
 }
 
-// Right click on the board, then the item's accelerator, until `done` holds.
+// Opens the board's menu with a right click, waits until it is drawn on the screen, and
+// types an item's accelerator; true once `done` holds.
 bool ChooseFromMenu(const QRect& board, const char* key, const std::function<bool()>& done) {
     const QString x = QString::number(board.x() + 250), y = QString::number(board.y() + 300);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (MenuVisible()) {
-            RunTool("xdotool", {"mousemove", x, y, "click", "3"});
-            WaitUntil([] { return !MenuVisible(); }, 3000);
-        }
-        RunTool("xdotool", {"mousemove", x, y, "click", "3"});
-        if (!WaitUntil(MenuVisible, 4000)) continue;
-        Sleep(300);
-        RunTool("xdotool", {"key", key});
-        if (WaitUntil(done, 4000)) return true;
-    }
-    return false;
+    RunTool("xdotool", {"mousemove", x, y, "click", "3"});
+    QString menu;
+    if (!WaitUntil([&] { return !(menu = MenuWindow()).isEmpty(); })) return false;
+    // Drawn: the menu's face is no longer one flat colour.
+    const QRect area = Geometry(menu);
+    WaitUntil([&] { return !testenv::Flat(testenv::Screenshot().copy(area)); });
+    RunTool("xdotool", {"key", key});
+    return WaitUntil(done);
 }
 
 // Stand-ins that write their arguments, each ended by a NUL byte, to "<name>.args" beside them.
@@ -117,6 +98,11 @@ public:
         process_.waitForFinished(5000);
     }
     bool Up() const { return !id_.isEmpty(); }
+    // Ends the program; true once it has exited, so nothing it started can still be on its way.
+    bool Stop() {
+        process_.terminate();
+        return process_.waitForFinished(15000);
+    }
     QRect Geometry() const { return ::Geometry(id_); }
     const testenv::Installation& Inst() const { return inst_; }
     std::string Bin() const { return bin_; }
@@ -137,7 +123,9 @@ QString OpenSendDialog(const Board& board, const char* title) {
 
 void TypeInto(const QString& window, const char* text) {
     RunTool("xdotool", {"windowactivate", "--sync", window});
-    Sleep(300);
+    // Keys reach the field once the dialog is drawn.
+    const QRect area = Geometry(window);
+    WaitUntil([&] { return !testenv::Flat(testenv::Screenshot().copy(area)); });
     RunTool("xdotool", {"type", "--delay", "20", text});
 }
 
@@ -154,7 +142,7 @@ TEST(MailEndToEnd, TheMenuItemMailsTheProgramToBothFriends) {
     RunTool("xdotool", {"key", "Return"});
 
     // The progress window reaches its last step ("Fertig !") before the send ends.
-    EXPECT_TRUE(WaitUntil([] { return !FindWindow("^Verschicke Amigolo \\[100%\\]$").isEmpty(); }, 60000, 100));
+    EXPECT_TRUE(WaitUntil([] { return !FindWindow("^Verschicke Amigolo \\[100%\\]$").isEmpty(); }, 60000));
     const std::string record = board.Bin() + "xdg-email.args";
     ASSERT_TRUE(testenv::WaitForFile(record, 60));
     EXPECT_TRUE(WaitUntil([] { return FindWindow("^Verschicke Amigolo").isEmpty(); }, 10000))
@@ -202,8 +190,11 @@ TEST(MailEndToEnd, CancelSendsNothingAndOpensNothing) {
     TypeInto(dialog, "anna@example.com");
     RunTool("xdotool", {"key", "Escape"});
     EXPECT_TRUE(WaitUntil([] { return FindWindow("^Send me to a friend...$").isEmpty(); }, 5000));
-    Sleep(1500);
+    // A quiet time on purpose: nothing may come up in the time a send would take to start.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(FindWindow("^Send Amigolo").isEmpty());
+    // Whatever a cancel might still have started would be done once the program has ended.
+    ASSERT_TRUE(board.Stop());
     EXPECT_FALSE(fs::exists(board.Bin() + "xdg-email.args"));
     EXPECT_FALSE(fs::exists(board.Bin() + "xdg-open.args"));
-    EXPECT_TRUE(FindWindow("^Send Amigolo").isEmpty());
 }
