@@ -1,59 +1,61 @@
 // The real program on a real X display with a window manager: a birthday entered on the
 // board for today makes its card come up above everything, shake and blink; closing the
 // card dismisses the reminder until next year in the birthdays file.
+#include "tests/support/Desktop.h"
 #include "tests/support/Installation.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/Wait.h"
 
 #include <QDate>
 #include <QImage>
 #include <QProcess>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <set>
 #include <thread>
 
 namespace {
 
-QString RunTool(const QString& program, const QStringList& args, int timeoutMs = 10000) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(timeoutMs);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-bool WaitUntil(const std::function<bool()>& condition, int ms = 10000) {
-    for (int waited = 0; waited < ms; waited += 100) {
-        if (condition()) return true;
-        Sleep(100);
-    }
-    return condition();
-}
+using testenv::RunTool;
+using testenv::WaitUntil;
 
 QString FindWindow(const QString& namePattern) {
-    return RunTool("xdotool", {"search", "--onlyvisible", "--name", namePattern}).split('\n').first().trimmed();
+    const QStringList ids = testenv::VisibleWindows(namePattern);
+    return ids.isEmpty() ? QString() : ids.first();
 }
 
-QRect Geometry(const QString& id) {
-    QString g = RunTool("xdotool", {"getwindowgeometry", "--shell", id});
-    auto value = [&](const char* key) {
-        return QRegularExpression(QString("%1=(-?\\d+)").arg(key)).match(g).captured(1).toInt();
-    };
-    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
-}
+QRect Geometry(const QString& id) { return testenv::WindowGeometry(id); }
 
-void Click(int x, int y, int settleMs = 500) {
-    RunTool("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
-    Sleep(settleMs);
-}
+void Click(int x, int y) { RunTool("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"}); }
 
 void Type(const QString& text) { RunTool("xdotool", {"type", "--delay", "60", text}); }
 void Key(const QString& key) { RunTool("xdotool", {"key", key}); }
+
+QStringList ProgramWindows() {
+    QStringList ids;
+    for (const QString& w : RunTool("xdotool", {"search", "--onlyvisible", "--class", "LumoDeskly"}).split('\n'))
+        if (!w.trimmed().isEmpty()) ids << w.trimmed();
+    return ids;
+}
+
+// Picks from a drop-down list by typing, as a user does: opens it, waits for the list,
+// types and waits for the list to close again.
+bool PickFromList(int x, int y, const QString& text) {
+    const QStringList before = ProgramWindows();
+    Click(x, y);
+    QString list;
+    const bool open = WaitUntil([&] {
+        for (const QString& id : ProgramWindows())
+            if (!before.contains(id)) list = id;
+        return !list.isEmpty();
+    });
+    if (!open) return false;
+    Type(text);
+    Key("Return");
+    return WaitUntil([&] { return !ProgramWindows().contains(list); });
+}
 
 QColor PixelOnScreen(const QPoint& at) {
     QProcess p;
@@ -74,27 +76,25 @@ TEST(BirthdayEndToEnd, ABirthdayTodayAlarmsAtOnceAndClosingItDismissesItUntilNex
     inst.Start(board, inst.Environment("en_US.UTF-8", ""));
     QString boardId;
     ASSERT_TRUE(WaitUntil([&] { return !(boardId = FindWindow("^Lumo Deskly 1.0$")).isEmpty(); }));
-    Sleep(800);
-    const QPoint b = Geometry(boardId).topLeft();
+    QRect area;
+    ASSERT_TRUE(WaitUntil([&] {
+        area = Geometry(boardId);
+        return area.width() > 0 && !testenv::Flat(testenv::Screenshot().copy(area));
+    }));
+    const QPoint b = area.topLeft();
 
     // Home → Birthdays → "+ New birthday".
-    Click(b.x() + 290, b.y() + 221);
-    Click(b.x() + 240, b.y() + 285);
+    ASSERT_FALSE(testenv::ClickAndWaitForChange({b.x() + 290, b.y() + 221}, area).isNull());
+    ASSERT_FALSE(testenv::ClickAndWaitForChange({b.x() + 240, b.y() + 285}, area).isNull());
     Click(b.x() + 360, b.y() + 177);  // the name field empties its placeholder
     Type("Anna");
     // Day and month from their lists, as a user picks them by typing.
     const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    Click(b.x() + 170, b.y() + 253);
-    Type(QString::number(today.day()));
-    Key("Return");
-    Sleep(300);
-    Click(b.x() + 218, b.y() + 253);
-    Type(months[today.month() - 1]);
-    Key("Return");
-    Sleep(300);
+    ASSERT_TRUE(PickFromList(b.x() + 170, b.y() + 253, QString::number(today.day())));
+    ASSERT_TRUE(PickFromList(b.x() + 218, b.y() + 253, months[today.month() - 1]));
     Click(b.x() + 270, b.y() + 253);
     Type("1980");
-    Click(b.x() + 340, b.y() + 313, 0);  // Save; "am selben Tag" is the lead
+    Click(b.x() + 340, b.y() + 313);  // Save; "am selben Tag" is the lead
 
     const QString pattern = "^Lumo Deskly 1.0TID:1$";
     QString card;
@@ -105,7 +105,8 @@ TEST(BirthdayEndToEnd, ABirthdayTodayAlarmsAtOnceAndClosingItDismissesItUntilNex
     for (int i = 0; i < 12; ++i) {
         const QRect r = Geometry(card);
         places.insert({r.x(), r.y()});
-        Sleep(60);
+        // Sampled over time on purpose: the shaking is the behaviour under test.
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
     }
     EXPECT_GE(places.size(), 2u);
     const QString state = RunTool("xprop", {"-id", card, "_NET_WM_STATE"});
@@ -114,13 +115,15 @@ TEST(BirthdayEndToEnd, ABirthdayTodayAlarmsAtOnceAndClosingItDismissesItUntilNex
     EXPECT_TRUE(state.contains("_NET_WM_STATE_SKIP_TASKBAR")) << state.toStdString();
 
     // Then it blinks: the badge in its corner changes from one second to the next.
-    Sleep(3500);
+    // The shaking phase lasts its seconds; the time is the behaviour under test.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
     const QRect r = Geometry(card);
     EXPECT_EQ(r.size(), QSize(339, 252));
     std::set<QRgb> badge;
     for (int i = 0; i < 6; ++i) {
         badge.insert(PixelOnScreen(r.topLeft() + QPoint(30, 30)).rgb());
-        Sleep(450);
+        // Sampled over time on purpose: the blinking is the behaviour under test.
+        std::this_thread::sleep_for(std::chrono::milliseconds(450));
     }
     EXPECT_GE(badge.size(), 2u);
 
