@@ -289,7 +289,9 @@ HttpDownloader::Outcome HttpDownloader::Transfer(const std::string& url) {
 
     if (ctx.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
         out.error = TooLargeText(maxBody);
-    } else if (rc == CURLE_OPERATION_TIMEDOUT && remaining().count() <= 0) {
+    } else if (rc == CURLE_OPERATION_TIMEDOUT && remaining() < std::chrono::milliseconds(250)) {
+        // curl's own clock may end the transfer a moment before ours says the deadline is
+        // reached; either way the answer took too long.
         out.error = "The server did not complete its answer within " + std::to_string(deadline.count() / 1000) +
                     " seconds.";
     } else if (rc != CURLE_OK) {
