@@ -11,10 +11,8 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -181,7 +179,15 @@ TEST(BoardEndToEnd, OnAStatusNotifierTrayOneClickOnTheIconBringsTheBoardBack) {
     tray.setProcessEnvironment(busEnv);
     tray.start("gtk-sni-tray-standalone", {"--top", "--beginning", "--watcher", "--size", "30"});
     ASSERT_TRUE(tray.waitForStarted(5000));
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // The bar is up once it shows and its watcher reports a host: a program started before that
+    // finds no tray.
+    ASSERT_TRUE(WaitUntil([&] { return !testenv::ProcessWindows(tray.processId()).isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] {
+        return RunTool("dbus-send", {"--bus=" + address, "--print-reply", "--dest=org.kde.StatusNotifierWatcher",
+                                     "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties.Get",
+                                     "string:org.kde.StatusNotifierWatcher", "string:IsStatusNotifierHostRegistered"})
+            .contains("boolean true");
+    }));
 
     testenv::Installation inst(DESKLY_EXECUTABLE);
     inst.SetProfileString("CLumoDesklyDlg", "bNoInetConnect", "1");
@@ -194,8 +200,14 @@ TEST(BoardEndToEnd, OnAStatusNotifierTrayOneClickOnTheIconBringsTheBoardBack) {
     EXPECT_TRUE(ChooseFromMenu(Geometry(id), "m", [] { return !WindowVisible("^Lumo Deskly 1.0$"); }));
     // The icon shows in the bar; one click on it.
     const QRect icon(0, 0, 30, 30);
-    ASSERT_TRUE(WaitUntil([&] { return !testenv::Flat(testenv::Screenshot().copy(icon)); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Drawn and holding still: the bar has laid the icon out where the click goes.
+    QImage last;
+    ASSERT_TRUE(WaitUntil([&] {
+        const QImage now = testenv::Screenshot().copy(icon);
+        const bool still = !testenv::Flat(now) && now == last;
+        last = now;
+        return still;
+    }));
     RunTool("xdotool", {"mousemove", QString::number(icon.center().x()), QString::number(icon.center().y()), "click", "1"});
     EXPECT_TRUE(WaitUntil([] { return WindowVisible("^Lumo Deskly 1.0$"); }));
 
