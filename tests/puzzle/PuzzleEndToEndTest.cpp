@@ -5,11 +5,11 @@
 #include "tests/support/Desktop.h"
 #include "tests/support/Installation.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/Wait.h"
 
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,30 +19,10 @@
 
 namespace {
 
-QString RunTool(const QString& program, const QStringList& args, int timeoutMs = 10000) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(timeoutMs);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using testenv::RunTool;
+using testenv::WaitUntil;
 
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-bool WaitUntil(const std::function<bool()>& condition, int ms = 8000) {
-    for (int waited = 0; waited < ms; waited += 200) {
-        if (condition()) return true;
-        Sleep(200);
-    }
-    return condition();
-}
-
-QRect Geometry(const QString& id) {
-    QString g = RunTool("xdotool", {"getwindowgeometry", "--shell", id});
-    auto value = [&](const char* key) {
-        return QRegularExpression(QString("%1=(-?\\d+)").arg(key)).match(g).captured(1).toInt();
-    };
-    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
-}
+QRect Geometry(const QString& id) { return testenv::WindowGeometry(id); }
 
 // The visible program window of the given size, or "".
 QString WindowOfSize(const QSize& size) {
@@ -95,24 +75,22 @@ bool DarkColumn(const QImage& screen, int x, const QRect& area) {
     return dark > area.height() * 9 / 10;
 }
 
-void Key(const char* key) {
-    RunTool("xdotool", {"key", key});
-    Sleep(400);
-}
+void Key(const char* key) { RunTool("xdotool", {"key", key}); }
 
-void Drag(const QPoint& from, const QPoint& to) {
+// Drags with the mouse and waits until the swap shows inside `area`.
+bool Drag(const QPoint& from, const QPoint& to, const QRect& area) {
+    const QImage before = testenv::Screenshot();
     const QString fx = QString::number(from.x()), fy = QString::number(from.y());
     RunTool("xdotool", {"mousemove", fx, fy});
-    Sleep(150);
     RunTool("xdotool", {"mousedown", "1"});
-    Sleep(150);
     for (int step = 1; step <= 4; ++step) {
         const QPoint at = from + (to - from) * step / 4;
         RunTool("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())});
-        Sleep(80);
+        // A hand's pace: the drag itself is what is tested, not a wait for something.
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
     }
     RunTool("xdotool", {"mouseup", "1"});
-    Sleep(400);
+    return !testenv::WaitForChange(before, area).isNull();
 }
 
 puzzle::SavedGame ReadGame(const std::string& path) {
@@ -135,14 +113,19 @@ TEST(PuzzleEndToEnd, ABoardOfFourIsSolvedWithTheMouseAndScored) {
     const QRect b = Geometry(boardId);
 
     // "&Puzzle" from the board's menu.
-    QString puzzleId;
-    for (int attempt = 0; attempt < 3 && puzzleId.isEmpty(); ++attempt) {
-        RunTool("xdotool", {"mousemove", QString::number(b.x() + 250), QString::number(b.y() + 300), "click", "3"});
-        Sleep(800);
-        Key("p");
-        WaitUntil([&] { return !(puzzleId = WindowOfSize({795, 507})).isEmpty(); }, 5000);
-    }
-    ASSERT_FALSE(puzzleId.isEmpty());
+    QString puzzleId, menu;
+    const QStringList beforeMenu = ProgramWindows();
+    RunTool("xdotool", {"mousemove", QString::number(b.x() + 250), QString::number(b.y() + 300), "click", "3"});
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const QString& id : ProgramWindows())
+            if (!beforeMenu.contains(id) && Geometry(id).width() > 64) menu = id;
+        return !menu.isEmpty();
+    }));
+    // Drawn: the menu's face is no longer one flat colour.
+    const QRect menuArea = Geometry(menu);
+    WaitUntil([&] { return !testenv::Flat(testenv::Screenshot().copy(menuArea)); });
+    Key("p");
+    ASSERT_TRUE(WaitUntil([&] { return !(puzzleId = WindowOfSize({795, 507})).isEmpty(); }));
     RunTool("xdotool", {"windowactivate", "--sync", puzzleId});
     const QRect p = Geometry(puzzleId);
     auto cellCentre = [&](const puzzle::PuzzleTile& homeOf) {
@@ -177,9 +160,11 @@ TEST(PuzzleEndToEnd, ABoardOfFourIsSolvedWithTheMouseAndScored) {
         return !DarkColumn(screen, playArea.x() + 319, playArea) && !DarkColumn(screen, playArea.x() + 320, playArea);
     }));
 
+    const QImage unstarted = testenv::Screenshot();
     Key("alt+s");  // Start
+    ASSERT_FALSE(testenv::WaitForChange(unstarted, playArea).isNull()) << "the tiles are shuffled";
     // The first drag is any swap; the saved game then tells where every tile stands.
-    Drag(cellCentre(puzzle::HomeTile(4, 0)), cellCentre(puzzle::HomeTile(4, 3)));
+    ASSERT_TRUE(Drag(cellCentre(puzzle::HomeTile(4, 0)), cellCentre(puzzle::HomeTile(4, 3)), playArea));
     const std::string saved = inst.ProgramFolder() + "e2e.puz";
     QStringList known = ProgramWindows();
     Key("ctrl+s");
@@ -198,7 +183,7 @@ TEST(PuzzleEndToEnd, ABoardOfFourIsSolvedWithTheMouseAndScored) {
         if (wrong < 0) break;
         const puzzle::PuzzleTile from = game.tiles[wrong];
         QPoint start(p.x() + from.cell.x + 160, p.y() + from.cell.y + 120);
-        Drag(start, cellCentre(puzzle::HomeTile(4, wrong)));
+        ASSERT_TRUE(Drag(start, cellCentre(puzzle::HomeTile(4, wrong)), playArea));
         // Mirror the swap the game made.
         for (auto& t : game.tiles)
             if (t.cell == puzzle::HomeTile(4, wrong).cell) t.cell = from.cell;
