@@ -138,11 +138,10 @@ TEST(PuzzleEndToEnd, ABoardOfFourIsSolvedWithTheMouseAndScored) {
     ASSERT_FALSE(testenv::ClickAndWaitForChange(QPoint(p.x() + 738, p.y() + 36), panel).isNull());
     const QImage before = testenv::Screenshot();
     QRect list;
-    for (int attempt = 0; attempt < 3 && list.isEmpty(); ++attempt) {
-        RunTool("xdotool", {"mousemove", QString::number(p.x() + 724), QString::number(p.y() + 90), "click", "1"});
-        WaitUntil([&] { return !(list = PopupList(p)).isEmpty(); }, 3000);
-    }
-    ASSERT_FALSE(list.isEmpty());
+    RunTool("xdotool", {"mousemove", QString::number(p.x() + 724), QString::number(p.y() + 90), "click", "1"});
+    ASSERT_TRUE(WaitUntil([&] { return !(list = PopupList(p)).isEmpty(); }));
+    // Drawn before the click: rows are hit where the list shows them.
+    WaitUntil([&] { return !testenv::Flat(testenv::Screenshot().copy(list)); });
     const QPoint four(list.center().x(), list.y() + list.height() * 9 / 10);
     RunTool("xdotool", {"mousemove", QString::number(four.x()), QString::number(four.y()), "click", "1"});
     // A framed 2 × 2 board: one frame down the middle, none where the 8 × 8 board had one.
