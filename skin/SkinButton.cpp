@@ -1,6 +1,7 @@
 #include "skin/SkinButton.h"
 
 #include "platform/Resources.h"
+#include "skin/Edge3d.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -15,15 +16,6 @@ QImage IconImage(int id) {
         image.loadFromData(bytes.data, static_cast<int>(bytes.size));
     if (!image.isNull()) image = image.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image.convertToFormat(QImage::Format_ARGB32);
-}
-
-void Edge(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
-    p.setPen(topLeft);
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(bottomRight);
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
 }
 
 }  // namespace
@@ -149,13 +141,13 @@ void CSkinButton::paintEvent(QPaintEvent*) {
     const QRect& edge = r;
     if (pressed) {
         if (flat_ && drawBorder_)
-            Edge(p, edge, pal.color(QPalette::Dark), pal.color(QPalette::Light));
+            Draw3dRect(p, edge, pal.color(QPalette::Dark), pal.color(QPalette::Light));
         else if (!flat_)
-            Edge(p, edge, pal.color(QPalette::Dark), pal.color(QPalette::Dark));
+            Draw3dRect(p, edge, pal.color(QPalette::Dark), pal.color(QPalette::Dark));
     } else if (flat_ && hot && drawBorder_) {
-        Edge(p, edge, pal.color(QPalette::Light), pal.color(QPalette::Dark));
+        Draw3dRect(p, edge, pal.color(QPalette::Light), pal.color(QPalette::Dark));
     } else if (!flat_) {
-        Edge(p, edge, pal.color(QPalette::Light), pal.color(QPalette::Shadow));
+        Draw3dRect(p, edge, pal.color(QPalette::Light), pal.color(QPalette::Shadow));
     }
 
     const QPoint offset = pressed && !isCheckable() ? QPoint(1, 1) : QPoint(0, 0);

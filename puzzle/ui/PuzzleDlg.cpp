@@ -12,6 +12,7 @@
 #include "puzzle/ui/PuzzlePeace.h"
 #include "puzzle/ui/PuzzleTexts.h"
 #include "puzzle/ui/SavedGameFiles.h"
+#include "skin/Edge3d.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -101,12 +102,8 @@ void CPuzzleDlg::paintEvent(QPaintEvent*) {
     const QRect r = kCloseGlyph;
     const QPoint shift = closePressed_ ? QPoint(1, 1) : QPoint(0, 0);
     p.fillRect(r, closePressed_ ? QColor(224, 224, 224) : QColor(250, 250, 250));
-    p.setPen(closePressed_ ? QColor(64, 64, 64) : QColor(128, 128, 128));
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(closePressed_ ? QColor(255, 255, 255) : QColor(128, 128, 128));
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
+    skin::Draw3dRect(p, r, closePressed_ ? QColor(64, 64, 64) : QColor(128, 128, 128),
+                     closePressed_ ? QColor(255, 255, 255) : QColor(128, 128, 128));
     p.setPen(QPen(QColor(60, 60, 60), 1.5));
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF d(shift);

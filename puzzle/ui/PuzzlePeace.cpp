@@ -3,6 +3,7 @@
 #include "app/Translator.h"
 #include "platform/TextCodec.h"
 #include "puzzle/PuzzleGame.h"
+#include "skin/Edge3d.h"
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -17,15 +18,6 @@ namespace {
 const QColor kHiddenColour(153, 1, 0);
 const QColor kGreen(0, 192, 0);
 const QColor kDarkGreen(0, 128, 0);
-
-void Draw3dRect(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
-    p.setPen(topLeft);
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(bottomRight);
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
-}
 
 }  // namespace
 
@@ -92,9 +84,9 @@ void CPuzzlePeace::paintEvent(QPaintEvent*) {
         p.drawRect(frame);
     }
     if (t.marked)
-        Draw3dRect(p, frame, kGreen, kDarkGreen);
+        skin::Draw3dRect(p, frame, kGreen, kDarkGreen);
     else if (hovered_ && !t.InPlace())
-        Draw3dRect(p, frame, palette().color(QPalette::Dark), palette().color(QPalette::Light));
+        skin::Draw3dRect(p, frame, palette().color(QPalette::Dark), palette().color(QPalette::Light));
 }
 
 void CPuzzlePeace::mousePressEvent(QMouseEvent* event) {
