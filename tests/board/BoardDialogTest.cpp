@@ -12,6 +12,7 @@
 #include "platform/Profile.h"
 #include "puzzle/PictureUpdater.h"
 #include "skin/AmigoloDlg.h"
+#include "tests/board/OpenBoard.h"
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>
@@ -23,29 +24,6 @@
 #include <gtest/gtest.h>
 
 using namespace board;
-
-namespace {
-
-// The board as start-up makes it, without running its modal loop.
-class OpenBoard : public CLumoDesklyDlg {
-public:
-    OpenBoard() {
-        std::string error;
-        EXPECT_TRUE(LoadSkinBackground(&error)) << error;
-        Create();
-    }
-    ~OpenBoard() override { done(QDialog::Accepted); }
-    // Runs the loop until the board has painted and started what waits for its first paint.
-    bool Started() {
-        for (int i = 0; i < 1000 && TimerElapse(TIMER_REMINDERS) < 0; ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(5);
-        }
-        return TimerElapse(TIMER_REMINDERS) >= 0;
-    }
-};
-
-}  // namespace
 
 TEST(BoardDialog, EmptyProfilePlacesTheBoardBottomRightAboveOtherWindows) {
     OpenBoard board;

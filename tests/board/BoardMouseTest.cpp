@@ -1,6 +1,7 @@
 // Dragging the board and double-clicking it: a drag begins with the press that starts it
 // and ends with its release; a double click never drags and opens the brand page.
 #include "board/LumoDesklyDlg.h"
+#include "tests/board/OpenBoard.h"
 
 #include "platform/shell/ShellServices.h"
 #include "platform/shell/fake/FakeShellOpen.h"
@@ -17,14 +18,8 @@ using namespace board;
 
 namespace {
 
-class OpenBoard : public CLumoDesklyDlg {
+class MouseBoard : public OpenBoard {
 public:
-    OpenBoard() {
-        std::string error;
-        EXPECT_TRUE(LoadSkinBackground(&error)) << error;
-        Create();
-    }
-    ~OpenBoard() override { done(QDialog::Accepted); }
 
     void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
         QMouseEvent e(type, QPointF(at), QPointF(mapToGlobal(at)), button, held, Qt::NoModifier);
@@ -62,7 +57,7 @@ const QPoint kTicker(150, 368);  // inside the news strip
 }  // namespace
 
 TEST(BoardMouse, ADragFollowsTheHeldButtonAndEndsWithItsRelease) {
-    OpenBoard board;
+    MouseBoard board;
     const QPoint start = board.pos();
     board.Press(kFace);
     board.MoveHeld(kFace + QPoint(30, 20));
@@ -75,7 +70,7 @@ TEST(BoardMouse, ADragFollowsTheHeldButtonAndEndsWithItsRelease) {
 
 TEST(BoardMouse, ADoubleClickOpensTheBrandPageOnceAndNeverDrags) {
     FakeShell fake;
-    OpenBoard board;
+    MouseBoard board;
     board.Ticker().AddEntry("Fish && Chips", "", "https://news.example/?a=1&&b=2", "");
     board.Ticker().SetMode(CTicker::Scrolling);
     board.Ticker().SetScrollPosition(200);
@@ -100,7 +95,7 @@ TEST(BoardMouse, ADoubleClickOpensTheBrandPageOnceAndNeverDrags) {
 // A click on the strip of a very long feed opens the label at the two-thirds mark.
 TEST(BoardMouse, AClickOnAVeryLongFeedOpensTheActiveHeadline) {
     FakeShell fake;
-    OpenBoard board;
+    MouseBoard board;
     for (int i = 0; i < 30000; ++i)
         board.Ticker().AddEntry("Headline " + std::to_string(i), "", "https://news.example/" + std::to_string(i), "");
     board.Ticker().SetMode(CTicker::Scrolling);
