@@ -158,7 +158,10 @@ TEST(Process, SoundsOffNeverLoadQtMultimedia) {
     QProcess run;
     inst.Start(run, inst.Environment("en_US.UTF-8", ""));
     ASSERT_TRUE(inst.WaitForLaunchCount(1));
-    std::this_thread::sleep_for(std::chrono::seconds(3));  // the board up, its feeds and tray started
+    ASSERT_FALSE(testenv::WaitForProcessWindow(run.processId(), "Lumo Deskly 1.0").isEmpty());
+    // What is tested is a stretch of running (feeds, tray and timers start after the first
+    // paint), so this pause is the behaviour, not a wait for it.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     ASSERT_EQ(run.state(), QProcess::Running);
     QFile maps(QStringLiteral("/proc/%1/maps").arg(run.processId()));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
