@@ -133,7 +133,10 @@ TEST_F(HttpDownloaderTest, UnusableUrlsFailWithoutARequest) {
     for (const std::string& url : {std::string("file:///etc/passwd"), server.Url("/x").replace(0, 4, "ftp"), tooLong}) {
         std::string result;
         EXPECT_FALSE(Fetch(url, result)) << url;
-        EXPECT_FALSE(result.empty()) << url;
+        if (url == tooLong)
+            EXPECT_EQ(result, "The URL is too long.");
+        else  // libcurl's own words, which name the refused scheme
+            EXPECT_NE(result.find(url.substr(0, url.find(':'))), std::string::npos) << result;
     }
     EXPECT_TRUE(server.Requests().empty());
 }

@@ -109,7 +109,7 @@ TEST(AtomicFile, ReplacesWholeOrNotAtAll) {
     EXPECT_FALSE(platform::WriteFileAtomically(path, "second", &error));
     platform::SetAtomicWriteHookForTesting(nullptr);
     EXPECT_EQ(testenv::ReadFile(path), "first");
-    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error, "interrupted before rename");
     // No temporary file is left behind.
     int files = 0;
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir)) ++files;
