@@ -17,35 +17,11 @@
 namespace {
 
 using testenv::RunTool;
+using testenv::ChooseFromMenu;
 using testenv::WaitUntil;
 using testenv::WindowVisible;
 
 QRect Geometry(const QString& id) { return testenv::WindowGeometry(id); }
-
-// The popup menu: a visible window of the program that is neither the board nor the small
-// tray icon; its id, or empty.
-QString MenuWindow() {
-    const QStringList board = testenv::VisibleWindows("^Lumo Deskly 1.0$");
-    for (const QString& w : RunTool("xdotool", {"search", "--onlyvisible", "--class", "LumoDeskly"}).split('\n')) {
-        QString id = w.trimmed();
-        if (!id.isEmpty() && !board.contains(id) && Geometry(id).width() > 64) return id;
-    }
-    return {};
-}
-
-// Opens the board's menu with a right click, waits until it is drawn on the screen, and
-// types an item's accelerator; true once `done` holds.
-bool ChooseFromMenu(const QRect& board, const char* key, const std::function<bool()>& done) {
-    const QString x = QString::number(board.x() + 250), y = QString::number(board.y() + 300);
-    RunTool("xdotool", {"mousemove", x, y, "click", "3"});
-    QString menu;
-    if (!WaitUntil([&] { return !(menu = MenuWindow()).isEmpty(); })) return false;
-    // Drawn: the menu's face is no longer one flat colour.
-    const QRect area = Geometry(menu);
-    WaitUntil([&] { return !testenv::Flat(testenv::Screenshot().copy(area)); });
-    RunTool("xdotool", {"key", key});
-    return WaitUntil(done);
-}
 
 int WhitePixels(const QImage& image, const QRect& r) {
     int n = 0;

@@ -19,16 +19,11 @@
 namespace {
 
 using testenv::RunTool;
+using testenv::FindWindow;
+using testenv::Click;
 using testenv::WaitUntil;
 
-QString FindWindow(const QString& namePattern) {
-    const QStringList ids = testenv::VisibleWindows(namePattern);
-    return ids.isEmpty() ? QString() : ids.first();
-}
-
 QRect Geometry(const QString& id) { return testenv::WindowGeometry(id); }
-
-void Click(int x, int y) { RunTool("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"}); }
 
 void Type(const QString& text) { RunTool("xdotool", {"type", "--delay", "60", text}); }
 void Key(const QString& key) { RunTool("xdotool", {"key", key}); }

@@ -113,19 +113,8 @@ TEST(PuzzleEndToEnd, ABoardOfFourIsSolvedWithTheMouseAndScored) {
     const QRect b = Geometry(boardId);
 
     // "&Puzzle" from the board's menu.
-    QString puzzleId, menu;
-    const QStringList beforeMenu = ProgramWindows();
-    RunTool("xdotool", {"mousemove", QString::number(b.x() + 250), QString::number(b.y() + 300), "click", "3"});
-    ASSERT_TRUE(WaitUntil([&] {
-        for (const QString& id : ProgramWindows())
-            if (!beforeMenu.contains(id) && Geometry(id).width() > 64) menu = id;
-        return !menu.isEmpty();
-    }));
-    // Drawn: the menu's face is no longer one flat colour.
-    const QRect menuArea = Geometry(menu);
-    WaitUntil([&] { return !testenv::Flat(testenv::Screenshot().copy(menuArea)); });
-    Key("p");
-    ASSERT_TRUE(WaitUntil([&] { return !(puzzleId = WindowOfSize({795, 507})).isEmpty(); }));
+    QString puzzleId;
+    ASSERT_TRUE(testenv::ChooseFromMenu(b, "p", [&] { return !(puzzleId = WindowOfSize({795, 507})).isEmpty(); }));
     RunTool("xdotool", {"windowactivate", "--sync", puzzleId});
     const QRect p = Geometry(puzzleId);
     auto cellCentre = [&](const puzzle::PuzzleTile& homeOf) {

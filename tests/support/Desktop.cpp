@@ -22,6 +22,34 @@ QStringList VisibleWindows(const QString& namePattern) {
 
 bool WindowVisible(const QString& namePattern) { return !VisibleWindows(namePattern).isEmpty(); }
 
+QString FindWindow(const QString& namePattern) {
+    const QStringList ids = VisibleWindows(namePattern);
+    return ids.isEmpty() ? QString() : ids.first();
+}
+
+void Click(int x, int y) { RunTool("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"}); }
+
+QString MenuWindow() {
+    const QStringList board = VisibleWindows("^Lumo Deskly 1.0$");
+    for (const QString& w : RunTool("xdotool", {"search", "--onlyvisible", "--class", "LumoDeskly"}).split('\n')) {
+        QString id = w.trimmed();
+        if (!id.isEmpty() && !board.contains(id) && WindowGeometry(id).width() > 64) return id;
+    }
+    return {};
+}
+
+bool ChooseFromMenu(const QRect& board, const char* key, const std::function<bool()>& done) {
+    const QString x = QString::number(board.x() + 250), y = QString::number(board.y() + 300);
+    RunTool("xdotool", {"mousemove", x, y, "click", "3"});
+    QString menu;
+    if (!WaitUntil([&] { return !(menu = MenuWindow()).isEmpty(); })) return false;
+    // Drawn: the menu's face is no longer one flat colour.
+    const QRect area = WindowGeometry(menu);
+    WaitUntil([&] { return !Flat(Screenshot().copy(area)); });
+    RunTool("xdotool", {"key", key});
+    return WaitUntil(done);
+}
+
 QString WaitForWindow(const QString& namePattern, int timeoutMs) {
     QString id;
     WaitUntil(

@@ -17,6 +17,8 @@ QString RunTool(const QString& program, const QStringList& args, int timeoutMs =
 // Visible windows whose name matches the pattern (xdotool's regular expressions).
 QStringList VisibleWindows(const QString& namePattern);
 bool WindowVisible(const QString& namePattern);
+// The first visible window with that name, or empty.
+QString FindWindow(const QString& namePattern);
 // Waits until a window with that name is mapped; its id, or empty.
 QString WaitForWindow(const QString& namePattern, int timeoutMs = 15000);
 QRect WindowGeometry(const QString& id);
@@ -25,6 +27,16 @@ QString WindowName(const QString& id);
 QStringList ProcessWindows(qint64 pid);
 // Waits until the process shows a window with exactly this name; its id, or empty.
 QString WaitForProcessWindow(qint64 pid, const QString& name, int timeoutMs = 15000);
+
+// Moves the pointer there and clicks the left button.
+void Click(int x, int y);
+
+// The board's popup menu: a visible window of the program that is neither the board nor
+// the small tray icon; its id, or empty.
+QString MenuWindow();
+// Opens the board's menu with a right click, waits until it is drawn on the screen, and
+// types an item's accelerator; true once `done` holds.
+bool ChooseFromMenu(const QRect& board, const char* key, const std::function<bool()>& done);
 
 QImage Screenshot();
 // True when every pixel of the picture has one colour (nothing drawn there yet).
