@@ -61,8 +61,8 @@ void SetX11Hints(QWidget* window, bool below) {
     xcb_flush(c);
 }
 
-// A request to the window manager about a mapped window, as the window-manager hints
-// specification asks: sent to the root window.
+// A request to the window manager about a mapped window, as the EWMH conventions
+// have it: sent to the root window.
 void SendToWindowManager(xcb_connection_t* c, xcb_window_t id, xcb_atom_t type, uint32_t d0, uint32_t d1, uint32_t d2) {
     const xcb_setup_t* setup = xcb_get_setup(c);
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
