@@ -157,13 +157,14 @@ TEST(BoardEndToEnd, OnAStatusNotifierTrayOneClickOnTheIconBringsTheBoardBack) {
     ASSERT_TRUE(tray.waitForStarted(5000));
     // The bar is up once it shows and its watcher reports a host: a program started before that
     // finds no tray.
-    ASSERT_TRUE(WaitUntil([&] { return !testenv::ProcessWindows(tray.processId()).isEmpty(); }));
+    // A loaded machine can take a long while to start the bar and its watcher.
+    ASSERT_TRUE(WaitUntil([&] { return !testenv::ProcessWindows(tray.processId()).isEmpty(); }, 30000));
     ASSERT_TRUE(WaitUntil([&] {
         return RunTool("dbus-send", {"--bus=" + address, "--print-reply", "--dest=org.kde.StatusNotifierWatcher",
                                      "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties.Get",
                                      "string:org.kde.StatusNotifierWatcher", "string:IsStatusNotifierHostRegistered"})
             .contains("boolean true");
-    }));
+    }, 30000));
 
     testenv::Installation inst(DESKLY_EXECUTABLE);
     inst.SetProfileString("CLumoDesklyDlg", "bNoInetConnect", "1");
