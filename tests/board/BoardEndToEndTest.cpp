@@ -140,7 +140,7 @@ TEST(BoardEndToEnd, MenuMinimisesToTheTrayAndExitStoresThePlace) {
 // one activation, never a double click, and that one click brings the board back.
 TEST(BoardEndToEnd, OnAStatusNotifierTrayOneClickOnTheIconBringsTheBoardBack) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
-    for (const char* tool : {"dbus-daemon", "gtk-sni-tray-standalone"})
+    for (const char* tool : {"dbus-daemon", "status-notifier-watcher", "gtk-sni-tray-standalone"})
         if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << "needs " << tool;
     QProcess bus;
     bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
@@ -150,19 +150,31 @@ TEST(BoardEndToEnd, OnAStatusNotifierTrayOneClickOnTheIconBringsTheBoardBack) {
     ASSERT_FALSE(address.isEmpty());
     QProcessEnvironment busEnv = QProcessEnvironment::systemEnvironment();
     busEnv.insert("DBUS_SESSION_BUS_ADDRESS", address);
-    // The bar starts its own watcher; its icons line up from the top left corner.
+    auto ask = [&](const QStringList& call) {
+        return RunTool("dbus-send", QStringList{"--bus=" + address, "--print-reply"} + call);
+    };
+    // The watcher first, so the bar's host can never register before there is one to take it.
+    QProcess watcher;
+    watcher.setProcessEnvironment(busEnv);
+    watcher.start("status-notifier-watcher", {});
+    ASSERT_TRUE(watcher.waitForStarted(5000));
+    ASSERT_TRUE(WaitUntil([&] {
+        return ask({"--dest=org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                    "string:org.kde.StatusNotifierWatcher"})
+            .contains("boolean true");
+    }, 30000));
+    // The bar; its icons line up from the top left corner.
     QProcess tray;
     tray.setProcessEnvironment(busEnv);
-    tray.start("gtk-sni-tray-standalone", {"--top", "--beginning", "--watcher", "--size", "30"});
+    tray.start("gtk-sni-tray-standalone", {"--top", "--beginning", "--size", "30"});
     ASSERT_TRUE(tray.waitForStarted(5000));
-    // The bar is up once it shows and its watcher reports a host: a program started before that
-    // finds no tray.
-    // A loaded machine can take a long while to start the bar and its watcher.
+    // The bar is up once it shows and the watcher reports its host: a program started before
+    // that finds no tray. A loaded machine can take a long while.
     ASSERT_TRUE(WaitUntil([&] { return !testenv::ProcessWindows(tray.processId()).isEmpty(); }, 30000));
     ASSERT_TRUE(WaitUntil([&] {
-        return RunTool("dbus-send", {"--bus=" + address, "--print-reply", "--dest=org.kde.StatusNotifierWatcher",
-                                     "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties.Get",
-                                     "string:org.kde.StatusNotifierWatcher", "string:IsStatusNotifierHostRegistered"})
+        return ask({"--dest=org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                    "org.freedesktop.DBus.Properties.Get", "string:org.kde.StatusNotifierWatcher",
+                    "string:IsStatusNotifierHostRegistered"})
             .contains("boolean true");
     }, 30000));
 
@@ -192,6 +204,8 @@ TEST(BoardEndToEnd, OnAStatusNotifierTrayOneClickOnTheIconBringsTheBoardBack) {
     board.waitForFinished(15000);
     tray.terminate();
     tray.waitForFinished(5000);
+    watcher.terminate();
+    watcher.waitForFinished(5000);
     bus.terminate();
     bus.waitForFinished(5000);
 }
