@@ -63,17 +63,31 @@ std::string CutTrayTip(const std::string& tip) {
     return tip.substr(0, end);
 }
 
-CSystemTray::CSystemTray(std::unique_ptr<platform::TrayIcon> icon)
-    : icon_(icon ? std::move(icon) : platform::CreateTrayIcon()) {
-    icon_->SetMouseHandler([this](platform::UINT message) { OnMouse(message); });
-    icon_->SetHostAppearedHandler([this] { RetryPendingIcon(); });
+CSystemTray::CSystemTray(std::unique_ptr<platform::TrayIcon> icon) : icon_(std::move(icon)) {
+    if (icon_) Connect();
 }
 
 CSystemTray::~CSystemTray() {
     platform::SetTrayIconGeometrySource(nullptr);
+    if (!icon_) return;
     icon_->SetMouseHandler(nullptr);
     icon_->SetHostAppearedHandler(nullptr);
     DeleteTrayIcon();
+}
+
+platform::TrayIcon& CSystemTray::Icon() {
+    // The desktop's icon is made when first needed: it talks to the session bus, which a
+    // board that is not on the screen yet has no time for.
+    if (!icon_) {
+        icon_ = platform::CreateTrayIcon();
+        Connect();
+    }
+    return *icon_;
+}
+
+void CSystemTray::Connect() {
+    icon_->SetMouseHandler([this](platform::UINT message) { OnMouse(message); });
+    icon_->SetHostAppearedHandler([this] { RetryPendingIcon(); });
 }
 
 bool CSystemTray::Create(platform::HWND owner, platform::UINT callbackMessage, const std::string& tip, const QIcon& icon,
@@ -85,7 +99,7 @@ bool CSystemTray::Create(platform::HWND owner, platform::UINT callbackMessage, c
     iconImage_ = icon;
     id_ = id;
     tip_ = CutTrayTip(tip);
-    platform::TrayIcon* trayIcon = icon_.get();
+    platform::TrayIcon* trayIcon = &Icon();
     platform::SetTrayIconGeometrySource([trayIcon] { return trayIcon->Geometry(); });
     hidden_ = startHidden;
     if (startHidden) return true;
@@ -94,7 +108,7 @@ bool CSystemTray::Create(platform::HWND owner, platform::UINT callbackMessage, c
     return added;
 }
 
-bool CSystemTray::Add() { return icon_->Add(iconImage_, tip_); }
+bool CSystemTray::Add() { return Icon().Add(iconImage_, tip_); }
 
 bool CSystemTray::AddTrayIcon() {
     if (!removed_) DeleteTrayIcon();
@@ -108,7 +122,7 @@ bool CSystemTray::AddTrayIcon() {
 bool CSystemTray::DeleteTrayIcon() {
     retryPending_ = false;
     if (!enabled_ || removed_) return true;
-    if (icon_->Delete()) hidden_ = removed_ = true;
+    if (Icon().Delete()) hidden_ = removed_ = true;
     return removed_;
 }
 
@@ -137,7 +151,7 @@ void CSystemTray::OnMouse(platform::UINT mouseMessage) {
 
 void CSystemTray::HideToTray(QWidget* window) {
     if (!window) return;
-    if (!enabled_ || !icon_->HostAvailable()) {
+    if (!enabled_ || !Icon().HostAvailable()) {
         window->showMinimized();
         return;
     }

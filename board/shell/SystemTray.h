@@ -17,7 +17,7 @@ class CSystemTray {
 public:
     static constexpr std::size_t kMaxTipLength = 63;
 
-    // Without an icon the desktop's tray icon is used.
+    // Without an icon the desktop's tray icon is used, made on first use.
     explicit CSystemTray(std::unique_ptr<platform::TrayIcon> icon = nullptr);
     ~CSystemTray();
     CSystemTray(const CSystemTray&) = delete;
@@ -51,11 +51,12 @@ public:
     bool IsHidden() const { return hidden_; }
     bool IsRemoved() const { return removed_; }
     bool IsRetryPending() const { return retryPending_; }
-    platform::TrayIcon& Icon() { return *icon_; }
+    platform::TrayIcon& Icon();
 
 private:
     class MessageWindow;
     bool Add();
+    void Connect();
     void OnMouse(platform::UINT mouseMessage);
 
     std::unique_ptr<platform::TrayIcon> icon_;

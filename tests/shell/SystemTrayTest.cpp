@@ -136,6 +136,38 @@ TEST_F(TrayFixture, WithoutATrayHostHidingMinimisesInstead) {
     EXPECT_TRUE(board.isVisible());
 }
 
+// The desktop's icon talks to the session bus: it is made when the tray is created, not
+// with the board, and a tray that never was created never makes one.
+TEST(TrayIconCreation, TheDesktopsIconIsMadeOnCreateOnly) {
+    int made = 0;
+    FakeTrayIcon* icon = nullptr;
+    platform::SetTrayIconFactory([&] {
+        ++made;
+        auto fake = std::make_unique<FakeTrayIcon>();
+        icon = fake.get();
+        return fake;
+    });
+    Board board;
+    {
+        CSystemTray unused;
+        unused.DeleteTrayIcon();
+        unused.HideTrayIcon();
+    }
+    EXPECT_EQ(made, 0);
+    {
+        CSystemTray tray;
+        EXPECT_EQ(made, 0);
+        ASSERT_TRUE(tray.Create(board.GetSafeHwnd(), kCallback, "Tip", QIcon(), 7, false));
+        EXPECT_EQ(made, 1);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_TRUE(icon->IsShown());
+        EXPECT_TRUE(tray.HideTrayIcon());
+        EXPECT_TRUE(tray.ShowTrayIcon());
+        EXPECT_EQ(made, 1);  // one icon for the tray's life
+    }
+    platform::SetTrayIconFactory(nullptr);
+}
+
 TEST(TrayArea, FromTheTaskbarsWindowsOrItsEdgeOrTheWorkArea) {
     struct Case {
         const char* name;
