@@ -41,20 +41,13 @@ CBoardView::CBoardView(BoardHost& host) : host_(host) {
         h->region = Rect(s.left, s.top, s.right, s.bottom);
         h->pageMask = s.pageMask;
         h->command = s.command;
-        if (s.pictureId) {
-            auto pic = std::make_unique<PLDIBSection>();
-            if (LoadPicture(s.pictureId, *pic)) {
-                h->pictureRect = QRect(s.pictureX, s.pictureY, pic->GetWidth(), pic->GetHeight());
-                h->picture = std::move(pic);
-            }
-        }
+        h->pictureId = s.pictureId;
+        h->pictureRect = QRect(s.pictureX, s.pictureY, 0, 0);
         if (s.disabledWithoutSelection) h->disabled = &noSelection_;
         hotspots_.push_back(std::move(h));
     }
+    // Only the home page is drawn at start; every other picture waits until it is shown.
     LoadBackground(kHomePicture);
-    LoadPicture(171, pic171_);
-    LoadPicture(172, pic172_);
-    LoadPicture(161, pic161_);
 }
 
 CBoardView::~CBoardView() = default;
@@ -65,9 +58,10 @@ std::string CBoardView::SignName(int sign) {
 }
 
 bool CBoardView::LoadBackground(int id) {
-    // The home page is the skin itself, decoded once at start.
+    // The home page is the skin itself: drawn from it, never copied.
     if (id == kHomePicture && SkinBackground() && !SkinBackground()->IsEmpty()) {
-        background_.CreateCopy(*SkinBackground());
+        pageBackground_.Free();
+        background_ = SkinBackground();
         return true;
     }
     PLDIBSection picture;
@@ -75,7 +69,28 @@ bool CBoardView::LoadBackground(int id) {
         host_.Beep();
         return false;
     }
-    background_.MoveFrom(picture);
+    pageBackground_.MoveFrom(picture);
+    background_ = &pageBackground_;
+    return true;
+}
+
+const PLDIBSection& CBoardView::PagePicture(int id) {
+    LazyPicture& slot = pagePictures_[id];
+    if (!slot.tried) {
+        slot.tried = true;
+        LoadPicture(id, slot.picture);
+    }
+    return slot.picture;
+}
+
+bool CBoardView::HoverPictureReady(CHotspot& h) {
+    if (h.picture) return true;
+    if (!h.pictureId || h.pictureTried) return false;
+    h.pictureTried = true;
+    auto pic = std::make_unique<PLDIBSection>();
+    if (!LoadPicture(h.pictureId, *pic)) return false;
+    h.pictureRect.setSize(QSize(pic->GetWidth(), pic->GetHeight()));
+    h.picture = std::move(pic);
     return true;
 }
 
@@ -92,7 +107,7 @@ void CBoardView::DrawShadowedText(QPainter& p, const QRect& r, int flags, const 
 }
 
 void CBoardView::Paint(QPainter& p) {
-    background_.Draw(&p, 0, 0);
+    background_->Draw(&p, 0, 0);
     p.setFont(app::ApplicationFont());
     switch (page_) {
         case PageHoroscope: {
@@ -126,14 +141,14 @@ void CBoardView::Paint(QPainter& p) {
             int width = p.fontMetrics().horizontalAdvance(text);
             p.setPen(Qt::black);
             p.drawText(QRect(312 - width / 2 - 1, 155, width + 2, p.fontMetrics().height()), Qt::AlignCenter, text);
-            if (blink_) pic161_.Draw(&p, 378, 310);
+            if (blink_) PagePicture(161).Draw(&p, 378, 310);
             break;
         }
         case PageBirthdayList: {
             if (noSelection_)
-                pic171_.Draw(&p, 293, 308);
+                PagePicture(171).Draw(&p, 293, 308);
             else
-                pic172_.Draw(&p, 263, 303);
+                PagePicture(172).Draw(&p, 263, 303);
             QFont font = p.font();
             font.setBold(true);
             p.save();
@@ -142,11 +157,11 @@ void CBoardView::Paint(QPainter& p) {
             p.drawText(kNewBirthdayLine, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                        platform::ToQString(app::Tr("+ New birthday")));
             p.restore();
-            if (blink_) pic161_.Draw(&p, 380, 310);
+            if (blink_) PagePicture(161).Draw(&p, 380, 310);
             break;
         }
         case PageBirthdayEdit:
-            if (blink_) pic161_.Draw(&p, 380, 310);
+            if (blink_) PagePicture(161).Draw(&p, 380, 310);
             break;
         default:
             break;
@@ -164,7 +179,7 @@ bool CBoardView::HoverTest(const QPoint& pt) {
             any = true;
             if (!h->hovered) {
                 h->hovered = true;
-                if (h->picture) host_.InvalidateRect(h->pictureRect);
+                if (HoverPictureReady(*h)) host_.InvalidateRect(h->pictureRect);
             }
         } else if (h->hovered) {
             h->hovered = false;

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,7 +50,7 @@ public:
     int SignCode() const { return signCode_; }
     bool BlinkOn() const { return blink_; }
     const std::vector<std::unique_ptr<CHotspot>>& Hotspots() const { return hotspots_; }
-    const PLDIBSection& Background() const { return background_; }
+    const PLDIBSection& Background() const { return *background_; }
     bool HasSignPicture() const { return !signPicture_.IsEmpty(); }
 
     // Set while no birthday is selected in the list.
@@ -75,15 +76,25 @@ public:
 
 private:
     bool LoadBackground(int id);
+    // A picture drawn on some pages, decoded the first time it is drawn.
+    const PLDIBSection& PagePicture(int id);
+    // Decodes a hotspot's hover picture on its first hover; false when it has none.
+    bool HoverPictureReady(CHotspot& h);
     void DrawShadowedText(QPainter& p, const QRect& r, int flags, const QString& text);
     void LeavePage(BoardPage next);
 
     BoardHost& host_;
     BoardPage page_ = PageHome;
     int lastCommand_ = 0;
-    PLDIBSection background_;
+    // The shown page's background: the skin itself on the home page.
+    PLDIBSection pageBackground_;
+    const PLDIBSection* background_ = &pageBackground_;
     std::vector<std::unique_ptr<CHotspot>> hotspots_;
-    PLDIBSection pic171_, pic172_, pic161_;
+    struct LazyPicture {
+        bool tried = false;
+        PLDIBSection picture;
+    };
+    std::map<int, LazyPicture> pagePictures_;
     PLDIBSection signPicture_;
     unsigned char noSelection_ = 1;
     int editIndex_ = 0;

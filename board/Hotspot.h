@@ -13,7 +13,9 @@ struct CHotspot {
     unsigned pageMask = 0;
     int command = 0;
     bool hovered = false;
-    std::unique_ptr<PLDIBSection> picture;  // may be null
+    int pictureId = 0;                      // 0 = none
+    bool pictureTried = false;              // decoded on the first hover, or failed to
+    std::unique_ptr<PLDIBSection> picture;  // null until then
     QRect pictureRect;                      // drawn at its top-left in the picture's own size
     const unsigned char* disabled = nullptr;  // inactive while *disabled != 0
 

@@ -88,7 +88,8 @@ CLumoDesklyDlg::CLumoDesklyDlg() : notes_(), birthdays_() {
     platform::ResourceBytes iconBytes;
     if (platform::FindResource(platform::ResourceType::ICON, 128, iconBytes)) {
         QPixmap pm;
-        pm.loadFromData(iconBytes.data, static_cast<uint>(iconBytes.size));
+        // Named, so that no image plugin is loaded to guess it.
+        pm.loadFromData(iconBytes.data, static_cast<uint>(iconBytes.size), "PNG");
         icon_ = QIcon(pm);
     }
     setMouseTracking(true);

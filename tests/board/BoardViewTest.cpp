@@ -1,6 +1,8 @@
 #include "board/BoardView.h"
 
 #include "board/EntryEdit.h"
+#include "board/Pictures.h"
+#include "image/SkinBackground.h"
 #include "app/LumoDesklyApp.h"
 #include "tests/board/FakeBoardHost.h"
 
@@ -104,6 +106,37 @@ TEST(BoardView, ZodiacWheelSelectsSignsAndTheirPictures) {
         EXPECT_TRUE(f.view.HasSignPicture()) << sign;
         EXPECT_EQ(f.host.timers.count(TIMER_HOROSCOPE_REFRESH), 1u);
     }
+}
+
+// Only what the home page draws is decoded at start; a hover picture waits for its first hover.
+TEST(BoardView, HoverPicturesAreDecodedOnTheirFirstHover) {
+    Fixture f;
+    for (const auto& h : f.view.Hotspots()) EXPECT_FALSE(h->picture) << h->command;
+    EXPECT_TRUE(f.view.HoverTest({300, 170}));  // "horoscope" entry on Home
+    const CHotspot& entry = *f.view.Hotspots()[11];
+    ASSERT_TRUE(entry.picture);
+    EXPECT_GT(entry.picture->GetWidth(), 0);
+    EXPECT_EQ(entry.pictureRect.size(), QSize(entry.picture->GetWidth(), entry.picture->GetHeight()));
+    int decoded = 0;
+    for (const auto& h : f.view.Hotspots()) decoded += h->picture ? 1 : 0;
+    EXPECT_EQ(decoded, 1);
+}
+
+// The home page is drawn from the skin itself, not from a copy of it.
+TEST(BoardView, TheHomePageDrawsTheSkinItself) {
+    PLDIBSection skin;
+    ASSERT_TRUE(LoadPicture(110, skin));
+    SetSkinBackground(&skin);
+    {
+        Fixture f;
+        EXPECT_EQ(&f.view.Background(), &skin);
+        GoTo(f.view, PageSignChoice);
+        EXPECT_NE(&f.view.Background(), &skin);
+        EXPECT_EQ(f.view.Background().GetWidth(), 517);
+        GoTo(f.view, PageHome);
+        EXPECT_EQ(&f.view.Background(), &skin);
+    }
+    SetSkinBackground(nullptr);
 }
 
 TEST(BoardView, HoverShowsAndTakesAwayPictures) {
