@@ -54,6 +54,8 @@ void CTicker::Wrap() {
         position_ += front.width;
         TickerEntry passed = std::move(front);
         entries_.pop_front();
+        // Off the strip until it comes round: its shaped text is not kept that long.
+        for (TickerPiece& piece : passed.pieces) piece.shaped = QStaticText();
         entries_.push_back(std::move(passed));
     }
 }
@@ -104,6 +106,12 @@ void CTicker::Measure(TickerEntry& e) const {
 
 void CTicker::Layout(QPainter* p) {
     const int mark = area_.width() / 3 * 2;
+    // Centred in the strip as a single line of text is.
+    qreal top = 0;
+    if (p) {
+        const QFontMetricsF metrics(normalFont_.Font());
+        top = (area_.height() - (metrics.ascent() + metrics.descent())) / 2;
+    }
     int x = position_;
     for (TickerEntry& e : entries_) {
         if (e.width < 0) Measure(e);
@@ -114,11 +122,15 @@ void CTicker::Layout(QPainter* p) {
             p->setFont(active ? activeFont_.Font() : normalFont_.Font());
             // Only the runs inside the strip: a huge headline costs what the strip shows.
             int px = x;
-            for (const TickerPiece& piece : e.pieces) {
+            for (TickerPiece& piece : e.pieces) {
                 if (px >= area_.width()) break;
                 if (px + piece.width > 0) {
-                    p->drawText(QRect(px, 0, std::max(1, area_.width() - px), area_.height()),
-                                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, piece.text);
+                    if (piece.shaped.text().isEmpty()) {
+                        piece.shaped.setText(piece.text);
+                        piece.shaped.setTextFormat(Qt::PlainText);  // a feed's "<b>" is text
+                        piece.shaped.setPerformanceHint(QStaticText::AggressiveCaching);
+                    }
+                    p->drawStaticText(QPointF(px, top), piece.shaped);
                     drawnCharacters_ += static_cast<std::size_t>(piece.text.size());
                 }
                 px += piece.width;

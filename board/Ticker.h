@@ -6,6 +6,7 @@
 #include "image/SkinBlendBitmap.h"
 
 #include <QRect>
+#include <QStaticText>
 #include <QString>
 #include <cstddef>
 #include <deque>
@@ -20,6 +21,9 @@ namespace board {
 struct TickerPiece {
     QString text;
     int width = 0;
+    // Shaped on its first paint and kept while the label is on the strip, so that a step
+    // only copies glyphs.
+    QStaticText shaped;
 };
 
 struct TickerEntry {
