@@ -2,7 +2,9 @@
 
 #include "organiser/Exception.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace organiser {
@@ -53,13 +55,45 @@ void AppendReference(std::string& out, unsigned codePoint) {
     out.append(buffer);
 }
 
+// Bytes that are copied as they are, in either place (a plain ASCII character that is no markup).
+struct PlainBytes {
+    bool text[256] = {};
+    bool value[256] = {};
+    constexpr PlainBytes() {
+        for (unsigned c = 0x20; c < 0x80; ++c) text[c] = value[c] = c != '&' && c != '<' && c != '>';
+        value[static_cast<unsigned char>('"')] = false;
+        text[static_cast<unsigned char>('\n')] = text[static_cast<unsigned char>('\t')] = true;
+    }
+};
+constexpr PlainBytes kPlain;
+
 // The file declares ISO-8859-1, so single bytes A0 to FF are written as they are. UTF-8 runs
 // and the Windows-1252 bytes 80 to 9F would read back as other characters; they are written
 // as character references, which read back as their UTF-8 form, the way the program shows them.
+// Eight bytes at once: true when none needs care (markup, control, or beyond ASCII).
+bool PlainBlock(std::uint64_t v, bool inValue) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+    auto hasZero = [&](std::uint64_t x) { return ((x - kOnes) & ~x & kHigh) != 0; };
+    if (v & kHigh) return false;
+    if ((v - kOnes * 0x20) & ~v & kHigh) return false;  // a byte below 0x20
+    if (hasZero(v ^ (kOnes * '&')) || hasZero(v ^ (kOnes * '<')) || hasZero(v ^ (kOnes * '>'))) return false;
+    return !(inValue && hasZero(v ^ (kOnes * '"')));
+}
+
 void AppendEscaped(std::string& out, std::string_view in, bool inValue) {
+    const bool* plain = inValue ? kPlain.value : kPlain.text;
     std::size_t start = 0;
     for (std::size_t i = 0; i < in.size(); ++i) {
+        // Long plain runs, the usual case, are passed over a block at a time.
+        while (i + 8 <= in.size()) {
+            std::uint64_t block;
+            std::memcpy(&block, in.data() + i, 8);
+            if (!PlainBlock(block, inValue)) break;
+            i += 8;
+        }
+        if (i >= in.size()) break;
         auto c = static_cast<unsigned char>(in[i]);
+        if (plain[c]) continue;
         if (c >= 0x80) {
             unsigned codePoint = 0;
             std::size_t length = Utf8Sequence(in, i, codePoint);
@@ -79,7 +113,8 @@ void AppendEscaped(std::string& out, std::string_view in, bool inValue) {
     }
     out.append(in.data() + start, in.size() - start);
 }
-bool IsNameCharacter(unsigned c, bool first) {
+
+constexpr bool IsNameCharacter(unsigned c, bool first) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':') return true;
     if (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7) return true;
     if (first) return false;
@@ -92,6 +127,23 @@ bool IsNameCharacter(unsigned c, bool first) {
 // that is no XML name, cannot be stored at all. False then, and out is left unspecified.
 bool AppendName(std::string& out, std::string_view name) {
     if (name.empty()) return false;
+    // Plain ASCII names, the usual case, are checked by table and copied whole.
+    static constexpr struct NameTable {
+        bool start[128] = {}, inside[128] = {};
+        constexpr NameTable() {
+            for (unsigned c = 0; c < 128; ++c) {
+                start[c] = IsNameCharacter(c, true);
+                inside[c] = IsNameCharacter(c, false);
+            }
+        }
+    } kAscii;
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(name[k]); };
+    std::size_t n = byte(0) < 0x80 && kAscii.start[byte(0)] ? 1 : name.size() + 1;
+    while (n < name.size() && byte(n) < 0x80 && kAscii.inside[byte(n)]) ++n;
+    if (n == name.size()) {
+        out.append(name);
+        return true;
+    }
     bool first = true;
     for (std::size_t i = 0; i < name.size(); ++i) {
         unsigned c = static_cast<unsigned char>(name[i]);
@@ -148,6 +200,10 @@ void XML2_Writer::check() {
 
 void XML2_Writer::put(std::string_view bytes) {
     buffer_.append(bytes);
+    drainIfFull();
+}
+
+void XML2_Writer::drainIfFull() {
     if (!memoryOnly_ && buffer_.size() >= kDrainSize) drain();
 }
 
@@ -171,47 +227,38 @@ void XML2_Writer::writeDocument(const XML2_Element& root) {
 std::string XML2_Writer::Render(const XML2_Element& root) {
     XML2_Writer writer;
     writer.memoryOnly_ = true;
-    CheckNames(root);
+    // No file is touched: each name is checked as it is written, and a bad one throws.
     writer.put(kDeclaration);
     writer.writeElement(root);
     return std::move(writer.buffer_);
 }
 
 void XML2_Writer::writeElement(const XML2_Element& element) {
-    // Each part is assembled in one buffer and written at once, then the stream is checked.
-    std::string& part = pending_;
-    part.assign("<");
-    AppendNameChecked(part, element.name());
-    put(part);
+    // Assembled straight in the buffer; the stream gets it in large pieces and is checked then.
+    // A name that cannot be stored throws here too (a file was checked whole before).
+    std::string& out = buffer_;
+    out.push_back('<');
+    AppendNameChecked(out, element.name());
     for (const XML2_Attribute& attribute : element.attributes()) {
-        part.assign(" ");
-        AppendNameChecked(part, attribute.name());
-        part.append("=\"");
-        AppendEscapedValue(part, attribute.value());
-        part.push_back('"');
-        put(part);
+        out.push_back(' ');
+        AppendNameChecked(out, attribute.name());
+        out.append("=\"");
+        AppendEscapedValue(out, attribute.value());
+        out.push_back('"');
     }
-    if (element.childCount() == 0) {
-        if (element.text().empty()) {
-            put("/>");
-            return;
-        }
-        part.assign(">");
-        AppendEscapedText(part, element.text());
-        part.append("</");
-        AppendNameChecked(part, element.name());
-        part.append(">");
-        put(part);
+    if (element.childCount() == 0 && element.text().empty()) {
+        out.append("/>");
+        drainIfFull();
         return;
     }
-    part.assign(">");
-    AppendEscapedText(part, element.text());
-    put(part);
+    out.push_back('>');
+    AppendEscapedText(out, element.text());
+    drainIfFull();
     for (int i = 0; i < element.childCount(); ++i) writeElement(*element.childAt(i));
-    part.assign("</");
-    AppendNameChecked(part, element.name());
-    part.append(">");
-    put(part);
+    out.append("</");
+    AppendNameChecked(out, element.name());
+    out.push_back('>');
+    drainIfFull();
 }
 
 }  // namespace organiser

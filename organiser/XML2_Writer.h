@@ -31,12 +31,12 @@ private:
     XML2_Writer() = default;  // memory only, for Render
     void writeElement(const XML2_Element& element);
     void put(std::string_view bytes);
+    void drainIfFull();
     void drain();
     void check();
 
     std::unique_ptr<std::ofstream> file_;
     std::ostream* out_ = nullptr;
-    std::string pending_;
     std::string buffer_;  // handed to the stream in large pieces
     bool memoryOnly_ = false;
 };

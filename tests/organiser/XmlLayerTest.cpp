@@ -195,6 +195,33 @@ TEST(Writer, MarkupCharactersAreEscapedAndReadBack) {
     EXPECT_EQ(*back->childAt(0)->getAttribute("b"), "'&'");
 }
 
+// Plain runs are passed over several bytes at a time: a character that needs care is found
+// wherever it stands in a long value, as the first, the last or any byte of such a run.
+TEST(Writer, EscapesAreFoundAtEveryPlaceOfALongRun) {
+    struct Case {
+        const char* character;
+        const char* asText;
+        const char* asValue;
+    } cases[] = {
+        {"&", "&amp;", "&amp;"},   {"<", "&lt;", "&lt;"},         {">", "&gt;", "&gt;"},
+        {"\"", "\"", "&quot;"},   {"\r", "&#13;", "&#13;"},      {"\n", "\n", "&#10;"},
+        {"\t", "\t", "&#9;"},      {"\x01", "", ""},              {"\x1F", "", ""},
+        {"\xC3\xA9", "&#xE9;", "&#xE9;"}, {"\xFC", "\xFC", "\xFC"}, {"\x80", "&#x20AC;", "&#x20AC;"},
+        {"\x7F", "\x7F", "\x7F"},
+    };
+    const std::string plain = "abcdefghijklmnopqrstuvwxyz0123";
+    for (const Case& c : cases) {
+        for (std::size_t at = 0; at <= plain.size(); ++at) {
+            const std::string value = plain.substr(0, at) + c.character + plain.substr(at);
+            std::string text, attribute;
+            AppendEscapedText(text, value);
+            AppendEscapedValue(attribute, value);
+            EXPECT_EQ(text, plain.substr(0, at) + c.asText + plain.substr(at)) << c.asValue << " at " << at;
+            EXPECT_EQ(attribute, plain.substr(0, at) + c.asValue + plain.substr(at)) << c.asValue << " at " << at;
+        }
+    }
+}
+
 TEST(Writer, CharactersOutsideLatin1ReadBackUnchanged) {
     struct Case {
         const char* value;    // in memory
