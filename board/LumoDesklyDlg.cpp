@@ -142,14 +142,23 @@ std::string CLumoDesklyDlg::EntryKey(const organiser::CActionEntry& entry) {
     return organiser::CNoteWindows::EntryKey(entry);
 }
 
+void CLumoDesklyDlg::PlaceControl(QWidget* w, int id, int x, int y, int cx, int cy) {
+    // The skin's calm fields follow the template's own font metrics.
+    w->setGeometry(platform::MapDialogRect(QRect(x, y, cx, cy), platform::kTemplateBaseUnits));
+    controls_[id] = w;
+}
+
 void CLumoDesklyDlg::CreateControls() {
-    auto place = [&](QWidget* w, int id, int x, int y, int cx, int cy) {
-        // The skin's calm fields follow the template's own font metrics.
-        w->setGeometry(platform::MapDialogRect(QRect(x, y, cx, cy), platform::kTemplateBaseUnits));
-        controls_[id] = w;
-    };
     link_ = new skin::CHyperLink(this);
-    place(link_, IDC_HYPERLINK, 327, 295, 92, 8);
+    PlaceControl(link_, IDC_HYPERLINK, 327, 295, 92, 8);
+}
+
+void CLumoDesklyDlg::EnsurePageControls() {
+    // The fields of the note and birthday pages are made when first needed: the home page,
+    // which the board starts on, has none of them.
+    if (pageControlsMade_) return;
+    pageControlsMade_ = true;
+    auto place = [this](QWidget* w, int id, int x, int y, int cx, int cy) { PlaceControl(w, id, x, y, cx, cy); };
 
     entryText_ = new EntryEdit(this);
     place(entryText_, IDC_ENTRY_TEXT, 205, 119, 83, 58);
@@ -187,14 +196,29 @@ void CLumoDesklyDlg::CreateControls() {
     year_ = new organiser::CNumericEdit(this);
     place(year_, IDC_YEAR, 161, 140, 31, 13);
     year_->hide();
+
+    for (int d = 1; d <= 31; ++d) day_->addItem(QString::number(d));
+    day_->setCurrentIndex(0);
+    for (const char* m : kMonths) month_->addItem(platform::ToQString(app::Tr(m)));
+    month_->setCurrentIndex(0);
+    year_->setMaxLength(4);
+    name_->setMaxLength(20);
+    for (const PeriodItem& p : kPeriods) period_->addItem(QString::fromUtf8(p.text), p.minutes);
+    period_->setCurrentIndex(0);
+    birthdayManager_->SetControls({birthdayList_, entryText_, name_, day_, month_, year_, period_});
+    birthdayManager_->SetUpList();
+    for (auto& [id, w] : controls_) w->setFont(app::ApplicationFont());
+    birthdayManager_->LayOut();
 }
 
 QWidget* CLumoDesklyDlg::Control(int id) {
+    if (id != IDC_HYPERLINK) EnsurePageControls();
     auto it = controls_.find(id);
     return it == controls_.end() ? nullptr : it->second;
 }
 
 void CLumoDesklyDlg::ShowControl(int id, bool show) {
+    if (!show && !pageControlsMade_ && id != IDC_HYPERLINK) return;  // never made, so never shown
     if (QWidget* w = Control(id)) w->setVisible(show);
 }
 
@@ -216,17 +240,30 @@ void CLumoDesklyDlg::SendBoardCommand(unsigned id) { SendMessage(platform::WM_CO
 
 void CLumoDesklyDlg::StoreControlData() {}
 
-bool CLumoDesklyDlg::SaveEditedBirthday() { return birthdayManager_->SaveFromEditor(); }
+bool CLumoDesklyDlg::SaveEditedBirthday() {
+    EnsurePageControls();
+    return birthdayManager_->SaveFromEditor();
+}
 
-void CLumoDesklyDlg::DeleteSelectedBirthday() { birthdayManager_->DeleteSelectedBirthday(); }
+void CLumoDesklyDlg::DeleteSelectedBirthday() {
+    EnsurePageControls();
+    birthdayManager_->DeleteSelectedBirthday();
+}
 
-void CLumoDesklyDlg::FillBirthdayList() { birthdayManager_->FillBirthdayList(); }
+void CLumoDesklyDlg::FillBirthdayList() {
+    // A list not made yet is filled when its page first shows.
+    if (pageControlsMade_) birthdayManager_->FillBirthdayList();
+}
 
-int CLumoDesklyDlg::SelectedBirthdayIndex() { return birthdayList_->GetSelectedIndex() + 1; }
+int CLumoDesklyDlg::SelectedBirthdayIndex() { return pageControlsMade_ ? birthdayList_->GetSelectedIndex() + 1 : 0; }
 
-void CLumoDesklyDlg::PrepareBirthdayEditor(int index) { birthdayManager_->OpenBirthdayEditor(index); }
+void CLumoDesklyDlg::PrepareBirthdayEditor(int index) {
+    EnsurePageControls();
+    birthdayManager_->OpenBirthdayEditor(index);
+}
 
 void CLumoDesklyDlg::StoreEditedNote() {
+    if (!pageControlsMade_) return;  // nothing was written
     std::string text = organiser::FromWidgetText(entryText_->toPlainText());
     if (text == app::Tr("<Comment>")) text.clear();
     text = organiser::FilterText(text, '\0');
@@ -265,24 +302,11 @@ bool CLumoDesklyDlg::OnInitDialog() {
     Translate(this, app::kStoredLanguage);
     setWindowTitle(QString::fromLatin1(kAppTitle));
 
-    for (int d = 1; d <= 31; ++d) day_->addItem(QString::number(d));
-    day_->setCurrentIndex(0);
-    for (const char* m : kMonths) month_->addItem(platform::ToQString(app::Tr(m)));
-    month_->setCurrentIndex(0);
-    year_->setMaxLength(4);
-
-    birthdayManager_->SetUpList();
-
     ticker_.SetArea(kTickerArea);
     link_->SetURL(BrandPageUrl());
     SetTimer(TIMER_TICKER, 60);
     setWindowIcon(icon_);
-    name_->setMaxLength(20);
-    for (const PeriodItem& p : kPeriods) period_->addItem(QString::fromUtf8(p.text), p.minutes);
-    period_->setCurrentIndex(0);
-    update(entryText_->geometry());
-    for (auto& [id, w] : controls_) w->setFont(app::ApplicationFont());
-    birthdayManager_->LayOut();
+    link_->setFont(app::ApplicationFont());
 
     sound_ = settings::Read(settings::kSound, sound_ ? 1 : 0) != 0;
     noInternet_ = settings::Read(settings::kNoInetConnect, noInternet_ ? 1 : 0) != 0;

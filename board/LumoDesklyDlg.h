@@ -127,6 +127,8 @@ protected:
 
 private:
     void CreateControls();
+    void PlaceControl(QWidget* w, int id, int x, int y, int cx, int cy);
+    void EnsurePageControls();
     // What the first paint does not need: started right after it (or on first need).
     void StartAfterFirstPaint();
     bool afterFirstPaintPending_ = false;
@@ -176,6 +178,7 @@ private:
     QComboBox* month_ = nullptr;
     organiser::CNumericEdit* year_ = nullptr;
     std::map<int, QWidget*> controls_;
+    bool pageControlsMade_ = false;
 };
 
 // Decodes the skin background (page picture 110 with mask 163 as its alpha) once for the

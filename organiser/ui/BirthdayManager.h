@@ -35,6 +35,8 @@ public:
 
     CBirthdayManager(CActionTimer& store, CNoteWindows& windows, BirthdayControls controls, ReminderTimer timer);
 
+    // The fields, for a board that makes them when their page first shows.
+    void SetControls(BirthdayControls controls) { c_ = controls; }
     // Columns "Datum" and "Name", sorted as dates and as text, whole rows highlighted.
     void SetUpList();
     // The fields' places and looks on the birthday pages.

@@ -1,6 +1,7 @@
 #include "board/LumoDesklyDlg.h"
 #include "organiser/ui/NoteEdit.h"
 
+#include "app/LumoDesklyApp.h"
 #include "app/WindowPosition.h"
 #include "board/BoardMenu.h"
 #include "board/shell/Autostart.h"
@@ -120,6 +121,31 @@ TEST(BoardDialog, ToggleCommandsWriteTheProfile) {
     board.SendMessage(platform::WM_COMMAND, ID_SOUND, 0);
     board.SendMessage(platform::WM_COMMAND, ID_NO_INTERNET, 0);
     EXPECT_EQ(platform::GetProfileInt("CLumoDesklyDlg", "bSound", -1), 0);
+}
+
+// The home page has no fields: the ones of the note and birthday pages are made when a page
+// first needs them, and leaving home before that stores nothing.
+TEST(BoardDialog, ThePagesFieldsAreMadeWhenAPageFirstNeedsThem) {
+    OpenBoard board;
+    ASSERT_TRUE(board.Started());
+    EXPECT_TRUE(board.findChildren<QTextEdit*>().isEmpty());
+    EXPECT_TRUE(board.findChildren<QComboBox*>().isEmpty());
+    board.SendMessage(platform::WM_COMMAND, ID_SIGN_CHOICE, 0);
+    board.SendMessage(platform::WM_COMMAND, ID_HOME, 0);
+    EXPECT_TRUE(board.findChildren<QTextEdit*>().isEmpty());
+    organiser::CActionNotes notes;
+    notes.LoadOrStartEmpty();
+    EXPECT_FALSE(notes.HasEntries());
+
+    board.SendMessage(platform::WM_COMMAND, ID_NEW_BIRTHDAY, 0);
+    ASSERT_EQ(board.View().CurrentPage(), PageBirthdayEdit);
+    EXPECT_EQ(board.findChildren<QTextEdit*>().size(), 1);
+    auto* days = static_cast<QComboBox*>(board.Control(IDC_DAY));
+    auto* period = static_cast<QComboBox*>(board.Control(IDC_REMINDER_PERIOD));
+    EXPECT_EQ(days->count(), 31);
+    EXPECT_GT(period->count(), 0);
+    EXPECT_TRUE(days->isVisible());
+    EXPECT_EQ(days->font(), app::ApplicationFont());
 }
 
 TEST(BoardDialog, ANoteWrittenOnTheBoardIsStoredWhenThePageIsLeft) {
