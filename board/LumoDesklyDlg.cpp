@@ -85,16 +85,24 @@ CLumoDesklyDlg::CLumoDesklyDlg() : notes_(), birthdays_() {
     tickerDownloader_ = std::make_unique<online::HttpDownloader>(app::kAgentText);
     tickerFeed_ = std::make_unique<online::CTickerFeed>(*tickerDownloader_, *this);
     puzzlePictures_ = std::make_unique<puzzle::PictureUpdater>(app::kAgentText);
-    platform::ResourceBytes iconBytes;
-    if (platform::FindResource(platform::ResourceType::ICON, 128, iconBytes)) {
-        QPixmap pm;
-        // Named, so that no image plugin is loaded to guess it.
-        pm.loadFromData(iconBytes.data, static_cast<uint>(iconBytes.size), "PNG");
-        icon_ = QIcon(pm);
-    }
     setMouseTracking(true);
     CreateControls();
     CreateSubsystems();
+}
+
+const QIcon& CLumoDesklyDlg::ProgramIcon() {
+    // Decoded when first shown (after the first paint): the board's face does not need it.
+    if (!iconLoaded_) {
+        iconLoaded_ = true;
+        platform::ResourceBytes iconBytes;
+        if (platform::FindResource(platform::ResourceType::ICON, 128, iconBytes)) {
+            QPixmap pm;
+            // Named, so that no image plugin is loaded to guess it.
+            pm.loadFromData(iconBytes.data, static_cast<uint>(iconBytes.size), "PNG");
+            icon_ = QIcon(pm);
+        }
+    }
+    return icon_;
 }
 
 void CLumoDesklyDlg::CreateSubsystems() {
@@ -305,7 +313,6 @@ bool CLumoDesklyDlg::OnInitDialog() {
     ticker_.SetArea(kTickerArea);
     link_->SetURL(BrandPageUrl());
     SetTimer(TIMER_TICKER, 60);
-    setWindowIcon(icon_);
     link_->setFont(app::ApplicationFont());
 
     sound_ = settings::Read(settings::kSound, sound_ ? 1 : 0) != 0;
@@ -328,8 +335,9 @@ void CLumoDesklyDlg::StartAfterFirstPaint() {
     online::ConfigureDownloader(*tickerDownloader_);
     puzzlePictures_->Configure();
     puzzlePictures_->QueueDefaultPictures();
+    setWindowIcon(ProgramIcon());
     // The icon shows only while the board is hidden: it is created hidden.
-    tray_.Create(GetSafeHwnd(), WM_TRAY_NOTIFY, kAppTitle, icon_, 100, true);
+    tray_.Create(GetSafeHwnd(), WM_TRAY_NOTIFY, kAppTitle, ProgramIcon(), 100, true);
     SetTimer(TIMER_PICTURES, 10000);
     SetTimer(TIMER_FEEDS, 0);
     SetTimer(TIMER_REMINDERS, 1000);
@@ -542,7 +550,7 @@ void CLumoDesklyDlg::paintEvent(QPaintEvent* event) {
         QMetaObject::invokeMethod(this, &CLumoDesklyDlg::StartAfterFirstPaint, Qt::QueuedConnection);
     QPainter p(this);
     if (isMinimized()) {
-        icon_.paint(&p, rect());
+        ProgramIcon().paint(&p, rect());
         return;
     }
     // The 60 ms ticker repaint touches only its strip.

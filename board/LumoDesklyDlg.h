@@ -127,6 +127,7 @@ protected:
 
 private:
     void CreateControls();
+    const QIcon& ProgramIcon();
     void PlaceControl(QWidget* w, int id, int x, int y, int cx, int cy);
     void EnsurePageControls();
     // What the first paint does not need: started right after it (or on first need).
@@ -167,6 +168,7 @@ private:
     bool noInternet_ = false;
     bool puzzleOpen_ = false;
     QIcon icon_;
+    bool iconLoaded_ = false;
 
     QPointer<QDialog> about_;
     skin::CHyperLink* link_ = nullptr;

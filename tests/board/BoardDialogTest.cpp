@@ -128,6 +128,7 @@ TEST(BoardDialog, ToggleCommandsWriteTheProfile) {
 TEST(BoardDialog, ThePagesFieldsAreMadeWhenAPageFirstNeedsThem) {
     OpenBoard board;
     ASSERT_TRUE(board.Started());
+    EXPECT_FALSE(board.windowIcon().isNull());  // set once the board is on the screen
     EXPECT_TRUE(board.findChildren<QTextEdit*>().isEmpty());
     EXPECT_TRUE(board.findChildren<QComboBox*>().isEmpty());
     board.SendMessage(platform::WM_COMMAND, ID_SIGN_CHOICE, 0);
