@@ -18,16 +18,20 @@ CTicker::CTicker() {
         f->SetBold(true);
     }
     activeFont_.SetUnderline(1);
-    FitFont();
 }
 
 void CTicker::SetArea(const QRect& area) {
     area_ = area;
     position_ = area.width();
-    FitFont();
+    fontFitted_ = false;
+    for (TickerEntry& e : entries_) e.width = -1;  // measured again in the new size
 }
 
 void CTicker::FitFont() {
+    // Fitted when first measured or drawn: the font database is not needed before the board
+    // is on the screen.
+    if (fontFitted_) return;
+    fontFitted_ = true;
     // 11 pixels where the strip has room for it; smaller where the desktop's stand-in for
     // the face is taller, so that the text never fills the strip to its edges.
     int height = 11;
@@ -82,8 +86,9 @@ std::string CTicker::Undouble(const std::string& text) {
     return out;
 }
 
-void CTicker::Measure(TickerEntry& e) const {
+void CTicker::Measure(TickerEntry& e) {
     // The font never changes: measured once, in runs that end after a blank where they can.
+    FitFont();
     QFontMetrics normal(normalFont_.Font());
     const QString label = platform::ToQString(Label(e));
     e.pieces.clear();
@@ -109,6 +114,7 @@ void CTicker::Layout(QPainter* p) {
     // Centred in the strip as a single line of text is.
     qreal top = 0;
     if (p) {
+        FitFont();
         const QFontMetricsF metrics(normalFont_.Font());
         top = (area_.height() - (metrics.ascent() + metrics.descent())) / 2;
     }
@@ -173,7 +179,7 @@ void CTicker::Paint(QPainter* painter) {
         p.setClipPath(inside);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(Qt::white);
-        p.setFont(normalFont_.Font());
+        p.setFont(DrawingFont());
         if (mode_ == Scrolling) {
             Layout(&p);
         } else {

@@ -71,13 +71,16 @@ public:
     // The longest run drawn in one call; a label is measured and drawn in such runs.
     static constexpr int kPieceLength = 64;
     // The font of the headlines.
-    QFont DrawingFont() const { return normalFont_.Font(); }
+    QFont DrawingFont() {
+        FitFont();
+        return normalFont_.Font();
+    }
     // Characters handed to the painter by the last paint (what a frame costs).
     std::size_t DrawnCharacters() const { return drawnCharacters_; }
 
 private:
     void Layout(QPainter* painter);
-    void Measure(TickerEntry& e) const;
+    void Measure(TickerEntry& e);
     void Wrap();
     void FitFont();
 
@@ -89,6 +92,7 @@ private:
     std::string activeLink_;
     app::CLogFont normalFont_;
     app::CLogFont activeFont_;
+    bool fontFitted_ = false;
     SkinBlendBitmap strip_;
     std::size_t drawnCharacters_ = 0;
 };
