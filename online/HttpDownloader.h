@@ -1,6 +1,7 @@
 #pragma once
 // Background HTTP GET from the content server. Each transfer runs on a worker thread of
-// its own; the outcome stays in memory under its URL until the owner collects it.
+// its own, which hands the HTTP part to the fetch helper process (see FetchProcess.h);
+// the outcome stays in memory under its URL until the owner collects it.
 // Transfers on one downloader run one after the other, in the order they were started.
 #include <atomic>
 #include <chrono>
@@ -88,11 +89,9 @@ private:
     void Run(std::string url, std::uint64_t ticket, std::shared_ptr<std::atomic<bool>> done);
     Outcome Transfer(const std::string& url);
     std::string HideCredential(std::string text) const;
-    bool WaitBackoff(std::chrono::milliseconds delay);
     void ReapFinishedWorkers();
 
     const std::string agent_;
-    bool hasSession_ = false;
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;

@@ -15,6 +15,9 @@ Installation::Installation(const std::string& executable) : root_(MakeTempDir("i
     for (const char* sub : {"program", "config", "data", "cache", "runtime"}) fs::create_directories(root_ + sub);
     fs::permissions(root_ + "runtime", fs::perms::owner_all);
     fs::copy_file(executable, root_ + "program/LumoDeskly");
+    // The fetch helper the build put beside the program, so the copy downloads for real.
+    const fs::path helper = fs::path(executable).parent_path() / "lumodeskly-fetch";
+    if (fs::exists(helper)) fs::copy_file(helper, root_ + "program/lumodeskly-fetch");
     // Tests never reach beyond loopback: nothing listens on this port, so every transfer
     // fails at once unless a test points the program at its own server.
     SetProfileString("CLumoDesklyDlg", "strContentServer", "http://127.0.0.1:9");

@@ -1,6 +1,7 @@
 #pragma once
-// A copy of the real program in a folder of its own, with an isolated profile, for tests
-// that run it as a process (its data files then stay inside the test).
+// A copy of the real program (and of the fetch helper beside it) in a folder of its own,
+// with an isolated profile, for tests that run it as a process (its data files then stay
+// inside the test).
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <string>
