@@ -59,7 +59,8 @@ for lang in en de; do
   root="$work/$lang"
   mkdir -p "$root"/{program,config/Nerovia,data,cache,runtime}
   chmod 700 "$root/runtime"
-  cp "$program" "$root/program/"
+  # The fetch helper beside the copy, so the feeds arrive.
+  cp "$program" "$(dirname "$program")/lumodeskly-fetch" "$root/program/"
   printf '[CLumoDesklyDlg]\nstrContentServer=%s\n' "$address" >"$root/config/Nerovia/LumoDeskly.conf"
   text="Buy flowers for Anna"; [ $lang = de ] && text="Blumen für Anna kaufen"
   printf '<?xml version="1.0" encoding="ISO-8859-1"?>\r\n<DATABASE><ENTRY _id_="1" date="1/2/2026" text="%s" wndX="120" wndY="120"/></DATABASE>' \

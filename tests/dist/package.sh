@@ -14,6 +14,7 @@ for f in ./usr/bin/LumoDeskly ./usr/share/applications/$id.desktop ./usr/share/m
   grep -qx "$f" <<<"$files" || { echo "not in the package: $f"; exit 1; }
 done
 grep -q '^\./usr/lib/.*lumodeskly/lumodeskly-sound\.so$' <<<"$files" || { echo "not in the package: the sound module"; exit 1; }
+grep -q '^\./usr/lib/.*lumodeskly/lumodeskly-fetch$' <<<"$files" || { echo "not in the package: the fetch helper"; exit 1; }
 outside=$(grep -v '^\./usr/' <<<"$files" | grep -vx '\./' || true)
 [ -z "$outside" ] || { echo "outside /usr: $outside"; exit 1; }
 depends=$(dpkg-deb -f "$deb" Depends)

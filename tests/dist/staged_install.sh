@@ -9,7 +9,8 @@ id=example.nerovia.LumoDeskly
 base=${TMPDIR:-/tmp}
 work=$(mktemp -d "$base/deskly-stage-XXXXXX")
 pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+server=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
 stage=$work/stage
 DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
 
@@ -19,6 +20,11 @@ for f in usr/bin/LumoDeskly usr/share/applications/$id.desktop usr/share/metainf
 done
 # The sound module, in the program's private library folder.
 [ -n "$(find "$stage/usr/lib" -path '*/lumodeskly/lumodeskly-sound.so')" ] || { echo "sound module not installed"; exit 1; }
+# The fetch helper beside it, executable; libcurl is its alone, never the program's.
+[ -n "$(find "$stage/usr/lib" -path '*/lumodeskly/lumodeskly-fetch' -type f -perm -u+x)" ] ||
+  { echo "fetch helper not installed"; exit 1; }
+libs=$(ldd "$stage/usr/bin/LumoDeskly")
+! grep -q libcurl <<<"$libs" || { echo "the program links libcurl"; exit 1; }
 outside=$(cd "$stage" && find . ! -type d ! -path './usr/*')
 [ -z "$outside" ] || { echo "installed outside /usr: $outside"; exit 1; }
 desktop-file-validate "$stage/usr/share/applications/$id.desktop"
@@ -33,8 +39,21 @@ group=$(id -gn nobody)
 chmod 755 "$work"
 home=$work/home
 mkdir -p "$home"/{config/Nerovia,data,cache,runtime}
-# No content server: nothing leaves the machine.
-printf '[CLumoDesklyDlg]\nstrContentServer=http://127.0.0.1:9\n' > "$home/config/Nerovia/LumoDeskly.conf"
+# The development content server on loopback when the build has it, so the installed program
+# must find its fetch helper where it was installed; otherwise nothing listens, and nothing
+# leaves the machine either way.
+address=http://127.0.0.1:9
+if [ -x "$build/tools/content-server/content-server" ]; then
+  "$build/tools/content-server/content-server" --port 0 >"$work/server.out" &
+  server=$!
+  for _ in $(seq 100); do
+    grep -q '^http://.*:[0-9]*$' "$work/server.out" && break
+    sleep 0.1
+  done
+  address=$(head -n1 "$work/server.out")
+  [ -n "$address" ] || { echo "the content server did not start"; exit 1; }
+fi
+printf '[CLumoDesklyDlg]\nstrContentServer=%s\n' "$address" > "$home/config/Nerovia/LumoDeskly.conf"
 chown -R nobody:"$group" "$home"
 chmod 700 "$home/runtime"
 # Replaces the calling (sub)shell, so a background run's id is the program's own.
@@ -58,6 +77,14 @@ for _ in $(seq 200); do
   sleep 0.1
 done
 grep -q '^LC=1' "$home/config/Nerovia/LumoDeskly.conf" || { echo "the installed program did not start"; exit 1; }
+if [ -n "$server" ]; then
+  ticker=$home/cache/LumoDeskly/LumoDeskly_ticker.txt
+  for _ in $(seq 200); do
+    [ -s "$ticker" ] && break
+    sleep 0.1
+  done
+  [ -s "$ticker" ] || { echo "the installed program fetched no ticker through its helper"; exit 1; }
+fi
 sleep 1
 kill -TERM $pid
 status=0
@@ -70,4 +97,4 @@ for f in LumoDeskly_Notes LumoDeskly_Timer; do
 done
 after=$(ls -A "$stage/usr/bin")
 [ "$before" = "$after" ] || { echo "written next to the program: $after"; exit 1; }
-echo "staged install runs as nobody; data in $home/data/LumoDeskly"
+echo "staged install runs as nobody; data in $home/data/LumoDeskly${server:+; the ticker came from $address}"
