@@ -1,6 +1,8 @@
-// The real executable as processes: single instance, the launch counter, crash recovery.
+// The real executable as processes: single instance, the launch counter, crash recovery,
+// what it maps and the fetch helper it runs.
 #include "tests/support/Desktop.h"
 #include "tests/support/Installation.h"
+#include "tests/support/Processes.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/Wait.h"
 
@@ -170,4 +172,57 @@ TEST(Process, SoundsOffNeverLoadQtMultimedia) {
     for (const char* library : {"libQt6Multimedia", "libpulse", "lumodeskly-sound"})
         EXPECT_FALSE(mapped.contains(library)) << library;
     Terminate(run);
+}
+
+// Transfers run in the fetch helper beside the program: the feeds arrive from the loopback
+// content server, yet libcurl and the TLS and authentication libraries behind it are never
+// mapped into the board.
+TEST(Process, FeedsArriveThroughTheFetchHelperWithoutLibcurlInTheBoard) {
+#ifndef DESKLY_CONTENT_SERVER
+    GTEST_SKIP() << "needs the development content server";
+#endif
+    testenv::ContentServerProcess server;
+    ASSERT_EQ(server.Address().rfind("http://127.0.0.1:", 0), 0u) << server.Address();
+    Installation inst(DESKLY_EXECUTABLE);
+    ASSERT_TRUE(fs::exists(inst.ProgramFolder() + "lumodeskly-fetch"));
+    inst.SetProfileString("CLumoDesklyDlg", "strContentServer", server.Address());
+    QProcess run;
+    inst.Start(run, inst.Environment("en_US.UTF-8", ""));
+    ASSERT_TRUE(inst.WaitForLaunchCount(1));
+    // The horoscope's data file and the news cache are written only after a good download.
+    EXPECT_TRUE(testenv::WaitForFile(inst.ProgramFolder() + "LumoDeskly_Weather", 30));
+    EXPECT_TRUE(testenv::WaitForFile(inst.CacheFolder() + "LumoDeskly_ticker.txt", 30));
+    ASSERT_EQ(run.state(), QProcess::Running);
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(run.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains("libQt6Core"));
+    for (const char* library : {"libcurl", "libssl", "libgnutls", "libkrb5", "libldap", "libssh"})
+        EXPECT_FALSE(mapped.contains(library)) << library;
+    // Every helper has been reaped.
+    EXPECT_TRUE(testenv::ChildProcesses(static_cast<int>(run.processId()), "lumodeskly-fetc").empty());
+    Terminate(run);
+}
+
+// A board that dies in the middle of a transfer takes its helper with it: the helper does
+// not go on trickling in a server's answer for nobody.
+TEST(Process, KilledBoardTakesItsFetchHelperAlong) {
+#ifndef DESKLY_CONTENT_SERVER
+    GTEST_SKIP() << "needs the development content server";
+#endif
+    testenv::ContentServerProcess server({"--trickle", "1000"});
+    ASSERT_EQ(server.Address().rfind("http://127.0.0.1:", 0), 0u) << server.Address();
+    Installation inst(DESKLY_EXECUTABLE);
+    inst.SetProfileString("CLumoDesklyDlg", "strContentServer", server.Address());
+    QProcess run;
+    inst.Start(run, inst.Environment("en_US.UTF-8", ""));
+    const int board = static_cast<int>(run.processId());
+    std::vector<int> helpers;
+    ASSERT_TRUE(testenv::WaitUntil([&] {
+        helpers = testenv::ChildProcesses(board, "lumodeskly-fetc");
+        return !helpers.empty();
+    }, 30000));
+    run.kill();
+    ASSERT_TRUE(run.waitForFinished(10000));
+    for (int helper : helpers) EXPECT_TRUE(testenv::WaitUntil([&] { return testenv::ProcessEnded(helper); })) << helper;
 }

@@ -46,10 +46,11 @@ QImage WaitForChange(const QImage& before, const QRect& area, int timeoutMs = 50
 // Clicks at a screen point and waits for the screen inside `area` to change.
 QImage ClickAndWaitForChange(const QPoint& at, const QRect& area, int timeoutMs = 5000);
 
-// The development content server on a free loopback port.
+// The development content server on a free loopback port, with further options of its own
+// (for instance {"--trickle", "1000"}).
 class ContentServerProcess {
 public:
-    ContentServerProcess();
+    explicit ContentServerProcess(const QStringList& options = {});
     ~ContentServerProcess();
     ContentServerProcess(const ContentServerProcess&) = delete;
     ContentServerProcess& operator=(const ContentServerProcess&) = delete;
