@@ -41,6 +41,7 @@ struct Run {
     double rssMiB = 0;
     double anonMiB = 0;
     double cpuPercent = 0;
+    bool fetched = false;  // the horoscope arrived from the content server
 };
 
 // Watches the root window for maps of top-level windows.
@@ -147,6 +148,9 @@ Run Measure(const Program& program, const QString& contentServer, MapWatch& watc
     QFile::setPermissions(dir.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString exe = dir.path() + "/program/" + QFileInfo(program.path).fileName();
     QFile::copy(program.path, exe);
+    // The board fetches through its helper, found next to the program.
+    if (program.board)
+        QFile::copy(QFileInfo(program.path).dir().filePath("lumodeskly-fetch"), dir.path() + "/program/lumodeskly-fetch");
     if (program.board && !contentServer.isEmpty()) {
         QSettings s(dir.path() + "/config/Nerovia/LumoDeskly.conf", QSettings::IniFormat);
         s.setValue("CLumoDesklyDlg/strContentServer", contentServer);
@@ -184,6 +188,7 @@ Run Measure(const Program& program, const QString& contentServer, MapWatch& watc
     p.terminate();
     if (!p.waitForFinished(10000)) p.kill();
     p.waitForFinished(5000);
+    run.fetched = QFile::exists(dir.path() + "/program/LumoDeskly_Weather");
     bus.terminate();
     bus.waitForFinished(5000);
     return run;
@@ -242,7 +247,9 @@ int main(int argc, char** argv) {
         std::printf("%-38s %8.2f %-3s %12.2f %-3s %7.2f %6.1f\n", r.what, mb, r.unit, mm, r.unit, mm > 0 ? mb / mm : 0.0,
                     r.goal);
     }
-    for (const Run& x : boardRuns)
+    for (const Run& x : boardRuns) {
         if (x.mapMs < 0) std::printf("note: a start of the board never mapped its window\n");
+        if (!x.fetched) std::printf("note: a start of the board fetched no horoscope\n");
+    }
     return 0;
 }
