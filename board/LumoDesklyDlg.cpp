@@ -159,6 +159,16 @@ void CLumoDesklyDlg::PlaceControl(QWidget* w, int id, int x, int y, int cx, int 
 void CLumoDesklyDlg::CreateControls() {
     link_ = new skin::CHyperLink(this);
     PlaceControl(link_, IDC_HYPERLINK, 327, 295, 92, 8);
+    // Fitting the link to its text loads the font database: that waits until the board's
+    // window is on the screen (see showEvent), as the text of the first paint does.
+    link_->hide();
+}
+
+void CLumoDesklyDlg::showEvent(QShowEvent* event) {
+    CAmigoloDlg::showEvent(event);
+    if (linkShown_) return;
+    linkShown_ = true;
+    QMetaObject::invokeMethod(link_, &QWidget::show, Qt::QueuedConnection);
 }
 
 void CLumoDesklyDlg::EnsurePageControls() {

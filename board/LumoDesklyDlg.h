@@ -119,6 +119,7 @@ protected:
     platform::LRESULT OnMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) override;
 
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -181,6 +182,7 @@ private:
     organiser::CNumericEdit* year_ = nullptr;
     std::map<int, QWidget*> controls_;
     bool pageControlsMade_ = false;
+    bool linkShown_ = false;
 };
 
 // Decodes the skin background (page picture 110 with mask 163 as its alpha) once for the

@@ -129,6 +129,7 @@ TEST(BoardDialog, ThePagesFieldsAreMadeWhenAPageFirstNeedsThem) {
     OpenBoard board;
     ASSERT_TRUE(board.Started());
     EXPECT_FALSE(board.windowIcon().isNull());  // set once the board is on the screen
+    EXPECT_TRUE(board.Control(IDC_HYPERLINK)->isVisible());  // shown once the window is
     EXPECT_TRUE(board.findChildren<QTextEdit*>().isEmpty());
     EXPECT_TRUE(board.findChildren<QComboBox*>().isEmpty());
     board.SendMessage(platform::WM_COMMAND, ID_SIGN_CHOICE, 0);
