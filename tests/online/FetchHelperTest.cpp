@@ -205,32 +205,17 @@ TEST_F(FetchHelperTest, RequestReachesTheHelperOnItsStdinOnly) {
 // is left, and no callback comes.
 TEST_F(FetchHelperTest, ShutdownDuringATransferLeavesNoHelperBehind) {
     TestHttpServer server;
-    std::atomic<bool> firstPieceSent{false};
-    std::atomic<bool> clientGone{false};
-    std::atomic<bool> stop{false};
-    server.Server().Get("/trickle", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_chunked_content_provider("text/plain", [&](size_t, httplib::DataSink& sink) {
-            for (int i = 0; i < 200 && !stop; ++i) {  // at most ten seconds
-                if (!sink.write("t", 1) || !sink.is_writable()) {
-                    clientGone = true;
-                    return false;
-                }
-                firstPieceSent = true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            sink.done();
-            return true;
-        });
-    });
+    testhttp::Trickle trickle;
+    server.ServeTrickle("/trickle", 't', trickle);
     server.Start();
     DownloadRecorder recorder;
     ASSERT_TRUE(downloader.StartDownload(server.Url("/trickle"), &DownloadRecorder::Callback, &recorder));
-    ASSERT_TRUE(testenv::WaitUntil([&] { return firstPieceSent.load(); }));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return trickle.firstPieceSent.load(); }));
     ASSERT_EQ(OwnChildren().size(), 1u);
     downloader.Shutdown();
     EXPECT_TRUE(OwnChildren().empty());
-    EXPECT_TRUE(testenv::WaitUntil([&] { return clientGone.load(); }));
-    stop = true;
+    EXPECT_TRUE(testenv::WaitUntil([&] { return trickle.clientGone.load(); }));
+    trickle.stop = true;
     EXPECT_TRUE(recorder.Calls().empty());
 }
 

@@ -259,24 +259,8 @@ TEST_F(HttpDownloaderTest, TricklingServerFailsAtTheDeadline) {
 }
 
 TEST_F(HttpDownloaderTest, DestroyingDuringATransferCancelsItWithoutCallback) {
-    std::atomic<bool> firstPieceSent{false};
-    std::atomic<bool> clientGone{false};
-    std::atomic<bool> stop{false};
-    server.Server().Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_chunked_content_provider("text/plain", [&](size_t, httplib::DataSink& sink) {
-            // At most ten seconds of one byte every 50 ms.
-            for (int i = 0; i < 200 && !stop; ++i) {
-                if (!sink.write("y", 1) || !sink.is_writable()) {
-                    clientGone = true;
-                    return false;
-                }
-                firstPieceSent = true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            sink.done();
-            return true;
-        });
-    });
+    testhttp::Trickle trickle;
+    server.ServeTrickle("/slow", 'y', trickle);
     server.Start();
     DownloadRecorder recorder;
     {
@@ -284,14 +268,14 @@ TEST_F(HttpDownloaderTest, DestroyingDuringATransferCancelsItWithoutCallback) {
         slow.SetUserName(kUser);
         slow.SetPassword(kPassword);
         ASSERT_TRUE(slow.StartDownload(server.Url("/slow"), &DownloadRecorder::Callback, &recorder));
-        for (int i = 0; i < 600 && !firstPieceSent; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_TRUE(firstPieceSent);
+        for (int i = 0; i < 600 && !trickle.firstPieceSent; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(trickle.firstPieceSent);
         EXPECT_TRUE(slow.IsBusy());
     }
     // The server notices the closed connection long before its ten seconds are up.
-    for (int i = 0; i < 600 && !clientGone; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    stop = true;
-    EXPECT_TRUE(clientGone);
+    for (int i = 0; i < 600 && !trickle.clientGone; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    trickle.stop = true;
+    EXPECT_TRUE(trickle.clientGone);
     EXPECT_TRUE(recorder.Calls().empty());
 }
 

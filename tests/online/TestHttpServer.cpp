@@ -1,5 +1,7 @@
 #include "tests/online/TestHttpServer.h"
 
+#include <chrono>
+
 #include <stdexcept>
 
 namespace testhttp {
@@ -83,6 +85,23 @@ std::string TestHttpServer::Url(const std::string& path) const {
 std::vector<SeenRequest> TestHttpServer::Requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
+}
+
+void TestHttpServer::ServeTrickle(const std::string& path, char piece, Trickle& state) {
+    server_.Get(path, [piece, &state](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [piece, &state](size_t, httplib::DataSink& sink) {
+            for (int i = 0; i < 200 && !state.stop; ++i) {
+                if (!sink.write(&piece, 1) || !sink.is_writable()) {
+                    state.clientGone = true;
+                    return false;
+                }
+                state.firstPieceSent = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            sink.done();
+            return true;
+        });
+    });
 }
 
 int TestHttpServer::CountServed(const std::string& path) const {

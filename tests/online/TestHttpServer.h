@@ -20,6 +20,13 @@ struct SeenRequest {
     std::map<std::string, std::string> headers;  // last value of each header
 };
 
+// A transfer still running when the test ends it: the state of a trickling answer.
+struct Trickle {
+    std::atomic<bool> firstPieceSent{false};
+    std::atomic<bool> clientGone{false};  // the server saw the connection close
+    std::atomic<bool> stop{false};        // ends the answer early
+};
+
 class TestHttpServer {
 public:
     TestHttpServer();
@@ -29,6 +36,8 @@ public:
     httplib::Server& Server() { return server_; }
     // Requests without this Basic authentication get 401 with a challenge.
     void RequireBasicAuth(const std::string& user, const std::string& password);
+    // `path` answers one byte (`piece`) every 50 ms, for ten seconds at the most.
+    void ServeTrickle(const std::string& path, char piece, Trickle& state);
     void Start();
     void Stop();
 
