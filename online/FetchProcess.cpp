@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <filesystem>
 #include <mutex>
 #include <poll.h>
 #include <spawn.h>
@@ -23,7 +22,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using fetch::FetchAnswer;
 
-constexpr const char* kProgramName = "lumodeskly-fetch";
 // How often a waiting worker looks at its cancel flag.
 constexpr std::chrono::milliseconds kSlice{50};
 
@@ -105,7 +103,7 @@ bool Spawn(const std::string& program, Child& child) {
     sigemptyset(&defaults);
     for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD, SIGALRM, SIGUSR1, SIGUSR2})
         sigaddset(&defaults, sig);
-    std::string arg0 = kProgramName;
+    std::string arg0 = platform::kFetchProgramName;
     char* argv[] = {arg0.data(), nullptr};
     const bool ok = posix_spawn_file_actions_adddup2(&actions, stdinRead.Get(), STDIN_FILENO) == 0 &&
                     posix_spawn_file_actions_adddup2(&actions, stdoutWrite.Get(), STDOUT_FILENO) == 0 &&
@@ -178,13 +176,7 @@ std::vector<std::string> FetchProgramCandidates() {
         std::lock_guard lock(ProgramMutex());
         if (!ProgramOverride().empty()) return {ProgramOverride()};
     }
-    const std::string program = platform::ModulePath();
-    const auto slash = program.rfind('/');
-    if (slash == std::string::npos) return {};
-    const std::string folder = program.substr(0, slash + 1);
-    const std::filesystem::path installed =
-        std::filesystem::path(folder + DESKLY_FETCH_PROGRAM_RELDIR + "/" + kProgramName).lexically_normal();
-    return {installed.string(), folder + kProgramName};
+    return platform::CompanionCandidates(platform::kFetchProgramName);
 }
 
 std::string FindFetchProgram() {

@@ -127,6 +127,42 @@ std::string UserName() {
     return {};
 }
 
+namespace {
+
+// The running program's folder as read at start-up, with a trailing '/'; empty when unknown.
+// Not ModuleFolder(): tests move that one, and the companions stay with the real program.
+std::string RunningProgramFolder() {
+    const std::string& program = Identity().path;
+    const auto slash = program.rfind('/');
+    return slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
+}
+
+}  // namespace
+
+std::string PrivateLibraryRelativeFolder() { return DESKLY_PRIVATE_LIBRARY_RELDIR; }
+
+std::vector<std::string> CompanionCandidates(const std::string& name, const std::string& programFolder) {
+    if (programFolder.empty()) return {};
+    const std::string folder = WithSlash(programFolder);
+    const std::filesystem::path installed =
+        std::filesystem::path(folder + PrivateLibraryRelativeFolder() + "/" + name).lexically_normal();
+    return {installed.string(), folder + name};
+}
+
+std::vector<std::string> CompanionCandidates(const std::string& name) {
+    return CompanionCandidates(name, RunningProgramFolder());
+}
+
+std::string FindCompanion(const std::string& name, const std::string& programFolder) {
+    for (const std::string& path : CompanionCandidates(name, programFolder)) {
+        struct stat st{};
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
+    }
+    return {};
+}
+
+std::string FindCompanion(const std::string& name) { return FindCompanion(name, RunningProgramFolder()); }
+
 void OverrideApplicationName(const std::string& name) {
     std::lock_guard lock(g_mutex);
     g_appNameOverride = name;

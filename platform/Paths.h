@@ -1,6 +1,7 @@
 #pragma once
 // Where the program lives and where it may keep files.
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -28,6 +29,25 @@ std::string UserName();
 // Tests: run as if the executable had this name or lived in this folder.
 void OverrideApplicationName(const std::string& name);
 void OverrideModuleFolder(const std::string& folder);
+
+// The program's companions: files it needs beside its executable, packed with it when it
+// is sent to a friend. The build names its targets so (online/, platform/shell/).
+inline constexpr const char* kFetchProgramName = "lumodeskly-fetch";
+inline constexpr const char* kSoundModuleName = "lumodeskly-sound.so";
+inline constexpr const char* kCompanionNames[] = {kFetchProgramName, kSoundModuleName};
+
+// The program's private library folder relative to the program's folder (installed, the
+// companions live there; "../lib/<multiarch>/lumodeskly" for a program in <prefix>/bin).
+std::string PrivateLibraryRelativeFolder();
+// Where the companion `name` of a program in `programFolder` is looked for, in order: the
+// private library folder (normalised), then the program's folder itself. None for an
+// empty folder.
+std::vector<std::string> CompanionCandidates(const std::string& name, const std::string& programFolder);
+// The same for the running program (the folder of ModulePath(), whatever the tests override).
+std::vector<std::string> CompanionCandidates(const std::string& name);
+// The first candidate that is a regular file; empty when there is none.
+std::string FindCompanion(const std::string& name, const std::string& programFolder);
+std::string FindCompanion(const std::string& name);
 
 bool FileExists(const std::string& path);
 bool DirectoryWritable(const std::string& path);

@@ -1,5 +1,6 @@
 // The real executable as processes: single instance, the launch counter, crash recovery,
 // what it maps and the fetch helper it runs.
+#include "platform/Paths.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/Installation.h"
 #include "tests/support/Processes.h"
@@ -155,7 +156,7 @@ TEST(Process, VersionAndHelpPrintAndEndWithoutADisplayBesideARunningInstance) {
 // sound server's client, though the sound module sits beside the program.
 TEST(Process, SoundsOffNeverLoadQtMultimedia) {
     Installation inst(DESKLY_EXECUTABLE);
-    fs::copy_file(DESKLY_SOUND_MODULE, inst.ProgramFolder() + "lumodeskly-sound.so");
+    fs::copy_file(DESKLY_SOUND_MODULE, inst.ProgramFolder() + platform::kSoundModuleName);
     inst.SetProfileString("CLumoDesklyDlg", "bSound", "0");
     QProcess run;
     inst.Start(run, inst.Environment("en_US.UTF-8", ""));

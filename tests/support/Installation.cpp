@@ -1,5 +1,6 @@
 #include "tests/support/Installation.h"
 
+#include "platform/Paths.h"
 #include "tests/support/TestEnv.h"
 
 #include <QSettings>
@@ -16,8 +17,8 @@ Installation::Installation(const std::string& executable) : root_(MakeTempDir("i
     fs::permissions(root_ + "runtime", fs::perms::owner_all);
     fs::copy_file(executable, root_ + "program/LumoDeskly");
     // The fetch helper the build put beside the program, so the copy downloads for real.
-    const fs::path helper = fs::path(executable).parent_path() / "lumodeskly-fetch";
-    if (fs::exists(helper)) fs::copy_file(helper, root_ + "program/lumodeskly-fetch");
+    const fs::path helper = fs::path(executable).parent_path() / platform::kFetchProgramName;
+    if (fs::exists(helper)) fs::copy_file(helper, root_ + "program/" + platform::kFetchProgramName);
     // Tests never reach beyond loopback: nothing listens on this port, so every transfer
     // fails at once unless a test points the program at its own server.
     SetProfileString("CLumoDesklyDlg", "strContentServer", "http://127.0.0.1:9");

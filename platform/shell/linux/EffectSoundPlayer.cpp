@@ -1,9 +1,9 @@
 #include "platform/shell/linux/EffectSoundPlayer.h"
 
+#include "platform/Paths.h"
 #include "platform/Resources.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QLibrary>
 #include <QThread>
@@ -19,9 +19,9 @@ EffectSoundPlayer::EffectSoundPlayer(QStringList modules) : modules_(std::move(m
 EffectSoundPlayer::~EffectSoundPlayer() = default;
 
 QStringList EffectSoundPlayer::ModuleCandidates() {
-    const QString name = QStringLiteral(DESKLY_SOUND_MODULE_NAME);
-    const QString dir = QCoreApplication::applicationDirPath();
-    return {QDir::cleanPath(dir + "/" DESKLY_SOUND_MODULE_RELDIR "/" + name), dir + "/" + name};
+    QStringList modules;
+    for (const std::string& path : CompanionCandidates(kSoundModuleName)) modules << QString::fromStdString(path);
+    return modules;
 }
 
 bool EffectSoundPlayer::PlayWave(int waveId) {

@@ -16,7 +16,8 @@ public:
     // May be called from any thread; the sound starts on the user-interface thread.
     bool PlayWave(int waveId) override;
 
-    // Installed: the program's private library folder; built: beside the program.
+    // Installed: the program's private library folder; built: beside the program
+    // (platform::CompanionCandidates for the running program).
     static QStringList ModuleCandidates();
 
 private:
