@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -67,8 +68,43 @@ std::uint32_t DosDateTime(std::time_t when) {
     return date << 16 | time;
 }
 
-bool BuildZipArchive(const std::string& sourcePath, const std::string& entryName, std::string& archive,
-                     std::string* error) {
+namespace {
+
+// What the headers say about one packed file.
+struct PackedEntry {
+    std::string name;
+    std::uint32_t crc = 0;
+    std::uint32_t packedSize = 0;
+    std::uint32_t size = 0;
+    std::uint32_t stamp = 0;
+    std::uint32_t mode = 0;
+    std::uint32_t offset = 0;
+};
+
+bool CheckNames(const std::vector<ZipEntrySource>& entries, std::string* error) {
+    if (entries.size() > kZipMaxEntries) {
+        SetError(error, "Too many files to pack into one archive.");
+        return false;
+    }
+    std::set<std::string> seen;
+    for (const ZipEntrySource& e : entries) {
+        if (e.entryName.empty() || e.entryName.size() > 0xFFFF) {
+            SetError(error, "The archive entry needs a name.");
+            return false;
+        }
+        // Unpacking would put one over the other.
+        if (!seen.insert(e.entryName).second) {
+            SetError(error, "The archive would hold " + e.entryName + " twice.");
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads `sourcePath` and deflates it into `data`; `budget` is what the archive's input may
+// still grow by.
+bool DeflateFile(const std::string& sourcePath, std::uint64_t budget, std::string& data, PackedEntry& entry,
+                 std::string* error) {
     Fd in;
     in.fd = ::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st{};
@@ -81,7 +117,7 @@ bool BuildZipArchive(const std::string& sourcePath, const std::string& entryName
         return false;
     }
     const auto expected = static_cast<std::uint64_t>(st.st_size);
-    if (expected > kZipMaxInput) {
+    if (expected > budget) {
         SetError(error, sourcePath + " is too large to pack.");
         return false;
     }
@@ -94,7 +130,7 @@ bool BuildZipArchive(const std::string& sourcePath, const std::string& entryName
     }
     d.open = true;
 
-    std::string data;
+    data.clear();
     data.reserve(static_cast<std::size_t>(expected / 2 + 64));
     std::vector<unsigned char> block(kZipReadBlock);
     unsigned char out[65536];
@@ -129,59 +165,86 @@ bool BuildZipArchive(const std::string& sourcePath, const std::string& entryName
         SetError(error, sourcePath + " changed while it was being read.");
         return false;
     }
-
-    const std::uint32_t stamp = DosDateTime(st.st_mtime);
-    const std::uint16_t flags = NameIsAscii(entryName) ? 0 : kFlagUtf8Name;
-    auto header = [&](std::string& o, bool central) {
-        Put32(o, central ? kCentralHeader : kLocalHeader);
-        if (central) Put16(o, kVersionMadeBy);
-        Put16(o, kVersionNeeded);
-        Put16(o, flags);
-        Put16(o, kMethodDeflate);
-        Put16(o, static_cast<std::uint16_t>(stamp & 0xFFFF));
-        Put16(o, static_cast<std::uint16_t>(stamp >> 16));
-        Put32(o, static_cast<std::uint32_t>(crc));
-        Put32(o, static_cast<std::uint32_t>(data.size()));
-        Put32(o, static_cast<std::uint32_t>(total));
-        Put16(o, static_cast<std::uint16_t>(entryName.size()));
-        Put16(o, 0);  // extra field
-        if (central) {
-            Put16(o, 0);  // comment
-            Put16(o, 0);  // disk
-            Put16(o, 0);  // internal attributes
-            Put32(o, static_cast<std::uint32_t>(st.st_mode & 0177777) << 16);
-            Put32(o, 0);  // local header offset
-        }
-        o += entryName;
-    };
-
-    archive.clear();
-    archive.reserve(data.size() + 2 * entryName.size() + 128);
-    header(archive, false);
-    archive += data;
-    const auto centralOffset = static_cast<std::uint32_t>(archive.size());
-    header(archive, true);
-    const auto centralSize = static_cast<std::uint32_t>(archive.size() - centralOffset);
-    Put32(archive, kEndRecord);
-    Put16(archive, 0);  // this disk
-    Put16(archive, 0);  // disk with the central directory
-    Put16(archive, 1);  // entries on this disk
-    Put16(archive, 1);  // entries
-    Put32(archive, centralSize);
-    Put32(archive, centralOffset);
-    Put16(archive, 0);  // comment
+    entry.crc = static_cast<std::uint32_t>(crc);
+    entry.packedSize = static_cast<std::uint32_t>(data.size());
+    entry.size = static_cast<std::uint32_t>(total);
+    entry.stamp = DosDateTime(st.st_mtime);
+    entry.mode = static_cast<std::uint32_t>(st.st_mode & 0177777);
     return true;
+}
+
+void PutHeader(std::string& o, const PackedEntry& e, bool central) {
+    Put32(o, central ? kCentralHeader : kLocalHeader);
+    if (central) Put16(o, kVersionMadeBy);
+    Put16(o, kVersionNeeded);
+    Put16(o, NameIsAscii(e.name) ? std::uint16_t{0} : kFlagUtf8Name);
+    Put16(o, kMethodDeflate);
+    Put16(o, static_cast<std::uint16_t>(e.stamp & 0xFFFF));
+    Put16(o, static_cast<std::uint16_t>(e.stamp >> 16));
+    Put32(o, e.crc);
+    Put32(o, e.packedSize);
+    Put32(o, e.size);
+    Put16(o, static_cast<std::uint16_t>(e.name.size()));
+    Put16(o, 0);  // extra field
+    if (central) {
+        Put16(o, 0);  // comment
+        Put16(o, 0);  // disk
+        Put16(o, 0);  // internal attributes
+        Put32(o, e.mode << 16);
+        Put32(o, e.offset);
+    }
+    o += e.name;
+}
+
+}  // namespace
+
+bool BuildZipArchive(const std::vector<ZipEntrySource>& entries, std::string& archive, std::string* error) {
+    if (!CheckNames(entries, error)) return false;
+    std::vector<PackedEntry> packed(entries.size());
+    std::string built;
+    std::string data;
+    std::uint64_t input = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        PackedEntry& e = packed[i];
+        e.name = entries[i].entryName;
+        if (!DeflateFile(entries[i].sourcePath, kZipMaxInput - input, data, e, error)) return false;
+        input += e.size;
+        e.offset = static_cast<std::uint32_t>(built.size());
+        built.reserve(built.size() + data.size() + 2 * e.name.size() + 128);
+        PutHeader(built, e, false);
+        built += data;
+    }
+    const auto centralOffset = static_cast<std::uint32_t>(built.size());
+    for (const PackedEntry& e : packed) PutHeader(built, e, true);
+    const auto centralSize = static_cast<std::uint32_t>(built.size() - centralOffset);
+    const auto count = static_cast<std::uint16_t>(packed.size());
+    Put32(built, kEndRecord);
+    Put16(built, 0);  // this disk
+    Put16(built, 0);  // disk with the central directory
+    Put16(built, count);  // entries on this disk
+    Put16(built, count);  // entries
+    Put32(built, centralSize);
+    Put32(built, centralOffset);
+    Put16(built, 0);  // comment
+    archive = std::move(built);
+    return true;
+}
+
+bool BuildZipArchive(const std::string& sourcePath, const std::string& entryName, std::string& archive,
+                     std::string* error) {
+    return BuildZipArchive({{sourcePath, entryName}}, archive, error);
+}
+
+bool WriteZipArchive(const std::vector<ZipEntrySource>& entries, const std::string& archivePath,
+                     std::string* error) {
+    std::string archive;
+    if (!BuildZipArchive(entries, archive, error)) return false;
+    return platform::WriteFileAtomically(archivePath, archive, error);
 }
 
 bool WriteZipArchive(const std::string& sourcePath, const std::string& entryName, const std::string& archivePath,
                      std::string* error) {
-    if (entryName.empty() || entryName.size() > 0xFFFF) {
-        SetError(error, "The archive entry needs a name.");
-        return false;
-    }
-    std::string archive;
-    if (!BuildZipArchive(sourcePath, entryName, archive, error)) return false;
-    return platform::WriteFileAtomically(archivePath, archive, error);
+    return WriteZipArchive({{sourcePath, entryName}}, archivePath, error);
 }
 
 }  // namespace mail

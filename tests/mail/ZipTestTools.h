@@ -35,6 +35,17 @@ inline Tool PythonUnpack(const std::string& archive, const std::string& folder) 
     return Run("python3", {"-c", script, QString::fromStdString(archive), QString::fromStdString(folder)});
 }
 
+// Python's view of every entry, one line each in directory order:
+// "name method size mode YYYY-MM-DD hh:mm:ss", the mode in octal.
+inline Tool PythonListing(const std::string& archive) {
+    const char* script =
+        "import sys, zipfile\n"
+        "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+        "    print(i.filename, i.compress_type, i.file_size, '%o' % (i.external_attr >> 16),\n"
+        "          '%04d-%02d-%02d %02d:%02d:%02d' % i.date_time)\n";
+    return Run("python3", {"-c", script, QString::fromStdString(archive)});
+}
+
 inline Tool UnzipTest(const std::string& archive) { return Run("unzip", {"-t", QString::fromStdString(archive)}); }
 
 }  // namespace ziptest

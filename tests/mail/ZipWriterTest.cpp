@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -20,6 +24,21 @@ std::string Incompressible(std::size_t n) {
         c = static_cast<char>(state >> 16);
     }
     return s;
+}
+
+// Gives a file a local modification time (seconds even, as DOS times keep them).
+void SetLocalTime(const std::string& path, int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    const std::time_t when = std::mktime(&t);
+    const struct timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
 struct ZipCase {
@@ -67,6 +86,114 @@ TEST(ZipWriter, AFileThatCannotBeReadLeavesNoArchive) {
     EXPECT_FALSE(mail::WriteZipArchive(dir, "LumoDeskly", dir + "LumoDeskly.zip", &error)) << "a folder is no file";
     EXPECT_TRUE(fs::is_empty(dir));
 }
+
+// Several files in one archive: each entry at its own offset, with its own bytes, mode and
+// time, in the order given.
+TEST(ZipWriter, SeveralFilesOpenInPythonAndUnzipEachWithItsBytesModeAndTime) {
+    const std::string dir = testenv::MakeTempDir("zipmany");
+    struct File {
+        std::string name;
+        std::string bytes;
+        fs::perms mode;
+        std::string time;
+    };
+    const std::vector<File> files = {
+        {"LumoDeskly", Incompressible(2 * mail::kZipReadBlock + 5), fs::perms(0755), "2021-06-07 08:09:10"},
+        {"lumodeskly-fetch", std::string(100000, 'f'), fs::perms(0700), "2019-12-31 23:59:58"},
+        {"lumodeskly-sound.so", "", fs::perms(0644), "2023-02-28 00:00:00"},
+        {"Gr\xC3\xBC\xC3\x9F" "e.txt", "Hallo\n", fs::perms(0600), "1999-01-02 03:04:06"},
+    };
+    std::vector<mail::ZipEntrySource> entries;
+    std::string expectedListing;
+    for (const File& f : files) {
+        const std::string path = dir + "in/" + f.name;
+        fs::create_directories(dir + "in");
+        testenv::WriteFile(path, f.bytes);
+        fs::permissions(path, f.mode);
+        int y, mo, d, h, mi, sec;
+        ASSERT_EQ(std::sscanf(f.time.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &sec), 6);
+        SetLocalTime(path, y, mo, d, h, mi, sec);
+        entries.push_back({path, f.name});
+        char mode[16];
+        std::snprintf(mode, sizeof mode, "100%o", static_cast<unsigned>(f.mode));
+        expectedListing += f.name + " 8 " + std::to_string(f.bytes.size()) + " " + mode + " " + f.time + "\n";
+    }
+    const std::string archive = dir + "Many.zip";
+    std::string error;
+    ASSERT_TRUE(mail::WriteZipArchive(entries, archive, &error)) << error;
+
+    ziptest::Tool unzip = ziptest::UnzipTest(archive);
+    EXPECT_EQ(unzip.exitCode, 0) << unzip.output;
+    ziptest::Tool listing = ziptest::PythonListing(archive);
+    ASSERT_EQ(listing.exitCode, 0) << listing.output;
+    EXPECT_EQ(listing.output, expectedListing);
+    // Python reads each local header at its directory offset and checks every CRC.
+    ziptest::Tool py = ziptest::PythonUnpack(archive, dir + "python");
+    ASSERT_EQ(py.exitCode, 0) << py.output;
+    ziptest::Tool unpacked = ziptest::Run("unzip", {"-q", QString::fromStdString(archive), "-d", QString::fromStdString(dir + "unzip")});
+    ASSERT_EQ(unpacked.exitCode, 0) << unpacked.output;
+    for (const File& f : files) {
+        EXPECT_TRUE(testenv::ReadFile(dir + "python/" + f.name) == f.bytes) << f.name;
+        EXPECT_TRUE(testenv::ReadFile(dir + "unzip/" + f.name) == f.bytes) << f.name;
+        const bool executable = (f.mode & fs::perms::owner_exec) != fs::perms::none;
+        EXPECT_EQ((fs::status(dir + "unzip/" + f.name).permissions() & fs::perms::owner_exec) != fs::perms::none,
+                  executable)
+            << f.name;
+    }
+}
+
+namespace {
+
+struct BadEntryCase {
+    const char* name;
+    // The second entry of two; the first is a good file. "@" stands for the test's folder.
+    std::string source;
+    std::string entryName;
+    std::string errorPart;
+};
+
+void PrintTo(const BadEntryCase& c, std::ostream* os) { *os << c.name; }
+
+}  // namespace
+
+class ZipWriterRefuses : public ::testing::TestWithParam<BadEntryCase> {};
+
+// Any entry that cannot be packed fails the whole archive with a reason, and the archive
+// from before stays as it was.
+TEST_P(ZipWriterRefuses, AnEntryThatCannotBePackedAndKeepsTheEarlierArchive) {
+    const BadEntryCase& c = GetParam();
+    const std::string dir = testenv::MakeTempDir("zipbad");
+    testenv::WriteFile(dir + "LumoDeskly", "0123456789");
+    fs::create_directories(dir + "folder");
+    // Sparse: as large as it claims without taking the space.
+    for (auto [name, size] : {std::pair{"huge", mail::kZipMaxInput + 1}, std::pair{"fills-up", mail::kZipMaxInput - 9}}) {
+        testenv::WriteFile(dir + name, "");
+        fs::resize_file(dir + name, size);
+    }
+    std::string source = c.source;
+    if (source.starts_with("@")) source = dir + source.substr(1);
+    fs::create_directories(dir + "out");
+    const std::string archive = dir + "out/LumoDeskly.zip";
+    testenv::WriteFile(archive, "the earlier archive");
+
+    std::string error;
+    EXPECT_FALSE(mail::WriteZipArchive({{dir + "LumoDeskly", "LumoDeskly"}, {source, c.entryName}}, archive, &error));
+    EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+    EXPECT_EQ(testenv::ReadFile(archive), "the earlier archive");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir + "out"), fs::directory_iterator()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ZipWriterRefuses,
+    ::testing::Values(BadEntryCase{"Missing", "@nothing-here", "helper", "nothing-here"},
+                      BadEntryCase{"Folder", "@folder", "helper", "is not a file"},
+                      // Reports no size, yet has content: longer than it was when opened.
+                      BadEntryCase{"ChangedWhileRead", "/proc/self/status", "status", "changed while it was being read"},
+                      BadEntryCase{"TooLargeAlone", "@huge", "helper", "too large"},
+                      BadEntryCase{"TooLargeWithTheOthers", "@fills-up", "helper", "too large"},
+                      BadEntryCase{"NameTwice", "@LumoDeskly", "LumoDeskly", "twice"},
+                      BadEntryCase{"NoName", "@LumoDeskly", "", "needs a name"}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(ZipWriter, DosTimeOfALocalMoment) {
     std::tm t{};
