@@ -1,6 +1,10 @@
 #pragma once
-// The program packed for mailing: "<program name>.zip" in the private temporary folder.
+// The program packed for mailing: "<program name>.zip" in the private temporary folder,
+// holding the program and, flat beside it, the companions it needs to run.
+#include "mail/ZipWriter.h"
+
 #include <string>
+#include <vector>
 
 namespace mail {
 
@@ -12,9 +16,14 @@ struct PackedProgram {
 // The archive name of a program file: its name without folders and extension, plus ".zip".
 std::string ArchiveName(const std::string& programPath);
 
-// An archive left from an earlier send is reused only when it is not older than the program
-// file; otherwise (or when there is none) it is written anew. False with the reason when
-// the program cannot be packed.
+// What the archive of a program holds: the program under its file name, then each companion
+// found for it (looked up from the program file's own folder) under the companion's name,
+// so that the unpacked program finds them next to itself. Missing companions are left out.
+std::vector<ZipEntrySource> ProgramArchiveEntries(const std::string& programPath);
+
+// An archive left from an earlier send is reused only when it holds the same files as a new
+// one would and is not older than any of them; otherwise (or when there is none) it is
+// written anew. False with the reason when the program or a companion found cannot be packed.
 bool PackProgram(const std::string& programPath, const std::string& tempFolder, PackedProgram& packed,
                  std::string* error);
 

@@ -1,5 +1,6 @@
 // The real program on a real X display mails itself through a stand-in xdg-email, or
 // falls back to a stand-in xdg-open, chosen from the board's menu.
+#include "platform/Paths.h"
 #include "tests/mail/ZipTestTools.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/Installation.h"
@@ -140,6 +141,10 @@ TEST(MailEndToEnd, TheMenuItemMailsTheProgramToBothFriends) {
     ASSERT_EQ(py.exitCode, 0) << py.output;
     EXPECT_TRUE(testenv::ReadFile(unpacked + "LumoDeskly") == testenv::ReadFile(board.Inst().ProgramFolder() + "LumoDeskly"))
         << "the archive unpacks to the program";
+    EXPECT_TRUE(fs::exists(unpacked + platform::kFetchProgramName)) << "the fetch helper travels along";
+    EXPECT_TRUE(testenv::ReadFile(unpacked + platform::kFetchProgramName) ==
+                testenv::ReadFile(board.Inst().ProgramFolder() + platform::kFetchProgramName))
+        << "as the program has it";
     EXPECT_FALSE(fs::exists(board.Bin() + "xdg-open.args"));
 }
 

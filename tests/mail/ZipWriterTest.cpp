@@ -1,4 +1,4 @@
-#include "mail/ProgramArchive.h"
+#include "mail/ZipDirectory.h"
 #include "mail/ZipWriter.h"
 #include "tests/mail/ZipTestTools.h"
 #include "tests/support/TestEnv.h"
@@ -8,9 +8,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -195,6 +195,46 @@ INSTANTIATE_TEST_SUITE_P(
                       BadEntryCase{"NoName", "@LumoDeskly", "", "needs a name"}),
     [](const auto& info) { return info.param.name; });
 
+// The names come back from an archive as written; any damage to its directory or end record
+// makes it "no archive", never a read beyond what is there.
+TEST(ZipDirectory, ReadsTheNamesBackAndRefusesDamagedArchives) {
+    const std::string dir = testenv::MakeTempDir("zipdir");
+    testenv::WriteFile(dir + "a", "first");
+    testenv::WriteFile(dir + "b", "second");
+    std::string archive, error;
+    ASSERT_TRUE(mail::BuildZipArchive({{dir + "a", "LumoDeskly"}, {dir + "b", "lumodeskly-fetch"}}, archive, &error))
+        << error;
+    const std::string path = dir + "test.zip";
+    testenv::WriteFile(path, archive);
+    std::vector<std::string> names;
+    ASSERT_TRUE(mail::ReadZipEntryNames(path, names));
+    EXPECT_EQ(names, (std::vector<std::string>{"LumoDeskly", "lumodeskly-fetch"}));
+
+    const std::size_t end = archive.size() - 22;
+    const std::size_t central = static_cast<unsigned char>(archive[end + 16]) |
+                                static_cast<unsigned char>(archive[end + 17]) << 8;
+    const std::vector<std::pair<const char*, std::function<void(std::string&)>>> damages = {
+        {"empty", [](std::string& z) { z.clear(); }},
+        {"cut short", [](std::string& z) { z.pop_back(); }},
+        {"a comment after the end record", [&](std::string& z) { z[end + 20] = 3; z += "abc"; }},
+        {"one entry more counted", [&](std::string& z) { ++z[end + 8]; ++z[end + 10]; }},
+        {"one entry less counted", [&](std::string& z) { --z[end + 8]; --z[end + 10]; }},
+        {"a name running past the directory", [&](std::string& z) { z[central + 28] = '\xFF'; z[central + 29] = '\xFF'; }},
+        {"a directory larger than the file", [&](std::string& z) { z[end + 15] = '\x7F'; }},
+        {"no central header there", [&](std::string& z) { z[central] = 'X'; }},
+    };
+    for (const auto& [what, damage] : damages) {
+        std::string damaged = archive;
+        damage(damaged);
+        testenv::WriteFile(path, damaged);
+        names = {"left alone"};
+        EXPECT_FALSE(mail::ReadZipEntryNames(path, names)) << what;
+        EXPECT_EQ(names, std::vector<std::string>{"left alone"}) << what;
+    }
+    EXPECT_FALSE(mail::ReadZipEntryNames(dir + "nothing-here", names));
+    EXPECT_FALSE(mail::ReadZipEntryNames(dir, names)) << "a folder";
+}
+
 TEST(ZipWriter, DosTimeOfALocalMoment) {
     std::tm t{};
     t.tm_year = 2024 - 1900;
@@ -208,35 +248,4 @@ TEST(ZipWriter, DosTimeOfALocalMoment) {
     EXPECT_EQ(v >> 16, (44u << 9) | (3u << 5) | 5u);
     EXPECT_EQ(v & 0xFFFF, (13u << 11) | (45u << 5) | 15u);
     EXPECT_EQ(mail::DosDateTime(0) >> 16, (0u << 9) | (1u << 5) | 1u) << "before 1980 is 1 January 1980";
-}
-
-TEST(ProgramArchive, ASecondSendReusesTheArchiveAndANewerProgramRebuildsIt) {
-    const std::string dir = testenv::MakeTempDir("reuse");
-    const std::string program = dir + "LumoDeskly";
-    testenv::WriteFile(program, "version one");
-    fs::create_directories(dir + "tmp");
-    mail::PackedProgram packed;
-    std::string error;
-    ASSERT_TRUE(mail::PackProgram(program, dir + "tmp", packed, &error)) << error;
-
-    // Reused as it is: a marker put into the archive stays.
-    testenv::WriteFile(packed.path, "marker");
-    const auto now = fs::file_time_type::clock::now();
-    fs::last_write_time(program, now - std::chrono::hours(1));
-    fs::last_write_time(packed.path, now);
-    ASSERT_TRUE(mail::PackProgram(program, dir + "tmp", packed, &error));
-    EXPECT_EQ(testenv::ReadFile(packed.path), "marker");
-
-    // An updated program is newer than the archive: it is packed again.
-    testenv::WriteFile(program, "version two");
-    fs::last_write_time(program, now + std::chrono::seconds(5));
-    ASSERT_TRUE(mail::PackProgram(program, dir + "tmp", packed, &error)) << error;
-    ziptest::Tool py = ziptest::PythonUnpack(packed.path, dir + "unpacked");
-    ASSERT_EQ(py.exitCode, 0) << py.output;
-    EXPECT_EQ(testenv::ReadFile(dir + "unpacked/LumoDeskly"), "version two");
-}
-
-TEST(ProgramArchive, NameIsTheProgramNameWithoutExtension) {
-    EXPECT_EQ(mail::ArchiveName("/opt/lumo/LumoDeskly"), "LumoDeskly.zip");
-    EXPECT_EQ(mail::ArchiveName("/opt/lumo/LumoDeskly.exe"), "LumoDeskly.zip");
 }
