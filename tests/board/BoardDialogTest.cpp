@@ -6,6 +6,9 @@
 #include "board/BoardMenu.h"
 #include "board/shell/Autostart.h"
 #include "platform/Paths.h"
+#include "platform/shell/ShellServices.h"
+#include "platform/shell/fake/FakeSoundPlayer.h"
+#include "organiser/ui/NoteDlg.h"
 #include "skin/SkinMenu.h"
 #include "platform/MessageBox.h"
 #include "platform/OleDateTime.h"
@@ -148,6 +151,48 @@ TEST(BoardDialog, ThePagesFieldsAreMadeWhenAPageFirstNeedsThem) {
     EXPECT_GT(period->count(), 0);
     EXPECT_TRUE(days->isVisible());
     EXPECT_EQ(days->font(), app::ApplicationFont());
+}
+
+// A birthday's alarm asks the desktop's sound service for its wave while "bSound" is on,
+// and for nothing while it is off; either way the card alarms.
+TEST(BoardDialog, AnAlarmAsksForItsWaveOnlyWithSoundOn) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "sound on" : "sound off");
+        auto sounds = std::make_shared<platform::FakeSoundPlayer>();
+        platform::SetSoundPlayer(sounds);
+        ASSERT_TRUE(platform::WriteProfileInt("CLumoDesklyDlg", "bSound", on ? 1 : 0));
+        {
+            // Born today: the same-day reminder is due at the first check.
+            const platform::COleDateTime today = platform::COleDateTime::GetCurrentTime();
+            organiser::CActionTimer birthdays;
+            birthdays.StartEmpty();
+            organiser::CActionEntry anna;
+            anna.SetText("likes jazz_name_Anna");
+            anna.date = platform::COleDateTime(1980, today.GetMonth(), today.GetDay(), 0, 0, 0);
+            anna.notify = 0;
+            birthdays.Add(anna);
+            ASSERT_TRUE(birthdays.Save());
+        }
+        {
+            OpenBoard board;
+            ASSERT_TRUE(board.Started());
+            const bool alarmed = testenv::WaitWithEvents(
+                [] {
+                    // Cards of an earlier board are hidden and wait for their deletion.
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (auto* card = dynamic_cast<organiser::CNoteDlg*>(w);
+                            card && card->isVisible() && card->AlarmStarted())
+                            return true;
+                    return false;
+                },
+                10000);
+            EXPECT_TRUE(alarmed);
+            std::lock_guard lock(sounds->mutex);
+            EXPECT_EQ(sounds->played, on ? std::vector<int>{175} : std::vector<int>{});
+        }
+        platform::SetSoundPlayer(nullptr);
+        organiser::CActionTimer().DeleteFile();
+    }
 }
 
 TEST(BoardDialog, ANoteWrittenOnTheBoardIsStoredWhenThePageIsLeft) {
