@@ -69,13 +69,8 @@ TEST(BirthdayEndToEnd, ABirthdayTodayAlarmsAtOnceAndClosingItDismissesItUntilNex
     inst.SetProfileString("CLumoDesklyDlg", "bNoInetConnect", "1");
     QProcess board;
     inst.Start(board, inst.Environment("en_US.UTF-8", ""));
-    QString boardId;
-    ASSERT_TRUE(WaitUntil([&] { return !(boardId = FindWindow("^Lumo Deskly 1.0$")).isEmpty(); }));
-    QRect area;
-    ASSERT_TRUE(WaitUntil([&] {
-        area = Geometry(boardId);
-        return area.width() > 0 && !testenv::Flat(testenv::Screenshot().copy(area));
-    }));
+    const QRect area = testenv::WaitForDrawnWindow("^Lumo Deskly 1.0$");
+    ASSERT_FALSE(area.isEmpty());
     const QPoint b = area.topLeft();
 
     // Home → Birthdays → "+ New birthday".

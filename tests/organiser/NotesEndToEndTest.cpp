@@ -53,12 +53,8 @@ TEST(NotesEndToEnd, ANoteLivesOnTheDesktopSurvivesAKillAndGoesWhenThrownAway) {
     QProcess board;
     inst.Start(board, inst.Environment("en_US.UTF-8", ""));
     QString boardId;
-    ASSERT_TRUE(WaitUntil([&] { return !(boardId = FindWindow("^Lumo Deskly 1.0$")).isEmpty(); }));
-    QRect b;
-    ASSERT_TRUE(WaitUntil([&] {
-        b = Geometry(boardId);
-        return b.width() > 0 && !testenv::Flat(testenv::Screenshot().copy(b));
-    }));
+    const QRect b = testenv::WaitForDrawnWindow("^Lumo Deskly 1.0$", &boardId);
+    ASSERT_FALSE(b.isEmpty());
 
     // Home → Note page, type two lines, back home: the note opens on the desktop.
     ASSERT_FALSE(testenv::ClickAndWaitForChange({b.x() + 268, b.y() + 196}, b).isNull());

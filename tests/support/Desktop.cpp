@@ -70,6 +70,20 @@ QRect WindowGeometry(const QString& id) {
     return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
 }
 
+QRect WaitForDrawnWindow(const QString& namePattern, QString* id, int timeoutMs) {
+    const QString found = WaitForWindow(namePattern, timeoutMs);
+    if (id) *id = found;
+    if (found.isEmpty()) return {};
+    QRect area;
+    const bool drawn = WaitUntil(
+        [&] {
+            area = WindowGeometry(found);
+            return area.width() > 0 && !Flat(Screenshot().copy(area));
+        },
+        timeoutMs);
+    return drawn ? area : QRect();
+}
+
 QString WindowName(const QString& id) { return RunTool("xdotool", {"getwindowname", id}).trimmed(); }
 
 QStringList ProcessWindows(qint64 pid) {

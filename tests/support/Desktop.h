@@ -22,6 +22,9 @@ QString FindWindow(const QString& namePattern);
 // Waits until a window with that name is mapped; its id, or empty.
 QString WaitForWindow(const QString& namePattern, int timeoutMs = 15000);
 QRect WindowGeometry(const QString& id);
+// Waits until a window with that name is mapped and drawn (not all of one colour on the
+// screen); its place, or an empty rectangle. `id` gets the window's id.
+QRect WaitForDrawnWindow(const QString& namePattern, QString* id = nullptr, int timeoutMs = 15000);
 QString WindowName(const QString& id);
 // The visible windows of one process.
 QStringList ProcessWindows(qint64 pid);
