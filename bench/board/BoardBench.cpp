@@ -1,8 +1,9 @@
 // Whole-process measurements of the board beside a minimal Qt window, in one run and from
 // outside the processes: the time from exec to the map of the program's window, resident and
 // private memory three seconds later, and the processor time used over the next ten seconds
-// while the news strip scrolls. Medians of fresh starts, each on a fresh profile, with a
-// session bus of their own. Run it on a display (or a virtual one).
+// while the news strip scrolls, and that processor time once more with both scrolling at the
+// same time. Medians of fresh starts, each on a fresh profile, with a session bus of their own.
+// Run it on a display (or a virtual one).
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -41,6 +42,7 @@ struct Run {
     double rssMiB = 0;
     double anonMiB = 0;
     double cpuPercent = 0;
+    double cpuTogether = 0;
     bool fetched = false;  // the horoscope arrived from the content server
 };
 
@@ -141,57 +143,109 @@ double StatusMiB(qint64 pid, const char* field) {
     return 0;
 }
 
-// One fresh start: a copy of the program, its own profile and runtime folders, its own session bus.
+// A fresh start: a copy of the program, its own profile and runtime folders, its own session bus.
+class Instance {
+public:
+    Instance(const Program& program, const QString& contentServer, MapWatch& watch) {
+        for (const char* sub : {"config", "data", "cache", "runtime", "program"}) QDir(dir_.path()).mkpath(sub);
+        QFile::setPermissions(dir_.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString exe = dir_.path() + "/program/" + QFileInfo(program.path).fileName();
+        QFile::copy(program.path, exe);
+        // The board fetches through its helper, found next to the program.
+        if (program.board)
+            QFile::copy(QFileInfo(program.path).dir().filePath("lumodeskly-fetch"),
+                        dir_.path() + "/program/lumodeskly-fetch");
+        if (program.board && !contentServer.isEmpty()) {
+            QSettings s(dir_.path() + "/config/Nerovia/LumoDeskly.conf", QSettings::IniFormat);
+            s.setValue("CLumoDesklyDlg/strContentServer", contentServer);
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", dir_.path() + "/config");
+        env.insert("XDG_DATA_HOME", dir_.path() + "/data");
+        env.insert("XDG_CACHE_HOME", dir_.path() + "/cache");
+        env.insert("XDG_RUNTIME_DIR", dir_.path() + "/runtime");
+
+        bus_.start("dbus-daemon",
+                   {"--session", "--nofork", "--print-address=1", "--address=unix:dir=" + dir_.path() + "/runtime"});
+        if (bus_.waitForReadyRead(5000))
+            env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(bus_.readLine()).trimmed());
+
+        p_.setProcessEnvironment(env);
+        p_.setStandardOutputFile(QProcess::nullDevice());
+        p_.setStandardErrorFile(QProcess::nullDevice());
+        watch.Drain();
+        QElapsedTimer clock;
+        clock.start();
+        p_.start(exe, {});
+        if (p_.waitForStarted(10000) && watch.WaitForMap(p_.processId(), clock, 20000))
+            mapMs_ = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    }
+    ~Instance() { Stop(); }
+
+    void Stop() {
+        if (p_.state() == QProcess::NotRunning && bus_.state() == QProcess::NotRunning) return;
+        p_.terminate();
+        if (!p_.waitForFinished(10000)) p_.kill();
+        p_.waitForFinished(5000);
+        bus_.terminate();
+        bus_.waitForFinished(5000);
+    }
+
+    bool Mapped() const { return mapMs_ >= 0; }
+    double MapMs() const { return mapMs_; }
+    qint64 Pid() const { return p_.processId(); }
+    // The horoscope arrived from the content server.
+    bool Fetched() const { return QFile::exists(dir_.path() + "/program/LumoDeskly_Weather"); }
+
+private:
+    QTemporaryDir dir_;
+    QProcess bus_;
+    QProcess p_;
+    double mapMs_ = -1;
+};
+
+// Processor use of each process over the same ten seconds, in percent of one core.
+std::vector<double> CpuPercentOver10s(const std::vector<qint64>& pids) {
+    std::vector<double> before;
+    for (qint64 pid : pids) before.push_back(CpuSeconds(pid));
+    QElapsedTimer span;
+    span.start();
+    QThread::sleep(10);
+    const double seconds = static_cast<double>(span.nsecsElapsed()) / 1e9;
+    std::vector<double> percent;
+    for (size_t i = 0; i < pids.size(); ++i) percent.push_back(100.0 * (CpuSeconds(pids[i]) - before[i]) / seconds);
+    return percent;
+}
+
 Run Measure(const Program& program, const QString& contentServer, MapWatch& watch) {
-    QTemporaryDir dir;
-    for (const char* sub : {"config", "data", "cache", "runtime", "program"}) QDir(dir.path()).mkpath(sub);
-    QFile::setPermissions(dir.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString exe = dir.path() + "/program/" + QFileInfo(program.path).fileName();
-    QFile::copy(program.path, exe);
-    // The board fetches through its helper, found next to the program.
-    if (program.board)
-        QFile::copy(QFileInfo(program.path).dir().filePath("lumodeskly-fetch"), dir.path() + "/program/lumodeskly-fetch");
-    if (program.board && !contentServer.isEmpty()) {
-        QSettings s(dir.path() + "/config/Nerovia/LumoDeskly.conf", QSettings::IniFormat);
-        s.setValue("CLumoDesklyDlg/strContentServer", contentServer);
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
-    env.insert("XDG_DATA_HOME", dir.path() + "/data");
-    env.insert("XDG_CACHE_HOME", dir.path() + "/cache");
-    env.insert("XDG_RUNTIME_DIR", dir.path() + "/runtime");
-
-    QProcess bus;
-    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1", "--address=unix:dir=" + dir.path() + "/runtime"});
-    if (bus.waitForReadyRead(5000)) env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(bus.readLine()).trimmed());
-
     Run run;
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.setStandardErrorFile(QProcess::nullDevice());
-    watch.Drain();
-    QElapsedTimer clock;
-    clock.start();
-    p.start(exe, {});
-    if (p.waitForStarted(10000) && watch.WaitForMap(p.processId(), clock, 20000)) {
-        run.mapMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        QThread::sleep(3);
-        run.rssMiB = StatusMiB(p.processId(), "VmRSS:");
-        run.anonMiB = StatusMiB(p.processId(), "RssAnon:");
-        const double before = CpuSeconds(p.processId());
-        QElapsedTimer span;
-        span.start();
-        QThread::sleep(10);
-        run.cpuPercent = 100.0 * (CpuSeconds(p.processId()) - before) / (static_cast<double>(span.nsecsElapsed()) / 1e9);
+    {
+        Instance instance(program, contentServer, watch);
+        if (instance.Mapped()) {
+            run.mapMs = instance.MapMs();
+            QThread::sleep(3);
+            run.rssMiB = StatusMiB(instance.Pid(), "VmRSS:");
+            run.anonMiB = StatusMiB(instance.Pid(), "RssAnon:");
+            run.cpuPercent = CpuPercentOver10s({instance.Pid()})[0];
+        }
+        instance.Stop();
+        run.fetched = instance.Fetched();
     }
-    p.terminate();
-    if (!p.waitForFinished(10000)) p.kill();
-    p.waitForFinished(5000);
-    run.fetched = QFile::exists(dir.path() + "/program/LumoDeskly_Weather");
-    bus.terminate();
-    bus.waitForFinished(5000);
     return run;
+}
+
+// Both programs scrolling at the same time, so that whatever else the machine does in those ten
+// seconds costs both alike: the processor figure of a lone start varies from start to start far
+// more than the two programs differ.
+void MeasureTogether(const Program& board, const Program& peer, const QString& contentServer, MapWatch& watch,
+                     Run& boardRun, Run& peerRun) {
+    Instance b(board, contentServer, watch);
+    Instance m(peer, {}, watch);
+    if (!b.Mapped() || !m.Mapped()) return;
+    QThread::sleep(3);
+    const std::vector<double> percent = CpuPercentOver10s({b.Pid(), m.Pid()});
+    boardRun.cpuTogether = percent[0];
+    peerRun.cpuTogether = percent[1];
 }
 
 double Median(std::vector<double> v) {
@@ -225,6 +279,8 @@ int main(int argc, char** argv) {
         boardRuns.push_back(Measure(board, address, watch));
         peerRuns.push_back(Measure(peer, {}, watch));
     }
+    for (int i = 0; i < runs; ++i)
+        MeasureTogether(board, peer, address, watch, boardRuns[static_cast<size_t>(i)], peerRuns[static_cast<size_t>(i)]);
     server.terminate();
     server.waitForFinished(5000);
 
@@ -236,7 +292,8 @@ int main(int argc, char** argv) {
     } rows[] = {{"exec -> window mapped", &Run::mapMs, "ms", 1.3},
                 {"resident memory 3 s later", &Run::rssMiB, "MiB", 1.3},
                 {"private memory (RssAnon)", &Run::anonMiB, "MiB", 1.5},
-                {"processor over 10 s, strip scrolling", &Run::cpuPercent, "%", 1.1}};
+                {"processor over 10 s, strip scrolling", &Run::cpuPercent, "%", 1.1},
+                {"the same, both scrolling at once", &Run::cpuTogether, "%", 1.1}};
     std::printf("medians of %d fresh starts\n%-38s %12s %16s %7s %6s\n", runs, "", "board", "minimal window", "ratio",
                 "goal");
     for (const Row& r : rows) {
