@@ -83,16 +83,7 @@ TEST(BoardDialog, StartTimersAndTheReminderTimerReArmsToTheNextMinute) {
     EXPECT_EQ(board.TimerElapse(TIMER_TICKER), 60);
     EXPECT_EQ(board.TimerElapse(TIMER_PICTURES), 10000);
     EXPECT_EQ(board.TimerElapse(TIMER_REMINDERS), 1000);
-    using namespace std::chrono;
-    std::tm tm{};
-    tm.tm_year = 126;
-    tm.tm_mon = 11;
-    tm.tm_mday = 13;
-    tm.tm_hour = 10;
-    tm.tm_min = 15;
-    tm.tm_sec = 42;
-    tm.tm_isdst = -1;
-    platform::Clock::Set(system_clock::from_time_t(std::mktime(&tm)));
+    testenv::SetLocalNow(2026, 12, 13, 10, 15, 42);
     board.Dispatch(platform::WM_TIMER, TIMER_REMINDERS, 0);
     EXPECT_EQ(board.TimerElapse(TIMER_REMINDERS), 18000);
     board.Dispatch(platform::WM_TIMER, TIMER_FEEDS, 0);

@@ -28,15 +28,7 @@ std::string Incompressible(std::size_t n) {
 
 // Gives a file a local modification time (seconds even, as DOS times keep them).
 void SetLocalTime(const std::string& path, int year, int month, int day, int hour, int minute, int second) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    const std::time_t when = std::mktime(&t);
+    const std::time_t when = testenv::LocalTime(year, month, day, hour, minute, second);
     const struct timespec times[2] = {{when, 0}, {when, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
@@ -236,15 +228,7 @@ TEST(ZipDirectory, ReadsTheNamesBackAndRefusesDamagedArchives) {
 }
 
 TEST(ZipWriter, DosTimeOfALocalMoment) {
-    std::tm t{};
-    t.tm_year = 2024 - 1900;
-    t.tm_mon = 2;
-    t.tm_mday = 5;
-    t.tm_hour = 13;
-    t.tm_min = 45;
-    t.tm_sec = 31;
-    t.tm_isdst = -1;
-    const std::uint32_t v = mail::DosDateTime(std::mktime(&t));
+    const std::uint32_t v = mail::DosDateTime(testenv::LocalTime(2024, 3, 5, 13, 45, 31));
     EXPECT_EQ(v >> 16, (44u << 9) | (3u << 5) | 5u);
     EXPECT_EQ(v & 0xFFFF, (13u << 11) | (45u << 5) | 15u);
     EXPECT_EQ(mail::DosDateTime(0) >> 16, (0u << 9) | (1u << 5) | 1u) << "before 1980 is 1 January 1980";

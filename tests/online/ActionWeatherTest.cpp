@@ -27,7 +27,7 @@ std::string Signs(int count) {
 class WeatherTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testhttp::SetLocalNow(2026, 3, 14, 9, 5, 7);
+        testenv::SetLocalNow(2026, 3, 14, 9, 5, 7);
         std::remove(organiser::CActionDocument::DataFilePath("Weather").c_str());
         settings::Write(settings::kWeatherLastUpdate, settings::kNever);
         settings::Write(settings::kNoInetConnect, 0);
@@ -111,7 +111,7 @@ TEST_F(WeatherTest, UpdateDueUnlessDayAndMonthAreToday) {
         {2027, 1, 25, "garbage", false},  // unreadable: as never
     };
     for (const auto& c : cases) {
-        testhttp::SetLocalNow(c.year, c.month, c.day, 12, 0, 0);
+        testenv::SetLocalNow(c.year, c.month, c.day, 12, 0, 0);
         settings::Write(settings::kWeatherLastUpdate, c.last);
         EXPECT_EQ(online::CActionWeather::IsUpdateDue(), c.due) << c.last;
     }
@@ -240,7 +240,7 @@ TEST_F(WeatherDownloadTest, HtmlPageOrOversizedBodyKeepsTheStoredDocument) {
     const std::string stored = testenv::ReadFile(path);
     const std::string storedTime = settings::Read(settings::kWeatherLastUpdate);
     ASSERT_NE(stored.find("<S>T12</S>"), std::string::npos);
-    testhttp::SetLocalNow(2026, 3, 15, 9, 0, 0);
+    testenv::SetLocalNow(2026, 3, 15, 9, 0, 0);
     const std::string oversized =
         Feed("<DATE>3/15/2026</DATE>" + Signs(12) + "<S>" +
              std::string(online::HttpDownloader::kDefaultMaxBodySize, 'x') + "</S>");

@@ -1,11 +1,9 @@
 #pragma once
 // A board stand-in that records what the feeds ask of it.
 #include "online/BoardLink.h"
-#include "platform/Clock.h"
 
 #include <chrono>
 #include <condition_variable>
-#include <ctime>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -61,18 +59,5 @@ private:
     int refreshes_ = 0;
     int tickerChanges_ = 0;
 };
-
-// Freezes the program's clock at a local time.
-inline void SetLocalNow(int year, int month, int day, int hour, int minute, int second) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    platform::Clock::Set(std::chrono::system_clock::from_time_t(std::mktime(&tm)));
-}
 
 }  // namespace testhttp

@@ -38,7 +38,7 @@ std::vector<Headline> Headlines(const organiser::XML2_Element& root) {
 class TickerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testhttp::SetLocalNow(2026, 3, 14, 9, 5, 7);
+        testenv::SetLocalNow(2026, 3, 14, 9, 5, 7);
         std::remove(online::TickerCachePath().c_str());
         settings::Write(settings::kTickerLastUpdate, settings::kNever);
         settings::Write(settings::kTickerUpdateInterval, 1440);

@@ -24,16 +24,7 @@ using namespace organiser;
 
 namespace {
 
-void SetLocalNow(int y, int m, int d, int h = 12, int mi = 0) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = m - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_isdst = -1;
-    platform::Clock::Set(std::chrono::system_clock::from_time_t(std::mktime(&tm)));
-}
+using testenv::SetLocalNow;
 
 class BirthdayManagerTest : public ::testing::Test {
 protected:

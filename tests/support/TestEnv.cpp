@@ -1,5 +1,6 @@
 #include "tests/support/TestEnv.h"
 
+#include "platform/Clock.h"
 #include "platform/Paths.h"
 
 #include <QSettings>
@@ -131,6 +132,22 @@ int RerunCurrentTestUnprivileged() {
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid) status = 125 << 8;
     fs::remove_all(tmpl, ec);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+void SetLocalNow(int year, int month, int day, int hour, int minute, int second) {
+    platform::Clock::Set(std::chrono::system_clock::from_time_t(LocalTime(year, month, day, hour, minute, second)));
 }
 
 }  // namespace testenv

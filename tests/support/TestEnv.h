@@ -3,6 +3,7 @@
 // XDG_RUNTIME_DIR, TMPDIR and the program's folder point into the process's temporary folder,
 // so no test touches a real profile or sees what another test left behind.
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 namespace testenv {
@@ -52,5 +53,11 @@ namespace testenv {
 // test program as the unprivileged user "nobody" and returns its exit status (0 when the
 // test passed there); otherwise it returns -1 and the test runs as it is.
 int RerunCurrentTestUnprivileged();
+
+// A moment of the local calendar, as the local clock (daylight saving included) gives it.
+std::time_t LocalTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+
+// Freezes the program's clock at a moment of the local calendar.
+void SetLocalNow(int year, int month, int day, int hour = 12, int minute = 0, int second = 0);
 
 }  // namespace testenv
