@@ -103,6 +103,16 @@ void XML2_Element::setAttribute(const std::string& name, std::string_view text) 
     attributes_.insert(at, XML2_Attribute(name, std::move(value)));
 }
 
+void XML2_Element::addParsedAttribute(std::string_view name, std::string_view text) {
+    if (!attributes_.empty() && !(std::string_view(attributes_.back().name()) < name)) {
+        setAttribute(std::string(name), text);
+        return;
+    }
+    XML2_Attribute& added = attributes_.emplace_back(std::string(name), std::string());
+    added.value_.reserve(text.size());
+    AppendRepaired(added.value_, text);
+}
+
 void XML2_Element::setAttribute(const std::string& name, std::int32_t number) {
     setAttribute(name, std::string_view(std::to_string(number)));
 }

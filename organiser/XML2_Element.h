@@ -35,6 +35,8 @@ public:
     void setAttribute(const std::string& name, const char* text) { setAttribute(name, std::string_view(text)); }
     void setAttribute(const std::string& name, const std::string& text) { setAttribute(name, std::string_view(text)); }
     void setAttribute(const std::string& name, std::int32_t number);
+    // For a reader, which gives each name once: the same as setAttribute, built in place.
+    void addParsedAttribute(std::string_view name, std::string_view text);
     // The value, or null. The pointer stays valid until the attribute is replaced.
     const std::string* getAttribute(const std::string& name) const;
     // The value; throws XML2_Exception "Attribute not found: [name]" when missing.

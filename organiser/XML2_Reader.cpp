@@ -38,7 +38,7 @@ void XML2_Reader::OnStart(void* self, const char* name, const char** attributes)
         std::size_t count = 0;
         while (attributes[count * 2]) ++count;
         element->reserveAttributes(count);
-        for (int i = 0; attributes[i]; i += 2) element->setAttribute(attributes[i], attributes[i + 1]);
+        for (int i = 0; attributes[i]; i += 2) element->addParsedAttribute(attributes[i], attributes[i + 1]);
         XML2_Element* added = element.get();
         if (r->current_)
             r->current_->addChild(std::move(element));

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -310,6 +313,28 @@ TEST(Reader, BufferReadAndWrittenAgainGivesTheSameLine) {
     EXPECT_EQ(root->text(), "");
     EXPECT_EQ(root->childAt(0)->text(), "");
     EXPECT_EQ(Write(*root), kDecl + line);
+}
+
+// A file's attributes come in any order; read, they are sorted and repaired as set ones are.
+TEST(Reader, AttributesInAnyOrderAreSortedAndRepaired) {
+    const struct {
+        const char* text;
+        std::vector<std::pair<std::string, std::string>> attributes;
+    } cases[] = {
+        {"<A a=\"1\" b=\"2\" c=\"3\"/>", {{"a", "1"}, {"b", "2"}, {"c", "3"}}},
+        {"<A c=\"3\" b=\"2\" a=\"1\"/>", {{"c", "3"}, {"b", "2"}, {"a", "1"}}},
+        {"<A b=\"2\" wndY=\"7\" a=\"1\" _id_=\"4\"/>", {{"b", "2"}, {"wndY", "7"}, {"a", "1"}, {"_id_", "4"}}},
+        {"<A text=\"Gr\xC3\xBC\xC3\x9F" "e\" date=\"\"/>", {{"text", "Gr\xC3\xBC\xC3\x9F" "e"}, {"date", ""}}},
+    };
+    for (const auto& c : cases) {
+        XML2_Element expected("A");
+        for (const auto& [name, value] : c.attributes) expected.setAttribute(name, value);
+        auto read = Parse(c.text);
+        ASSERT_NE(read, nullptr) << c.text;
+        ExpectSameTree(*read, expected);
+        for (int i = 1; i < read->attributeCount(); ++i)
+            EXPECT_LT(read->attributeAt(i - 1)->name(), read->attributeAt(i)->name()) << c.text;
+    }
 }
 
 TEST(Reader, WhitespaceBetweenTagsBecomesText) {
