@@ -41,6 +41,9 @@ void CTicker::FitFont() {
     }
     normalFont_.SetHeight(-height);
     activeFont_.SetHeight(-height);
+    // Centred in the strip as a single line of text is.
+    const QFontMetricsF metrics(normalFont_.Font());
+    textTop_ = (area_.height() - (metrics.ascent() + metrics.descent())) / 2;
     for (TickerEntry& e : entries_) e.width = -1;  // measured again in the new size
 }
 
@@ -111,13 +114,7 @@ void CTicker::Measure(TickerEntry& e) {
 
 void CTicker::Layout(QPainter* p) {
     const int mark = area_.width() / 3 * 2;
-    // Centred in the strip as a single line of text is.
-    qreal top = 0;
-    if (p) {
-        FitFont();
-        const QFontMetricsF metrics(normalFont_.Font());
-        top = (area_.height() - (metrics.ascent() + metrics.descent())) / 2;
-    }
+    if (p) FitFont();
     int x = position_;
     for (TickerEntry& e : entries_) {
         if (e.width < 0) Measure(e);
@@ -136,7 +133,7 @@ void CTicker::Layout(QPainter* p) {
                         piece.shaped.setTextFormat(Qt::PlainText);  // a feed's "<b>" is text
                         piece.shaped.setPerformanceHint(QStaticText::AggressiveCaching);
                     }
-                    p->drawStaticText(QPointF(px, top), piece.shaped);
+                    p->drawStaticText(QPointF(px, textTop_), piece.shaped);
                     drawnCharacters_ += static_cast<std::size_t>(piece.text.size());
                 }
                 px += piece.width;

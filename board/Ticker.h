@@ -93,6 +93,7 @@ private:
     app::CLogFont normalFont_;
     app::CLogFont activeFont_;
     bool fontFitted_ = false;
+    qreal textTop_ = 0;  // where a line of text starts in the strip, with the fitted font
     SkinBlendBitmap strip_;
     std::size_t drawnCharacters_ = 0;
 };
