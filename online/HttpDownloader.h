@@ -40,7 +40,6 @@ public:
     static constexpr std::chrono::seconds kDefaultDeadline{120};
     // Far beyond any feed or picture of the content server; larger bodies fail.
     static constexpr std::size_t kDefaultMaxBodySize = 4u << 20;
-    static constexpr std::size_t kReadPiece = 511;
     static constexpr std::size_t kMaxUrlLength = 260;
 
     // `agentText` is sent as the whole User-Agent value.
@@ -110,8 +109,5 @@ private:
     std::size_t maxBodySize_ = kDefaultMaxBodySize;
     std::atomic<bool> cancel_{false};
 };
-
-// Replaces every control character (CR and LF included) by a blank.
-std::string ControlCharactersToBlanks(std::string text);
 
 }  // namespace online

@@ -43,7 +43,8 @@ std::string PrivateLibraryRelativeFolder();
 // private library folder (normalised), then the program's folder itself. None for an
 // empty folder.
 std::vector<std::string> CompanionCandidates(const std::string& name, const std::string& programFolder);
-// The same for the running program (the folder of ModulePath(), whatever the tests override).
+// The same for the running program: the folder it was started from, read at start-up (tests
+// that move ModuleFolder() do not move its companions).
 std::vector<std::string> CompanionCandidates(const std::string& name);
 // The first candidate that is a regular file; empty when there is none.
 std::string FindCompanion(const std::string& name, const std::string& programFolder);

@@ -1,5 +1,6 @@
 #include "app/AppTitle.h"
 #include "online/HttpDownloader.h"
+#include "online/fetch/FetchProtocol.h"
 #include "tests/online/DownloadRecorder.h"
 #include "tests/online/TestHttpServer.h"
 
