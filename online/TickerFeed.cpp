@@ -17,6 +17,11 @@ namespace online {
 namespace {
 
 constexpr const char* kNoNews = "The server's answer holds no news.";
+constexpr const char* kNotText = "The server's answer is not a news text.";
+
+// Longer than any headline or link a person writes: such a field is not news.
+constexpr std::size_t kMaxHeadlineBytes = 1024;
+constexpr std::size_t kMaxLinkBytes = 2048;
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
     std::string out;
@@ -44,6 +49,65 @@ std::string Field(const std::string& text, const std::string& separator, std::si
 
 std::string UpToFirstZero(const std::string& bytes) { return std::string(bytes.c_str()); }
 
+// Length of a valid UTF-8 sequence of two or more bytes at i, with its code point, or 0.
+std::size_t Utf8Sequence(std::string_view s, std::size_t i, char32_t& cp) {
+    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    std::size_t n;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b(i + k) & 0x3F);
+    }
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+// Text in the feed's encoding: Windows-1252, where a valid UTF-8 run stands for itself.
+// No control character but tab, CR and LF, and no byte Windows-1252 leaves undefined.
+bool IsFeedText(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) return false;
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        if (std::size_t n = Utf8Sequence(text, i, cp)) {
+            if (cp < 0xA0) return false;  // a C1 control
+            i += n;
+            continue;
+        }
+        if (c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D) return false;
+        ++i;
+    }
+    return true;
+}
+
+bool FieldsWithinBounds(const organiser::XML2_Element& root) {
+    for (int i = 0; i < root.childCount(); ++i) {
+        const organiser::XML2_Element* e = root.childAt(i);
+        const std::string* headline = e->getAttribute("shortMsg");
+        const std::string* link = e->getAttribute("URL");
+        if ((headline && headline->size() > kMaxHeadlineBytes) || (link && link->size() > kMaxLinkBytes)) return false;
+    }
+    return true;
+}
+
 bool ContainsHtmlTag(const std::string& record) {
     static constexpr std::string_view kTag = "<html";
     auto it = std::search(record.begin(), record.end(), kTag.begin(), kTag.end(), [](char a, char b) {
@@ -56,7 +120,10 @@ bool ContainsHtmlTag(const std::string& record) {
 
 void RegisterPairs() {
     static std::once_flag once;
-    std::call_once(once, [] { app::AddPairUtf8(kNoNews, "Die Antwort des Servers enth\xC3\xA4lt keine Nachrichten.@"); });
+    std::call_once(once, [] {
+        app::AddPairUtf8(kNoNews, "Die Antwort des Servers enth\xC3\xA4lt keine Nachrichten.@");
+        app::AddPairUtf8(kNotText, "Die Antwort des Servers ist kein Nachrichtentext.@");
+    });
 }
 
 }  // namespace
@@ -127,8 +194,10 @@ void CTickerFeed::DownloadDone(const std::string& url, bool failed) {
     if (!failed) {
         downloader_.GetResult(url, result);
         std::string text = UpToFirstZero(result);
-        auto root = ParseTickerText(text);
-        if (HoldsEntries(*root)) {
+        // Binary data or runaway lines never replace the cache: they are a failed update.
+        const bool isText = IsFeedText(text);
+        auto root = isText ? ParseTickerText(text) : nullptr;
+        if (root && HoldsEntries(*root) && FieldsWithinBounds(*root)) {
             batch.push_back({TickerChange::SetMessage, ""});
             batch.push_back({TickerChange::ClearEntries});
             StoreAndShow(text, *root, false, batch);
@@ -138,7 +207,8 @@ void CTickerFeed::DownloadDone(const std::string& url, bool failed) {
         }
         // A page sent with status 200 that holds no record (a proxy's or web server's error
         // page) is a failure: the cache and what the strip shows stay.
-        error = app::Tr(kNoNews);
+        const bool noRecord = root && !HoldsEntries(*root);
+        error = app::Tr(noRecord ? kNoNews : kNotText);
     }
     if (!LoadCachedFeed(batch)) {
         if (error.empty()) error = downloader_.GetLastErrorText();
@@ -205,7 +275,10 @@ bool CTickerFeed::LoadCachedFeed(Batch& batch) {
     std::string bytes;
     if (!platform::ReadWholeFile(path, bytes, HttpDownloader::kDefaultMaxBodySize)) bytes.clear();
     ScrambleBytes(bytes.data(), bytes.size());
-    SetFeed(UpToFirstZero(bytes), true, batch);
+    std::string text = UpToFirstZero(bytes);
+    // A cache spoilt by an older version shows nothing rather than noise.
+    if (!IsFeedText(text)) text.clear();
+    SetFeed(text, true, batch);
     return true;
 }
 

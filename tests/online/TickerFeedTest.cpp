@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -259,6 +260,90 @@ TEST_F(TickerDownloadTest, OversizedBodyOrPageWithoutRecordsKeepsTheCache) {
         EXPECT_EQ(testenv::ReadFile(cachePath), cached) << c.name;
         EXPECT_EQ(settings::Read(settings::kTickerLastUpdate), settings::kNever) << c.name;
     }
+}
+
+// Bytes that are not text in the feed's encoding, or fields no person writes, are a failed
+// update: the cache and the time stay, and without a cache the strip says why.
+TEST_F(TickerDownloadTest, OnlyTextReplacesTheCache) {
+    const std::string cachePath = platform::TempFolder() + "LumoDeskly_ticker.txt";
+    // 3 MB of pseudo-random bytes without a zero byte behind a JPEG header.
+    std::string noise = "\xFF\xD8\xFF\xE0";
+    std::uint32_t state = 12345;
+    while (noise.size() < 3 * 1024 * 1024) {
+        state = state * 214013u + 2531011u;
+        noise += static_cast<char>(1 + (state >> 16) % 255);
+    }
+    const std::string good = "Board wins design award;;/one;;;\r\n";
+    struct Case {
+        const char* name;
+        std::string body;
+    } cases[] = {
+        {"random bytes behind a JPEG header", noise},
+        {"escape sequence after a good record", good + "Escape \x1B[31m red headline;;/two;;;\r\n"},
+        {"bell in a link", good + "A second headline to read;;/tw\x07o;;;\r\n"},
+        {"DEL", good + "A second headline to read\x7F;;/two;;;\r\n"},
+        {"byte Windows-1252 leaves undefined", good + "A headline with a \x81 stray byte;;/two;;;\r\n"},
+        {"C1 control written as UTF-8", good + "A headline with \xC2\x85 next line;;/two;;;\r\n"},
+        {"runaway headline", good + std::string(1025, 'h') + ";;/two;;;\r\n"},
+        {"runaway link", good + "A second headline to read;;/" + std::string(2048, 'l') + ";;;\r\n"},
+    };
+    auto update = [&] {
+        const int before = board.TickerChanges();
+        feedUnderTest.UpdateTicker();
+        return board.WaitTickerChanged(before + 2);
+    };
+    for (const auto& c : cases) {
+        feed = c.body;
+        std::remove(cachePath.c_str());
+        ticker = FakeTicker{};
+        clearLaters = 0;
+        ASSERT_TRUE(update()) << c.name;
+        Apply();
+        EXPECT_EQ(ticker.message, "The server's answer is not a news text.") << c.name;
+        EXPECT_EQ(clearLaters, 1) << c.name;
+        EXPECT_TRUE(ticker.entries.empty()) << c.name;
+        EXPECT_FALSE(platform::FileExists(cachePath)) << c.name;
+        EXPECT_EQ(settings::Read(settings::kTickerLastUpdate), settings::kNever) << c.name;
+
+        feedUnderTest.SetFeed("Cached headline number one;;/c1", false);
+        Apply();
+        const std::string cached = testenv::ReadFile(cachePath);
+        ASSERT_TRUE(update()) << c.name;
+        Apply();
+        EXPECT_EQ(ticker.entries, (std::vector<Headline>{{"Cached headline number one", "/c1"}})) << c.name;
+        EXPECT_EQ(testenv::ReadFile(cachePath), cached) << c.name;
+        EXPECT_EQ(settings::Read(settings::kTickerLastUpdate), settings::kNever) << c.name;
+    }
+}
+
+// Awkward but real text passes: UTF-8, Windows-1252 bytes, tabs, and fields at their bound.
+TEST_F(TickerDownloadTest, AwkwardTextIsStillNews) {
+    const std::string longest(1024, 'h');
+    const std::string longestLink = "/" + std::string(2047, 'l');
+    feed = "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln \xE2\x80\x94 \xE2\x80\x9EZitat\xE2\x80\x9C \xE2\x82\xAC \xF0\x9F\x98\x80;;/u;;;\r\n"
+           "Gr\xFC\xDF" "e \x80 \x93quoted\x94\tand tabbed;;/w;;;\n" +
+           longest + ";;" + longestLink + ";;;\r\n";
+    feedUnderTest.UpdateTicker();
+    ASSERT_TRUE(board.WaitTickerChanged(2));
+    Apply();
+    ASSERT_EQ(ticker.entries.size(), 3u);
+    EXPECT_EQ(ticker.entries[0].url, "/u");
+    EXPECT_EQ(ticker.entries[1].url, "/w");
+    EXPECT_EQ(ticker.entries[2], (Headline{longest, longestLink}));
+    EXPECT_EQ(settings::Read(settings::kTickerLastUpdate), "03/14/2026 09:05:07");
+    std::string cached = testenv::ReadFile(platform::TempFolder() + "LumoDeskly_ticker.txt");
+    online::ScrambleBytes(cached.data(), cached.size());
+    EXPECT_EQ(cached, feed);
+}
+
+// A cache that an older version filled with noise shows nothing.
+TEST_F(TickerDownloadTest, CacheThatIsNotTextShowsNothing) {
+    std::string noise = "Binary headline with escape \x1B and more;;/x;;;";
+    online::ScrambleBytes(noise.data(), noise.size());
+    testenv::WriteFile(platform::TempFolder() + "LumoDeskly_ticker.txt", noise);
+    EXPECT_TRUE(feedUnderTest.LoadCachedFeed());
+    Apply();
+    EXPECT_TRUE(ticker.entries.empty());
 }
 
 TEST_F(TickerDownloadTest, CacheIsReadWithinTheBoundAndStaleTemporaryFilesGo) {
