@@ -4,13 +4,11 @@
 #include "image/PLBmpDecoder.h"
 #include "image/PLJPEGDecoder.h"
 #include "image/PLTextException.h"
+#include "platform/AtomicFile.h"
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <new>
-#include <sys/stat.h>
-#include <vector>
 
 namespace {
 
@@ -40,15 +38,10 @@ bool IsTga(const std::uint8_t* d, std::size_t size) {
     return typeOk && depthOk;
 }
 
-std::vector<std::uint8_t> ReadFile(const std::string& path) {
-    auto fail = [&]() { return PLTextException(PL_ERRFILE_NOT_FOUND, "Opening " + path + " failed"); };
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    struct stat st {};
-    if (!file || ::fstat(::fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) throw fail();
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
-    std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file.get());
-    if (std::ferror(file.get())) throw fail();
-    bytes.resize(got);  // a file that shrank meanwhile is decoded as far as it goes
+std::string ReadFile(const std::string& path) {
+    std::string bytes;
+    if (!platform::ReadWholeFile(path, bytes, PLAnyPicDecoder::kMaxFileBytes))
+        throw PLTextException(PL_ERRFILE_NOT_FOUND, "Opening " + path + " failed");
     return bytes;
 }
 
@@ -76,13 +69,13 @@ PLAnyPicDecoder::FileType PLAnyPicDecoder::DetectFileType(const std::uint8_t* d,
 }
 
 void PLAnyPicDecoder::LoadFromFile(const std::string& path, PLBmp* bmp, int bpp) {
-    std::vector<std::uint8_t> bytes;
+    std::string bytes;
     try {
         bytes = ReadFile(path);
     } catch (const std::bad_alloc&) {
         throw PLTextException(PL_ERRNO_MEMORY, pl_msg::kOutOfMemory);
     }
-    LoadFromMemory(bytes.data(), bytes.size(), bmp, bpp);
+    LoadFromMemory(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), bmp, bpp);
 }
 
 void PLAnyPicDecoder::LoadFromResource(int id, PLBmp* bmp, int bpp, platform::ResourceType type) {

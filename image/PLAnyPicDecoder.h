@@ -20,7 +20,11 @@ class PLAnyPicDecoder {
 public:
     enum class FileType { Unknown, Bmp, Jpeg, Gif, Tiff, Png, Pcx, Tga, Pict, Eps, Psd, Wmf, Emf, Pnm, Sgi, Iff };
 
-    // "Opening <path> failed" when the file cannot be read.
+    // Larger picture files are refused unread.
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;
+
+    // "Opening <path> failed" when the file cannot be read, is no regular file or is larger
+    // than kMaxFileBytes.
     void LoadFromFile(const std::string& path, PLBmp* bmp, int bpp = 0);
     // "FindResource Failed (Code 1814).\n" when there is no resource of that type and id.
     void LoadFromResource(int id, PLBmp* bmp, int bpp = 0,

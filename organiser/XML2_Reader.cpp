@@ -2,10 +2,13 @@
 
 #include "organiser/Exception.h"
 #include "organiser/XML2_Exception.h"
+#include "platform/AtomicFile.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <expat.h>
+#include <unistd.h>
 
 namespace organiser {
 
@@ -103,8 +106,18 @@ std::unique_ptr<XML2_Element> XML2_Reader::finish() {
 
 std::unique_ptr<XML2_Element> XML2_Reader::parseFile(const std::string& path) {
     chunksRead_ = 0;
-    std::FILE* file = std::fopen(path.c_str(), "r");
-    if (!file) throw FileNotFoundException(path);
+    // Opened without blocking and only as a regular file; the size is checked again as it is read.
+    const int fd = platform::OpenRegularFile(path, kMaxFileSize);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) throw FileNotFoundException(path);
+        if (errno == EFBIG) throw IOException("File too large: " + path);
+        throw IOException("Could not read from file " + path);
+    }
+    std::FILE* file = ::fdopen(fd, "r");
+    if (!file) {
+        ::close(fd);
+        throw IOException("Could not read from file " + path);
+    }
     struct Closer {
         std::FILE* f;
         ~Closer() { std::fclose(f); }

@@ -165,24 +165,58 @@ int RemoveStaleTemporaryFiles(const std::string& path) {
     return removed;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out, std::size_t limit) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+int OpenRegularFile(const std::string& path, std::size_t limit) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st{};
+    int refusal = 0;
+    if (::fstat(fd, &st) != 0)
+        refusal = errno;
+    else if (!S_ISREG(st.st_mode))
+        refusal = EINVAL;
+    else if (static_cast<unsigned long long>(st.st_size) > limit)
+        refusal = EFBIG;
+    if (refusal == 0) return fd;
+    ::close(fd);
+    errno = refusal;
+    return -1;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out, std::size_t limit, std::string* error) {
     out.clear();
+    auto refuse = [&](int err) {
+        out.clear();
+        if (error) {
+            if (err == EINVAL)
+                *error = "it is not a file";
+            else if (err == EFBIG)
+                *error = "the file is too large";
+            else
+                *error = std::strerror(err);
+        }
+        return false;
+    };
+    const int fd = OpenRegularFile(path, limit);
+    if (fd < 0) return refuse(errno);
     char buf[65536];
-    size_t n;
-    bool ok = true;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        if (n > limit - out.size()) {
-            ok = false;
+    int failure = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            failure = errno;
             break;
         }
-        out.append(buf, n);
+        if (n == 0) break;
+        if (static_cast<std::size_t>(n) > limit - out.size()) {
+            failure = EFBIG;
+            break;
+        }
+        out.append(buf, static_cast<std::size_t>(n));
     }
-    ok = ok && !std::ferror(f);
-    std::fclose(f);
-    if (!ok) out.clear();
-    return ok;
+    ::close(fd);
+    if (failure != 0) return refuse(failure);
+    return true;
 }
 
 }  // namespace platform

@@ -23,7 +23,19 @@ void SetAtomicWriteHookForTesting(std::function<bool(const std::string& tempPath
 // Tests: told of every folder flushed after a rename, once the flush is done.
 void SetFolderFlushObserverForTesting(std::function<void(const std::string& folder)> observer);
 
-// Reads a whole file; false when it cannot be opened or read, or holds more than limit bytes.
-bool ReadWholeFile(const std::string& path, std::string& out, std::size_t limit = static_cast<std::size_t>(-1));
+// Every file whose path comes from outside (a file, a setting, the network) is opened
+// through these. The path is opened without blocking and accepted only when the opened
+// descriptor is a regular file of at most limit bytes, so a FIFO, a folder, a device or a
+// symlink to one is refused at once instead of hanging or flooding the program.
+inline constexpr std::size_t kDefaultReadLimit = 64u << 20;
+
+// An open descriptor (the caller closes it), or -1 with errno set: as open() sets it,
+// EINVAL when the path is no regular file, EFBIG when it holds more than limit bytes.
+int OpenRegularFile(const std::string& path, std::size_t limit);
+
+// Reads a whole file opened as above (one that grows past limit meanwhile is refused too).
+// False when refused or unreadable: out is then empty and error, when given, says why.
+bool ReadWholeFile(const std::string& path, std::string& out, std::size_t limit = kDefaultReadLimit,
+                   std::string* error = nullptr);
 
 }  // namespace platform

@@ -5,9 +5,6 @@
 #include "platform/Paths.h"
 #include "puzzle/Archive.h"
 
-#include <cstdio>
-#include <sys/stat.h>
-
 namespace puzzle {
 
 CHighScoreDataEntry::CHighScoreDataEntry() : date(platform::Clock::Time()) {}
@@ -58,14 +55,8 @@ bool CHighScoreData::Encode(std::string& bytes) const {
 
 bool CHighScoreData::Load(const std::string& path) {
     platform::RemoveStaleTemporaryFiles(path);
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    // Only as much as a list can hold is read; a larger file is damaged past that point.
-    std::string bytes(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), kMaxFileBytes), '\0');
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-    std::fclose(f);
+    std::string bytes;
+    if (!platform::ReadWholeFile(path, bytes, kMaxFileBytes)) return false;
     return Decode(bytes) == kModeCount * kEntriesPerMode;
 }
 

@@ -13,11 +13,6 @@
 
 #include <QCoreApplication>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <sys/stat.h>
-
 namespace puzzle {
 namespace {
 
@@ -44,36 +39,6 @@ std::string Format(const std::string& pattern, const std::string& a, const std::
         }
     }
     return out;
-}
-
-// The whole file, refused when larger than `limit`.
-bool ReadBounded(const std::string& path, std::size_t limit, std::string& bytes, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
-        error = "it is not a file";
-        return false;
-    }
-    if (static_cast<unsigned long long>(st.st_size) > limit) {
-        std::fclose(f);
-        error = "the file is too large";
-        return false;
-    }
-    bytes.assign(static_cast<std::size_t>(st.st_size), '\0');
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-    const bool failed = std::ferror(f);
-    std::fclose(f);
-    bytes.resize(got);
-    if (failed) {
-        error = "the file could not be read";
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -314,7 +279,7 @@ bool CPuzzleGame::LoadGame(const std::string& path) {
     platform::RemoveStaleTemporaryFiles(path);
     std::string bytes, error;
     SavedGame g;
-    if (!ReadBounded(path, kMaxSavedGameBytes, bytes, error) || !DecodeSavedGame(bytes, g, &error)) {
+    if (!platform::ReadWholeFile(path, bytes, kMaxSavedGameBytes, &error) || !DecodeSavedGame(bytes, g, &error)) {
         platform::AfxMessageBox(Format(app::Tr(kCannotOpen), path, error), platform::MB_ICONERROR);
         return false;
     }

@@ -7,6 +7,8 @@
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QImage>
 
@@ -104,7 +106,13 @@ TEST(AnyPicDecoder, FileNamesDoNotDecideTheFormat) {
 TEST(AnyPicDecoder, FilesThatCannotBeOpened) {
     std::string dir = testenv::MakeTempDir("missing");
     PLBmp bmp;
-    for (const std::string& path : {dir + "nothing-here.jpg", dir}) {
+    // A FIFO, a device or a link to one is refused without waiting for a writer.
+    const std::string fifo = dir + "fifo.jpg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(fifo.c_str(), (dir + "fifo-link.jpg").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (dir + "zero-link.jpg").c_str()), 0);
+    for (const std::string& path :
+         {dir + "nothing-here.jpg", dir, fifo, dir + "fifo-link.jpg", dir + "zero-link.jpg", std::string("/dev/zero")}) {
         try {
             PLAnyPicDecoder().LoadFromFile(path, &bmp);
             FAIL() << path;

@@ -428,6 +428,19 @@ TEST(Reader, ErrorsOfFiles) {
     } catch (const IOException& e) {
         EXPECT_EQ(std::string(e.what()), "Could not read from file " + dir);
     }
+    // A data file that is a FIFO (or a link to one) is refused at once, not waited on.
+    ASSERT_EQ(::mkfifo((dir + "fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink((dir + "fifo").c_str(), (dir + "fifo-link").c_str()), 0);
+    for (const char* name : {"fifo", "fifo-link"}) {
+        try {
+            reader.parseFile(dir + name);
+            FAIL() << "no exception";
+        } catch (const FileNotFoundException&) {
+            FAIL() << "a FIFO is not a missing file";
+        } catch (const IOException& e) {
+            EXPECT_EQ(std::string(e.what()), "Could not read from file " + dir + name);
+        }
+    }
     testenv::WriteFile(dir + "bad", "<A>\n<B></C></A>");
     try {
         reader.parseFile(dir + "bad");

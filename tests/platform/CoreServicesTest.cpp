@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
@@ -201,6 +203,48 @@ TEST(AtomicFile, ReadIsBounded) {
     EXPECT_TRUE(out.empty());
     ASSERT_TRUE(platform::ReadWholeFile(path, out, 200000));
     EXPECT_EQ(out.size(), 200000u);
+}
+
+// A path from a file or the network may name anything: what is no regular file is refused
+// at once, through a symlink too, and a read never waits for a writer that never comes.
+TEST(AtomicFile, ReadRefusesWhatIsNoRegularFileWithoutWaiting) {
+    const std::string dir = testenv::MakeTempDir("special");
+    const std::string fifo = dir + "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = dir + "folder";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string plain = dir + "plain";
+    testenv::WriteFile(plain, "bytes");
+    struct Case {
+        std::string target;
+        bool accepted;
+    };
+    const Case cases[] = {{fifo, false}, {folder, false}, {"/dev/zero", false}, {"/dev/null", false}, {plain, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string link = dir + "link" + std::to_string(n++);
+        ASSERT_EQ(::symlink(c.target.c_str(), link.c_str()), 0);
+        for (const std::string& path : {c.target, link}) {
+            SCOPED_TRACE(path);
+            std::string out = "old", why;
+            EXPECT_EQ(platform::ReadWholeFile(path, out, 1 << 20, &why), c.accepted);
+            EXPECT_EQ(out, c.accepted ? "bytes" : "");
+            EXPECT_EQ(why, c.accepted ? "" : "it is not a file");
+            const int fd = platform::OpenRegularFile(path, 1 << 20);
+            EXPECT_EQ(fd >= 0, c.accepted);
+            if (fd >= 0)
+                ::close(fd);
+            else
+                EXPECT_EQ(errno, EINVAL);
+        }
+    }
+    std::string out, why;
+    EXPECT_FALSE(platform::ReadWholeFile(dir + "missing", out, 1 << 20, &why));
+    EXPECT_EQ(why, std::strerror(ENOENT));
+    EXPECT_FALSE(platform::ReadWholeFile(plain, out, 4, &why));
+    EXPECT_EQ(why, "the file is too large");
+    EXPECT_EQ(platform::OpenRegularFile(plain, 4), -1);
+    EXPECT_EQ(errno, EFBIG);
 }
 
 TEST(Clock, FrozenClockCanBeSetAndAdvanced) {

@@ -7,6 +7,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -141,6 +142,11 @@ TEST_F(HighScoreTest, AShortOrDamagedFileKeepsWhatItHoldsWhole) {
     CHighScoreData missing;
     EXPECT_FALSE(missing.Load(testenv::Root() + "none.hs"));
     EXPECT_FALSE(missing.Load(testenv::Root()));
+    // A FIFO or a device in its place is refused without waiting for a writer.
+    const std::string fifo = testenv::Root() + "fifo.hs";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(missing.Load(fifo));
+    EXPECT_FALSE(missing.Load("/dev/zero"));
     EXPECT_EQ(missing.Entries(3)[0].moves, 999u);
 }
 

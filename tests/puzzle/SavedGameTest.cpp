@@ -5,6 +5,8 @@
 #include "puzzle/Archive.h"
 
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 #include "tests/puzzle/PuzzleTestSupport.h"
 
 namespace {
@@ -73,6 +75,11 @@ TEST(ArchiveString, OverlongAndShortStringsAreErrors) {
 class SavedGameTest : public GameFixture {
 protected:
     std::string Path(const char* name) { return testenv::MakeTempDir("puz") + name; }
+    std::string Fifo(const char* name) {
+        const std::string path = Path(name);
+        EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        return path;
+    }
 
     // A scrambled 2 × 2 game with three swaps played, for the damage tests.
     std::string PlayedTwoByTwo() {
@@ -292,7 +299,15 @@ TEST_F(SavedGameTest, MissingFileAndFolderAreReported) {
     MessageBoxRecorder boxes;
     EXPECT_FALSE(game->LoadGame(testenv::Root() + "missing.puz"));
     EXPECT_FALSE(game->LoadGame(testenv::Root()));
-    EXPECT_EQ(boxes.Boxes().size(), 2u);
+    // Neither a FIFO nor a device is waited on or read.
+    const std::string fifo = Fifo("game-fifo");
+    const std::string link = Path("fifo-link.puz");
+    ASSERT_EQ(::symlink(fifo.c_str(), link.c_str()), 0);
+    for (const std::string& path : {fifo, link, std::string("/dev/zero")}) {
+        EXPECT_FALSE(game->LoadGame(path));
+        EXPECT_NE(boxes.Boxes().back().text.find("it is not a file"), std::string::npos);
+    }
+    EXPECT_EQ(boxes.Boxes().size(), 5u);
     EXPECT_TRUE(Take() == before);
 }
 
@@ -350,7 +365,10 @@ TEST_F(SavedGameTest, PicturesNamedByASavedGame) {
     struct Case {
         std::string picture;
         const char* message;
-    } cases[] = {{testenv::Root() + "gone.jpg", "does no longer exist"}, {notAPicture, "Failed loading"}};
+    } cases[] = {{testenv::Root() + "gone.jpg", "does no longer exist"},
+                 {notAPicture, "Failed loading"},
+                 {Fifo("picture-fifo"), "Failed loading"},
+                 {"/dev/zero", "Failed loading"}};
     for (const Case& c : cases) {
         boxes.Clear();
         ASSERT_TRUE(game->LoadGame(withPicture(c.picture)));
