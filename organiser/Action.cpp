@@ -31,9 +31,20 @@ void CAction::StartEmpty() {
     RebuildIndex();
 }
 
-bool CAction::Save() { return document_.Save(); }
+bool CAction::Save() {
+    RemoveDeleted();
+    return document_.Save();
+}
 
-bool CAction::TrySave(std::string* error) { return document_.TrySave(error); }
+bool CAction::TrySave(std::string* error) {
+    RemoveDeleted();
+    return document_.TrySave(error);
+}
+
+const XML2_Element* CAction::Root() const {
+    RemoveDeleted();
+    return document_.Root();
+}
 
 bool CAction::DeleteFile() { return document_.DeleteFile(); }
 
@@ -100,41 +111,96 @@ void CAction::IndexChild(XML2_Element* child) {
     if (isEntry) ++entries_;
     if (!value) return;
     std::int32_t id = ReadInteger(*value);
-    if (static_cast<std::uint32_t>(id) > largestId_) largestId_ = static_cast<std::uint32_t>(id);
-    if (isEntry) firstById_.emplace(id, child);  // an earlier entry with the same id stays first
+    auto unsignedId = static_cast<std::uint32_t>(id);
+    if (!largestStale_) {
+        if (unsignedId > largestId_) {
+            largestId_ = unsignedId;
+            largestCount_ = 1;
+        } else if (unsignedId == largestId_) {
+            ++largestCount_;
+        }
+    }
+    if (!isEntry) return;
+    IdSlot& slot = byId_[id];
+    if (!slot.first) slot.first = child;  // an earlier entry with the same id stays first
+    ++slot.count;
 }
 
 void CAction::RebuildIndex() {
-    firstById_.clear();
+    byId_.clear();
+    deleted_.clear();
     largestId_ = 0;
+    largestCount_ = 0;
+    largestStale_ = false;
     entries_ = 0;
     XML2_Element* root = document_.Root();
     if (!root) return;
-    firstById_.reserve(static_cast<std::size_t>(root->childCount()));
+    byId_.reserve(static_cast<std::size_t>(root->childCount()));
     for (int i = 0; i < root->childCount(); ++i) IndexChild(root->childAt(i));
+}
+
+void CAction::RemoveDeleted() const {
+    XML2_Element* root = document_.Root();
+    if (!root) return;
+    if (!deleted_.empty()) {
+        root->removeChildrenIf([this](const XML2_Element& child) { return deleted_.count(&child) != 0; });
+        deleted_.clear();
+    }
+    if (!largestStale_) return;
+    largestId_ = 0;
+    largestCount_ = 0;
+    for (int i = 0; i < root->childCount(); ++i) {
+        const std::string* value = root->childAt(i)->getAttribute(kId);
+        if (!value) continue;
+        auto id = static_cast<std::uint32_t>(ReadInteger(*value));
+        if (id > largestId_) {
+            largestId_ = id;
+            largestCount_ = 0;
+        }
+        if (id == largestId_) ++largestCount_;
+    }
+    largestStale_ = false;
 }
 
 bool CAction::FindById(std::int32_t id, CActionEntry& entry) const {
     if (id == 0) return false;
-    auto it = firstById_.find(id);
-    return it != firstById_.end() && ReadEntry(*it->second, entry);
+    auto it = byId_.find(id);
+    return it != byId_.end() && ReadEntry(*it->second.first, entry);
 }
 
 bool CAction::DeleteById(std::int32_t id) {
     if (id == 0) return false;
-    auto it = firstById_.find(id);
-    if (it == firstById_.end()) return false;
-    XML2_Element* root = document_.Root();
-    root->removeChildAt(root->indexOfChild(it->second));
-    // Removing a child costs a pass over the children anyway; a fresh index finds a later
-    // entry with the same id and the new largest id.
-    RebuildIndex();
+    auto it = byId_.find(id);
+    if (it == byId_.end()) return false;
+    XML2_Element* gone = it->second.first;
+    deleted_.insert(gone);
+    --entries_;
+    if (--it->second.count == 0) {
+        byId_.erase(it);
+    } else {
+        // Only a hand-made file repeats an id: the next entry with it becomes the first.
+        const XML2_Element* root = document_.Root();
+        XML2_Element* next = nullptr;
+        bool after = false;
+        for (int i = 0; i < root->childCount() && !next; ++i) {
+            XML2_Element* child = root->childAt(i);
+            if (child == gone) {
+                after = true;
+            } else if (after && child->name() == kEntry && !deleted_.count(child)) {
+                const std::string* value = child->getAttribute(kId);
+                if (value && ReadInteger(*value) == id) next = child;
+            }
+        }
+        it->second.first = next;
+    }
+    if (!largestStale_ && static_cast<std::uint32_t>(id) == largestId_ && --largestCount_ == 0) largestStale_ = true;
     return true;
 }
 
 bool CAction::Add(CActionEntry& entry) {
     XML2_Element* root = document_.Root();
     if (!root) return false;
+    if (entry.id == 0 && largestStale_) RemoveDeleted();
     auto element = std::make_unique<XML2_Element>(kEntry);
     // The index knows the largest id, so assignId need not scan the children again.
     std::int32_t id = entry.id != 0 ? entry.id : static_cast<std::int32_t>(largestId_ + 1u);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace organiser {
 
@@ -32,8 +33,9 @@ public:
     void StartEmpty();
     const std::string& Name() const { return document_.Name(); }
     const std::string& Path() const { return document_.Path(); }
-    // The tree, for reading only; null after a failed Load.
-    const XML2_Element* Root() const { return document_.Root(); }
+    // The tree, for reading only; null after a failed Load. Entries deleted since the last
+    // look at the tree are gone from it.
+    const XML2_Element* Root() const;
 
     // Starts a walk: true when there is a root with a child "ENTRY".
     bool HasEntries();
@@ -61,14 +63,28 @@ public:
 private:
     void RebuildIndex();
     void IndexChild(XML2_Element* child);
+    // Destroys the entries DeleteById took out of the index, in one pass over the children.
+    void RemoveDeleted() const;
 
-    CActionDocument document_;
+    // Mutable only so that a look at the tree can first drop the deleted entries: what
+    // anyone sees is the same as if they had been removed at once.
+    mutable CActionDocument document_;
     int position_ = 0;
 
-    // Id → first "ENTRY" with it; rebuilt whenever the root is replaced or a child removed,
-    // extended when one is added.
-    std::unordered_map<std::int32_t, XML2_Element*> firstById_;
-    std::uint32_t largestId_ = 0;  // largest "_id_" among all children, compared unsigned
+    // A deletion only takes the entry out of the index and marks it; the marked children
+    // leave the tree together at the next walk, save or look at the tree. So a shutdown
+    // that deletes and adds back every note costs one pass, not one per note.
+    struct IdSlot {
+        XML2_Element* first = nullptr;  // the first unmarked "ENTRY" with the id
+        int count = 0;                  // unmarked "ENTRY"s with the id (more than one only in odd files)
+    };
+    std::unordered_map<std::int32_t, IdSlot> byId_;
+    mutable std::unordered_set<const XML2_Element*> deleted_;
+    // Largest "_id_" among the unmarked children, compared unsigned, and how many carry it;
+    // when the last of them is deleted it is worked out again at the next pass.
+    mutable std::uint32_t largestId_ = 0;
+    mutable int largestCount_ = 0;
+    mutable bool largestStale_ = false;
     int entries_ = 0;
 };
 

@@ -55,6 +55,12 @@ public:
     XML2_Element* childAt(int index) const;
     // Destroys the child with its subtree and closes the gap.
     void removeChildAt(int index);
+    // Destroys every child that drop picks, in one pass, keeping the others in order.
+    // Returns how many went.
+    template <class Predicate>
+    std::size_t removeChildrenIf(Predicate drop) {
+        return std::erase_if(children_, [&](const std::unique_ptr<XML2_Element>& c) { return drop(*c); });
+    }
     // Index of a direct child, or -1.
     int indexOfChild(const XML2_Element* child) const;
     // First child with that name (case-sensitive), or null.

@@ -10,6 +10,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -549,6 +550,110 @@ TEST_F(StoreTest, IndexFollowsManyChangesAndLoads) {
     ASSERT_TRUE(notes.DeleteById(1));
     ASSERT_TRUE(notes.FindById(1, e));
     EXPECT_EQ(e.text, "b");
+}
+
+// The store against the plainest model of it: a list in file order where a deletion takes
+// out the first entry with the id and an addition appends. Checked at random moments, so
+// that several deletions pile up between two looks at the tree.
+TEST_F(StoreTest, DeletesAndAddsKeepFileOrderAndIdsAsAListWould) {
+    struct Item {
+        int id;
+        std::string text;
+    };
+    std::vector<Item> model;
+    auto largestPlusOne = [&] {
+        std::uint32_t largest = 0;
+        for (const Item& i : model) largest = std::max(largest, static_cast<std::uint32_t>(i.id));
+        return static_cast<int>(largest + 1u);
+    };
+    auto expectSame = [&](CAction& store, const std::string& where) {
+        auto all = Walk(store);
+        ASSERT_EQ(all.size(), model.size()) << where;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            EXPECT_EQ(all[i].id, model[i].id) << where << " at " << i;
+            EXPECT_EQ(all[i].text, model[i].text) << where << " at " << i;
+        }
+        EXPECT_EQ(store.EntryCount(), static_cast<int>(model.size())) << where;
+    };
+
+    CActionNotes notes;
+    std::mt19937 rng(11);
+    for (int step = 0; step < 4000; ++step) {
+        const unsigned op = rng() % 10;
+        if (op < 4 || model.empty()) {
+            CActionEntry e = Note("a" + std::to_string(step));
+            // Now and then an id of its own, which may repeat one that is there (odd files).
+            if (rng() % 5 == 0) e.id = static_cast<int>(rng() % 300) + 1;
+            const int expected = e.id != 0 ? e.id : largestPlusOne();
+            ASSERT_TRUE(notes.Add(e));
+            ASSERT_EQ(e.id, expected) << step;
+            model.push_back({e.id, e.text});
+        } else if (op < 8) {
+            // What a window does when its note changed: delete, then add with the same id.
+            const Item picked = model[rng() % model.size()];
+            CActionEntry e;
+            ASSERT_TRUE(notes.FindById(picked.id, e)) << step;
+            ASSERT_EQ(e.text, std::find_if(model.begin(), model.end(), [&](const Item& i) {
+                                  return i.id == picked.id;
+                              })->text);
+            ASSERT_TRUE(notes.DeleteById(picked.id));
+            model.erase(std::find_if(model.begin(), model.end(), [&](const Item& i) { return i.id == picked.id; }));
+            if (op < 6) {
+                e.SetText("moved" + std::to_string(step));
+                ASSERT_TRUE(notes.Add(e));
+                ASSERT_EQ(e.id, picked.id);
+                model.push_back({e.id, e.text});
+            }
+        } else {
+            const int missing = largestPlusOne() + static_cast<int>(rng() % 5);
+            EXPECT_FALSE(notes.DeleteById(missing));
+        }
+        if (rng() % 40 == 0) expectSame(notes, "step " + std::to_string(step));
+        if (HasFatalFailure()) return;
+    }
+    expectSame(notes, "end");
+
+    // A shutdown where every note moved: each is deleted and added back in table order.
+    std::vector<Item> before = model;
+    for (const Item& item : before) {
+        CActionEntry e;
+        ASSERT_TRUE(notes.FindById(item.id, e));
+        e.wndX += 1;
+        ASSERT_TRUE(notes.DeleteById(item.id));
+        ASSERT_TRUE(notes.Add(e));
+        ASSERT_EQ(e.id, item.id);
+        model.erase(std::find_if(model.begin(), model.end(), [&](const Item& i) { return i.id == item.id; }));
+        model.push_back({e.id, e.text});
+    }
+    ASSERT_TRUE(notes.Save());
+    CActionNotes reread;
+    ASSERT_TRUE(reread.Load());
+    expectSame(reread, "after the shutdown save");
+    expectSame(notes, "in memory after the save");
+    // The file holds exactly what the tree renders: no deleted entry slipped through.
+    EXPECT_EQ(testenv::ReadFile(notes.Path()), CActionDocument::Serialize(*notes.Root()));
+}
+
+// Deleting the entry with the largest id makes its id free again, also when other
+// deletions are still waiting to leave the tree.
+TEST_F(StoreTest, LargestIdIsFreedByItsDeletionAmongPendingOnes) {
+    CActionNotes notes;
+    for (int i = 0; i < 6; ++i) {
+        CActionEntry e = Note("n" + std::to_string(i));
+        notes.Add(e);
+    }
+    for (int id : {2, 6, 5}) ASSERT_TRUE(notes.DeleteById(id));
+    CActionEntry a = Note("a");
+    notes.Add(a);
+    EXPECT_EQ(a.id, 5);
+    ASSERT_TRUE(notes.DeleteById(5));
+    ASSERT_TRUE(notes.DeleteById(4));
+    CActionEntry b = Note("b");
+    notes.Add(b);
+    EXPECT_EQ(b.id, 4);
+    std::vector<int> ids;
+    for (const CActionEntry& e : Walk(notes)) ids.push_back(e.id);
+    EXPECT_EQ(ids, (std::vector<int>{1, 3, 4}));
 }
 
 TEST_F(StoreTest, BirthdayNamesOutsideLatin1SurviveRepeatedSaves) {
