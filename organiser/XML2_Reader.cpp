@@ -109,9 +109,10 @@ std::unique_ptr<XML2_Element> XML2_Reader::parseFile(const std::string& path) {
     // Opened without blocking and only as a regular file; the size is checked again as it is read.
     const int fd = platform::OpenRegularFile(path, kMaxFileSize);
     if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) throw FileNotFoundException(path);
+        // Refused after opening: no regular file, or too large. Otherwise it did not open.
         if (errno == EFBIG) throw IOException("File too large: " + path);
-        throw IOException("Could not read from file " + path);
+        if (errno == EINVAL) throw IOException("Could not read from file " + path);
+        throw FileNotFoundException(path);
     }
     std::FILE* file = ::fdopen(fd, "r");
     if (!file) {
