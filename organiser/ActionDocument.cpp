@@ -74,7 +74,6 @@ void CActionDocument::SetRoot(std::unique_ptr<XML2_Element> root) { root_ = std:
 void CActionDocument::StartEmpty() { SetRoot(std::make_unique<XML2_Element>("DATABASE")); }
 
 bool CActionDocument::Load() {
-    SetRoot(nullptr);
     // What interrupted saves left behind is of no use to anyone.
     platform::RemoveStaleTemporaryFiles(path_);
     if (!platform::FileExists(path_)) {
@@ -92,6 +91,9 @@ bool CActionDocument::Load() {
         // The parse error itself means nothing to the user; where the file went does.
         KeepDamagedFile();
     }
+    // Emptied only now: the boxes above run an event loop, and whatever reads the entries
+    // meanwhile must find them whole.
+    SetRoot(nullptr);
     return false;
 }
 

@@ -84,9 +84,9 @@ void CPuzzleGame::MoveTile(int id, PuzzlePoint cell) {
 
 void CPuzzleGame::NewBoard(PuzzleView* view, bool framed, bool ignoreSavedGame) {
     if (view) view_ = view;
-    tiles_.clear();
-    undo_.clear();
     settings::Write(settings::kPuzzleSizeSelection, sizeSelection_);
+    // The old board stays whole until the new one replaces it: a message box shown on the
+    // way (a refused saved game, a broken picture) lets the old tiles repaint.
     ChooseBoardPicture();
 
     if (!savedGamePath_.empty() && platform::FileExists(savedGamePath_) && !ignoreSavedGame) {
@@ -99,8 +99,11 @@ void CPuzzleGame::NewBoard(PuzzleView* view, bool framed, bool ignoreSavedGame) 
 
     bordersShown_ = framed;
     const int count = TileCount(sizeSelection_);
-    tiles_.reserve(count);
-    for (int i = 0; i < count; ++i) tiles_.push_back(HomeTile(sizeSelection_, i));
+    std::vector<PuzzleTile> fresh;
+    fresh.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) fresh.push_back(HomeTile(sizeSelection_, i));
+    tiles_ = std::move(fresh);
+    undo_.clear();
     if (view_) {
         view_->BoardRebuilt();
         view_->PictureChanged();

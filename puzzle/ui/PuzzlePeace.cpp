@@ -25,8 +25,7 @@ CPuzzlePeace::CPuzzlePeace(QWidget* board, CPuzzleGame& game, int id) : QWidget(
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setAccessibleName(QStringLiteral("CPuzzlePeace"));
-    const PuzzleTile& t = game_.Tiles().at(static_cast<std::size_t>(id_));
-    setGeometry(t.cell.x, t.cell.y, t.home.Width(), t.home.Height());
+    if (const PuzzleTile* t = State()) setGeometry(t->cell.x, t->cell.y, t->home.Width(), t->home.Height());
     effectTimer_.setInterval(10);
     showAgainTimer_.setInterval(750);
     showAgainTimer_.setSingleShot(true);
@@ -37,12 +36,24 @@ CPuzzlePeace::CPuzzlePeace(QWidget* board, CPuzzleGame& game, int id) : QWidget(
     });
 }
 
-bool CPuzzlePeace::InPlace() const { return game_.Tiles().at(static_cast<std::size_t>(id_)).InPlace(); }
+const PuzzleTile* CPuzzlePeace::State() const {
+    const std::vector<PuzzleTile>& tiles = game_.Tiles();
+    return id_ >= 0 && id_ < static_cast<int>(tiles.size()) ? &tiles[static_cast<std::size_t>(id_)] : nullptr;
+}
+
+bool CPuzzlePeace::InPlace() const {
+    const PuzzleTile* t = State();
+    return t && t->InPlace();
+}
 
 void CPuzzlePeace::Refresh() {
-    const PuzzleTile& t = game_.Tiles().at(static_cast<std::size_t>(id_));
-    if (!dragging_) move(t.cell.x, t.cell.y);
-    if (game_.Running() && t.InPlace()) {
+    const PuzzleTile* t = State();
+    if (!t) {
+        update();
+        return;
+    }
+    if (!dragging_) move(t->cell.x, t->cell.y);
+    if (game_.Running() && t->InPlace()) {
         // Shrink to the centre, then grow back in green.
         QRect r = rect();
         while (r.width() > 1) r.adjust(1, 0, -1, 0);
@@ -65,7 +76,13 @@ void CPuzzlePeace::EffectStep() {
 
 void CPuzzlePeace::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const PuzzleTile& t = game_.Tiles().at(static_cast<std::size_t>(id_));
+    const PuzzleTile* state = State();
+    if (!state) {
+        // A board being replaced: this tile goes with it.
+        p.fillRect(rect(), QColor(250, 250, 250));
+        return;
+    }
+    const PuzzleTile& t = *state;
     if (effect_.isValid() && (effectTimer_.isActive() || showAgainTimer_.isActive())) {
         p.fillRect(rect(), Qt::black);
         const QImage& picture = game_.Picture().GetHandle();
@@ -158,13 +175,16 @@ void CPuzzlePeace::contextMenuEvent(QContextMenuEvent* event) {
         event->ignore();
         return;
     }
-    const PuzzleTile& t = game_.Tiles().at(static_cast<std::size_t>(id_));
+    const PuzzleTile* t = State();
+    if (!t) return;
+    // The menu runs its own loop: what the tile was is copied, not kept as a reference.
+    const bool shown = t->shown, marked = t->marked;
     QMenu menu(this);
-    QAction* show = menu.addAction(platform::ToQString(app::Tr(t.shown ? "Do not show" : "Show")));
-    QAction* mark = menu.addAction(platform::ToQString(app::Tr(t.marked ? "Unmarked" : "Marked")));
+    QAction* show = menu.addAction(platform::ToQString(app::Tr(shown ? "Do not show" : "Show")));
+    QAction* mark = menu.addAction(platform::ToQString(app::Tr(marked ? "Unmarked" : "Marked")));
     QAction* chosen = menu.exec(event->globalPos());
-    if (chosen == show) game_.SetTileShown(id_, !t.shown);
-    if (chosen == mark) game_.SetTileMarked(id_, !t.marked);
+    if (chosen == show) game_.SetTileShown(id_, !shown);
+    if (chosen == mark) game_.SetTileMarked(id_, !marked);
     update();
 }
 

@@ -9,6 +9,7 @@
 namespace puzzle {
 
 class CPuzzleGame;
+struct PuzzleTile;
 
 class CPuzzlePeace : public QWidget {
 public:
@@ -34,6 +35,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The game's state of this tile, or null while the board holds no tile of this number:
+    // the tile never trusts the board to match it.
+    const PuzzleTile* State() const;
     bool InPlace() const;
     void DropHere();
     void EffectStep();

@@ -385,6 +385,36 @@ TEST_F(StoreTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(Walk(notes).size(), 1u);
 }
 
+// The damage box runs an event loop: whatever reads the store meanwhile sees the entries it
+// held, whole, and the store is emptied only after the box.
+TEST_F(StoreTest, WhileTheDamageBoxIsOpenTheStoreStillHoldsItsEntriesWhole) {
+    CActionNotes notes;
+    notes.StartEmpty();
+    CActionEntry kept = Note("kept");
+    CActionEntry other = Note("other");
+    notes.Add(kept);
+    notes.Add(other);
+    ASSERT_TRUE(notes.Save());
+    ASSERT_TRUE(notes.Load());
+    testenv::WriteFile(notes.Path(), "garbage");
+    int boxes = 0;
+    auto previous = platform::SetMessageBoxHandler([&](const platform::MessageBoxRequest&) {
+        ++boxes;
+        EXPECT_EQ(static_cast<int>(Walk(notes).size()), notes.EntryCount());
+        CActionEntry found;
+        EXPECT_TRUE(notes.FindById(kept.id, found));
+        EXPECT_EQ(found.DisplayText(), "kept");
+        return platform::IDOK;
+    });
+    EXPECT_FALSE(notes.Load());
+    platform::SetMessageBoxHandler(previous);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(notes.Root(), nullptr);
+    EXPECT_EQ(notes.EntryCount(), 0);
+    CActionEntry found;
+    EXPECT_FALSE(notes.FindById(kept.id, found));
+}
+
 TEST_F(StoreTest, DamagedFileMessageSpeaksGermanAndTheHoroscopeIsKeptAsideSilently) {
     {
         testenv::GermanUser german;

@@ -30,6 +30,9 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +45,7 @@ public:
     Answers() {
         previous_ = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
             asked.push_back(r.text);
+            if (during) during();
             if (queue.empty()) return platform::DefaultMessageBoxResult(r.style);
             const int a = queue.front();
             queue.pop_front();
@@ -51,6 +55,8 @@ public:
     ~Answers() { platform::SetMessageBoxHandler(previous_); }
     std::deque<int> queue;
     std::vector<std::string> asked;
+    // Runs while a box is open, as the window's own events would.
+    std::function<void()> during;
 
 private:
     platform::MessageBoxHandler previous_;
@@ -84,6 +90,18 @@ protected:
                     break;
                 }
         QApplication::processEvents();
+    }
+
+    // What a box's event loop does to the board behind it: every tile window paints.
+    void PaintEveryTile() {
+        for (QWidget* tile : TileWindows()) tile->grab();
+    }
+    // Every tile window the puzzle window holds, those on their way out too.
+    std::vector<puzzle::CPuzzlePeace*> TileWindows() {
+        std::vector<puzzle::CPuzzlePeace*> tiles;
+        for (QWidget* w : dlg->findChildren<QWidget*>())
+            if (auto* tile = dynamic_cast<puzzle::CPuzzlePeace*>(w)) tiles.push_back(tile);
+        return tiles;
     }
 
     puzzle::CPuzzleDlg* dlg = nullptr;
@@ -221,6 +239,71 @@ TEST_F(PuzzleWindowTest, SavedAndOpenedGameRestartsWithoutScrambling) {
     EXPECT_TRUE(game.Running());
     EXPECT_EQ(game.Tiles(), tiles);
     EXPECT_EQ(game.Points().moves, 1u);
+}
+
+// Stop returns to the opened game's file; when that file has been spoilt meanwhile, the
+// refusal box opens while the old tiles still stand and paint, and a fresh board follows.
+TEST_F(PuzzleWindowTest, StoppingAGameWhoseFileWasSpoiltGivesAFreshBoard) {
+    Answers answers;
+    auto& game = dlg->Game();
+    platform::SeedRandom(3);
+    Click(Page::IDC_START);
+    const auto home = game.Tiles()[1].HomeCell();
+    game.Drop(1, {home.x + 5, home.y + 5});
+    const std::string dir = testenv::MakeTempDir("spoilt");
+    puzzle::SetFileChooser([&](QWidget*, bool) { return dir + "good.puz"; });
+    page().SmallButton(Page::IDC_SAVE)->click();
+    const std::string good = testenv::ReadFile(dir + "good.puz");
+    ASSERT_FALSE(good.empty());
+    answers.queue = {platform::IDYES};
+    Click(Page::IDC_START);
+    ASSERT_FALSE(game.Running());
+
+    const struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> spoil;
+    } cases[] = {
+        {"emptied", [](const std::string& p) { testenv::WriteFile(p, ""); }},
+        {"cut short", [&](const std::string& p) { testenv::WriteFile(p, good.substr(0, good.size() / 2)); }},
+        {"unknown size", [&](const std::string& p) { testenv::WriteFile(p, std::string("\x09", 1) + good.substr(1)); }},
+        {"too large", [&](const std::string& p) { testenv::WriteFile(p, good + std::string(16u << 20, '\0')); }},
+        {"a FIFO", [](const std::string& p) { ::unlink(p.c_str()); ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a folder", [](const std::string& p) { ::unlink(p.c_str()); ASSERT_EQ(::mkdir(p.c_str(), 0700), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + c.name + ".puz";
+        testenv::WriteFile(path, good);
+        puzzle::SetFileChooser([&](QWidget*, bool) { return path; });
+        page().SmallButton(Page::IDC_OPEN)->click();
+        ASSERT_EQ(button(Page::IDC_START)->text(), "&Restart");
+        c.spoil(path);
+        Click(Page::IDC_START);
+        ASSERT_TRUE(game.Running());
+
+        answers.asked.clear();
+        answers.queue = {platform::IDYES};
+        answers.during = [this] { PaintEveryTile(); };
+        Click(Page::IDC_START);
+        answers.during = nullptr;
+        ASSERT_EQ(answers.asked.size(), 2u);
+        EXPECT_EQ(answers.asked[0], "Do you want to stop this game");
+        EXPECT_NE(answers.asked[1].find("could not be opened"), std::string::npos);
+        EXPECT_NE(answers.asked[1].find(path), std::string::npos);
+        EXPECT_FALSE(game.Running());
+        ASSERT_EQ(game.Tiles().size(), 4u);
+        EXPECT_EQ(game.CountInPlace(), 4);
+        EXPECT_FALSE(game.CanUndo());
+        EXPECT_EQ(button(Page::IDC_START)->text(), "&Start");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_NE(dlg->Tile(i), nullptr);
+            const auto cell = game.Tiles()[static_cast<std::size_t>(i)].cell;
+            EXPECT_EQ(dlg->Tile(i)->pos(), QPoint(cell.x, cell.y));
+        }
+        EXPECT_EQ(TileWindows().size(), 4u);
+        PaintEveryTile();
+    }
 }
 
 TEST_F(PuzzleWindowTest, LeavingTheGamePageDuringAGameAsksFirst) {
