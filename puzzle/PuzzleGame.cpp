@@ -138,6 +138,11 @@ void CPuzzleGame::LoadBuiltInPicture(int id) {
 
 void CPuzzleGame::Shuffle() {
     const int count = static_cast<int>(tiles_.size());
+    // A new game: from the whole picture and with nothing to take back, whatever the board
+    // showed (a finished game, or an opened one that Stop brought back).
+    undo_.clear();
+    for (int i = 0; i < count; ++i)
+        if (!tiles_[i].InPlace()) MoveTile(i, tiles_[i].HomeCell());
     while (count > 0 && CountInPlace() != 0) {
         int a = platform::Random() % count;
         while (!tiles_[a].InPlace()) a = platform::Random() % count;
@@ -148,6 +153,8 @@ void CPuzzleGame::Shuffle() {
         Pump();
     }
     points_.moves = 0;
+    points_.trueCount = 0;
+    points_.falseCount = static_cast<std::uint32_t>(count);
 }
 
 void CPuzzleGame::Drop(int dragged, PuzzlePoint centre) {

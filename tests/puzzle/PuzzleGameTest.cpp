@@ -103,6 +103,36 @@ TEST_F(PuzzleGameTest, ASeedGivesTheSameScrambleInTheOrderOfDraws) {
     EXPECT_EQ(cells, first);
 }
 
+// A scramble begins a new game: from the whole picture, with nothing left to take back,
+// whatever the board showed before (a finished game, a reloaded one with no tile in place).
+TEST_F(PuzzleGameTest, AScrambleStartsFromTheWholePictureWithNothingToUndo) {
+    Board(4);
+    platform::SeedRandom(99);
+    game->Shuffle();
+    const auto fresh = Cells();
+
+    const std::vector<std::vector<int>> boards = {
+        {1, 0, 3, 2},  // no tile in place
+        {0, 1, 3, 2},  // two in place
+    };
+    for (const auto& cellOf : boards) {
+        Arrange(4, cellOf);
+        game->SetRunning(true);
+        game->Drop(2, CentreOfCell(cellOf[3]));  // a swap to take back
+        ASSERT_TRUE(game->CanUndo());
+        platform::SeedRandom(99);
+        game->Shuffle();
+        EXPECT_EQ(Cells(), fresh);
+        EXPECT_FALSE(game->CanUndo());
+        EXPECT_EQ(game->CountInPlace(), 0);
+        EXPECT_EQ(game->Points().moves, 0u);
+        EXPECT_EQ(game->Points().trueCount, 0u);
+        EXPECT_EQ(game->Points().falseCount, 4u);
+        game->Undo();
+        EXPECT_EQ(Cells(), fresh);
+    }
+}
+
 TEST_F(PuzzleGameTest, DropsThatChangeNothing) {
     // 2 × 2: tiles 0 and 1 exchanged, 2 and 3 at home.
     Arrange(4, {1, 0, 2, 3});

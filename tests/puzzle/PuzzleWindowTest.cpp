@@ -194,10 +194,13 @@ TEST_F(PuzzleWindowTest, ButtonsFollowAGameToItsEnd) {
     EXPECT_FALSE(button(Page::IDC_UNDO)->isEnabled());
     EXPECT_FALSE(page().ClockRunning());
 
-    // The next Start scrambles afresh.
+    // The next Start scrambles afresh, with nothing of the last game to take back.
     Click(Page::IDC_START);
     EXPECT_EQ(game.CountInPlace(), 0);
     EXPECT_EQ(game.Points().moves, 0u);
+    EXPECT_FALSE(game.CanUndo());
+    EXPECT_FALSE(button(Page::IDC_UNDO)->isEnabled());
+    EXPECT_EQ(page().Counter(Page::IDC_MOVES)->Text(), "0000");
 }
 
 TEST_F(PuzzleWindowTest, StoppingAnUnchangedGameAsksToStop) {
