@@ -314,6 +314,27 @@ void CGameCtrlPPageGame::NewPuzzle() {
     UpdateButtons();
 }
 
+bool CGameCtrlPPageGame::EndOpenedGame() {
+    if (game_.Dirty()) {
+        const int answer = Ask("Do you want to save this game", platform::MB_YESNOCANCEL);
+        if (answer == platform::IDCANCEL) return false;
+        // A save that did not happen keeps the game.
+        if (answer == platform::IDYES && !SaveGameFlow(window(), game_) && game_.Dirty()) return false;
+    }
+    game_.SetSavedGamePath("");
+    return true;
+}
+
+void CGameCtrlPPageGame::BoardReplaced() {
+    game_.ResetElapsed();
+    game_.ResetMoves();
+    time_->SetTime(0);
+    moves_->SetNumber(0);
+    start_->setText(Text("&Start"));
+    pause_->setText(Text("&Pause"));
+    UpdateButtons();
+}
+
 bool CGameCtrlPPageGame::LeavePage() {
     if (!game_.Running()) return true;
     clock_.stop();

@@ -38,6 +38,10 @@ public:
     // The options page was chosen: true when the page may change.
     bool LeavePage();
     void PageActivated() { leaving_ = false; }
+    // Another size was chosen: an opened game ends (saved first when the player wants;
+    // false when he cancels), and the new board is a new game waiting for Start.
+    bool EndOpenedGame();
+    void BoardReplaced();
 
     QPushButton* Button(int id) const;
     skin::CSkinButton* SmallButton(int id) const;

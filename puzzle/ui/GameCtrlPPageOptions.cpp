@@ -36,11 +36,17 @@ CGameCtrlPPageOptions::CGameCtrlPPageOptions(QWidget* parent, CPuzzleGame& game)
 
 void CGameCtrlPPageOptions::SelectionChanged(int index) {
     if (index < 0) return;
+    if (beforeSize_ && !beforeSize_()) {
+        const QSignalBlocker block(pieces_);
+        pieces_->setCurrentIndex(game_.SizeSelection());
+        return;
+    }
     pieces_->setEnabled(false);
     game_.SetSizeSelection(index);
     game_.NewBoard(nullptr, true, true);
     pieces_->setEnabled(true);
     pieces_->setFocus();
+    if (afterSize_) afterSize_();
 }
 
 void CGameCtrlPPageOptions::Activated() {

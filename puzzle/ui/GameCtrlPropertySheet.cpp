@@ -21,6 +21,7 @@ CGameCtrlPropertySheet::CGameCtrlPropertySheet(QWidget* parent, CPuzzleGame& gam
         " color: rgb(0,102,39); }"));
     game_ = new CGameCtrlPPageGame(this, game);
     options_ = new CGameCtrlPPageOptions(this, game);
+    options_->SetSizeHooks([this] { return game_->EndOpenedGame(); }, [this] { game_->BoardReplaced(); });
     addTab(game_, Text("Game"));
     addTab(options_, Text("Options"));
     tabBar()->setUsesScrollButtons(false);

@@ -342,6 +342,56 @@ TEST_F(PuzzleWindowTest, OptionsBuildAFramedBoardOfTheChosenSize) {
     EXPECT_FALSE(dlg->Game().BordersShown());
 }
 
+// A size chosen after Open ends the opened game: the new board is a game of that size
+// that Start scrambles and that Stop does not trade back for the file.
+TEST_F(PuzzleWindowTest, ChoosingASizeAfterOpenGivesAPlayableGameOfThatSize) {
+    Answers answers;
+    auto& game = dlg->Game();
+    platform::SeedRandom(11);
+    Click(Page::IDC_START);
+    const auto home = game.Tiles()[0].HomeCell();
+    game.Drop(0, {home.x + 5, home.y + 5});
+    const std::string path = testenv::MakeTempDir("size") + "four.puz";
+    puzzle::SetFileChooser([&](QWidget*, bool) { return path; });
+    page().SmallButton(Page::IDC_SAVE)->click();
+    answers.queue = {platform::IDYES};
+    page().SmallButton(Page::IDC_OPEN)->click();
+    ASSERT_EQ(button(Page::IDC_START)->text(), "&Restart");
+    ASSERT_FALSE(game.Running());
+
+    auto* pieces = dlg->Sheet().OptionsPage().Pieces();
+    dlg->Sheet().setCurrentIndex(1);
+    // A changed game is offered for saving first; Cancel keeps it and the old choice.
+    game.SetDirty(true);
+    answers.asked.clear();
+    answers.queue = {platform::IDCANCEL};
+    pieces->setCurrentIndex(3);
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0], "Do you want to save this game");
+    EXPECT_EQ(pieces->currentIndex(), 4);
+    EXPECT_EQ(game.Tiles().size(), 4u);
+    EXPECT_EQ(game.SavedGamePath(), path);
+
+    answers.queue = {platform::IDNO};
+    pieces->setCurrentIndex(3);
+    EXPECT_EQ(game.Tiles().size(), 16u);
+    EXPECT_TRUE(game.SavedGamePath().empty());
+    EXPECT_FALSE(game.LoadedPending());
+    EXPECT_EQ(button(Page::IDC_START)->text(), "&Start");
+    EXPECT_EQ(page().Counter(Page::IDC_MOVES)->Text(), "0000");
+    EXPECT_EQ(page().Counter(Page::IDC_TIME)->Text(), "00:00:00");
+
+    dlg->Sheet().setCurrentIndex(0);
+    Click(Page::IDC_START);
+    EXPECT_TRUE(game.Running());
+    EXPECT_EQ(game.CountInPlace(), 0);
+    answers.queue = {platform::IDYES};
+    Click(Page::IDC_START);
+    EXPECT_FALSE(game.Running());
+    EXPECT_EQ(game.Tiles().size(), 16u);
+    EXPECT_EQ(game.SizeSelection(), 3);
+}
+
 TEST_F(PuzzleWindowTest, TheOpenPiecesListShowsItsChoiceInThePanelsGreen) {
     dlg->Sheet().setCurrentIndex(1);
     QComboBox* pieces = dlg->Sheet().OptionsPage().Pieces();
