@@ -68,14 +68,14 @@ PLAnyPicDecoder::FileType PLAnyPicDecoder::DetectFileType(const std::uint8_t* d,
     return FileType::Unknown;
 }
 
-void PLAnyPicDecoder::LoadFromFile(const std::string& path, PLBmp* bmp, int bpp) {
+void PLAnyPicDecoder::LoadFromFile(const std::string& path, PLBmp* bmp, int bpp, PLSizeBound bound) {
     std::string bytes;
     try {
         bytes = ReadFile(path);
     } catch (const std::bad_alloc&) {
         throw PLTextException(PL_ERRNO_MEMORY, pl_msg::kOutOfMemory);
     }
-    LoadFromMemory(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), bmp, bpp);
+    LoadFromMemory(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), bmp, bpp, bound);
 }
 
 void PLAnyPicDecoder::LoadFromResource(int id, PLBmp* bmp, int bpp, platform::ResourceType type) {
@@ -87,7 +87,8 @@ void PLAnyPicDecoder::LoadFromResource(int id, PLBmp* bmp, int bpp, platform::Re
     LoadFromMemory(res.data, res.size, bmp, bpp);
 }
 
-void PLAnyPicDecoder::LoadFromMemory(const std::uint8_t* data, std::size_t size, PLBmp* bmp, int bpp) {
+void PLAnyPicDecoder::LoadFromMemory(const std::uint8_t* data, std::size_t size, PLBmp* bmp, int bpp,
+                                     PLSizeBound bound) {
     if (!bmp) throw PLTextException(PL_ERRINTERNAL, "No target bitmap.");
     if (bpp != 0 && bpp != 8 && bpp != 32)
         throw PLTextException(PL_ERRFORMAT_NOT_SUPPORTED, "Only 8 and 32 bits per pixel are supported.");
@@ -96,8 +97,8 @@ void PLAnyPicDecoder::LoadFromMemory(const std::uint8_t* data, std::size_t size,
     PLBmp picture;
     try {
         switch (DetectFileType(data, size)) {
-            case FileType::Bmp: pl_bmp::Decode(data, size, picture); break;
-            case FileType::Jpeg: pl_jpeg::Decode(data, size, picture, bpp); break;
+            case FileType::Bmp: pl_bmp::Decode(data, size, picture, bound); break;
+            case FileType::Jpeg: pl_jpeg::Decode(data, size, picture, bpp, bound); break;
             case FileType::Unknown: throw PLTextException(PL_ERRUNKNOWN_FILE_TYPE, pl_msg::kUnknownFileType);
             default: throw PLTextException(PL_ERRFORMAT_NOT_COMPILED, pl_msg::kNotCompiled);
         }

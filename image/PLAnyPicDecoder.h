@@ -8,6 +8,7 @@
 // for pictures that are 8-bit already. Every failure raises PLTextException and leaves the
 // target bitmap as it was; on success the target holds the picture (a PLDIBSection's views
 // follow it). The object holds no state; one instance may serve any number of loads.
+#include "image/PLSizeBound.h"
 #include "platform/Resources.h"
 
 #include <cstddef>
@@ -24,12 +25,13 @@ public:
     static constexpr std::size_t kMaxFileBytes = 64u << 20;
 
     // "Opening <path> failed" when the file cannot be read, is no regular file or is larger
-    // than kMaxFileBytes.
-    void LoadFromFile(const std::string& path, PLBmp* bmp, int bpp = 0);
+    // than kMaxFileBytes. With a bound, the picture never comes out larger than it
+    // (PLSizeBound says how).
+    void LoadFromFile(const std::string& path, PLBmp* bmp, int bpp = 0, PLSizeBound bound = {});
     // "FindResource Failed (Code 1814).\n" when there is no resource of that type and id.
     void LoadFromResource(int id, PLBmp* bmp, int bpp = 0,
                           platform::ResourceType type = platform::ResourceType::RCDATA);
-    void LoadFromMemory(const std::uint8_t* data, std::size_t size, PLBmp* bmp, int bpp = 0);
+    void LoadFromMemory(const std::uint8_t* data, std::size_t size, PLBmp* bmp, int bpp = 0, PLSizeBound bound = {});
 
     static FileType DetectFileType(const std::uint8_t* data, std::size_t size);
 };

@@ -14,8 +14,9 @@
 class PLBmp {
 public:
     // The largest bitmap Create accepts; beyond it Create raises "Out of memory creating bitmap."
+    // No picture may cost more than 64 MiB at 32 bits per pixel.
     static constexpr int kMaxDimension = 16384;
-    static constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28;
+    static constexpr std::int64_t kMaxPixels = (std::int64_t{64} << 20) / 4;
 
     // Raises "Out of memory creating bitmap." when width × height is beyond the limits above,
     // and an internal error when either is not positive.

@@ -267,9 +267,10 @@ void DecodeRle(Reader& in, const Header& h, PLBmp& out) {
 
 }  // namespace
 
-void Decode(const std::uint8_t* data, std::size_t size, PLBmp& out) {
+void Decode(const std::uint8_t* data, std::size_t size, PLBmp& out, PLSizeBound bound) {
     Reader in(data, size);
     Header h = ReadHeader(in);
+    if (!bound.Holds(h.width, h.height)) throw PLTextException(PL_ERRDIB_TOO_LARGE, pl_msg::kTooLarge);
     PLBmp::CheckSize(static_cast<int>(std::min<std::int64_t>(h.width, INT_MAX)),
                      static_cast<int>(std::min<std::int64_t>(h.height, INT_MAX)));
     bool compressed = h.compression == kRle8 || h.compression == kRle4;

@@ -6,6 +6,8 @@
 // Every read is checked against the data, whatever the header claims: a wrong header raises
 // "Bitmap decoder: This isn't a bitmap.", data that ends early "End of file reached while
 // decoding.\n", a picture beyond the size limits "Out of memory creating bitmap.".
+#include "image/PLSizeBound.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -14,6 +16,7 @@ class PLBmp;
 namespace pl_bmp {
 
 // Decodes into out, which must be empty; out may hold a partial picture after a failure.
-void Decode(const std::uint8_t* data, std::size_t size, PLBmp& out);
+// A picture beyond bound raises "The picture is larger than it may be." before decoding.
+void Decode(const std::uint8_t* data, std::size_t size, PLBmp& out, PLSizeBound bound = {});
 
 }  // namespace pl_bmp

@@ -3,6 +3,8 @@
 #include "image/PLBmp.h"
 #include "image/PLTextException.h"
 
+#include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
 #include <string>
@@ -14,8 +16,8 @@ namespace pl_jpeg {
 namespace {
 
 // libjpeg may not allocate more than this for one picture (progressive pictures keep all
-// their coefficients).
-constexpr long kMaxLibraryMemory = 512L << 20;
+// their coefficients, at full size even when the output is scaled down).
+constexpr long kMaxLibraryMemory = 64L << 20;
 
 // The error manager: error_exit jumps back to the setjmp of the running phase instead of
 // ending the process; warnings are ignored (corrupt data is decoded as well as it goes).
@@ -107,6 +109,12 @@ public:
         return true;
     }
 
+    bool CalcOutputDimensions() {
+        if (setjmp(err_.jump)) return false;
+        jpeg_calc_output_dimensions(&cinfo_);
+        return true;
+    }
+
     bool Start() {
         if (setjmp(err_.jump)) return false;
         jpeg_start_decompress(&cinfo_);
@@ -173,12 +181,19 @@ void CmykToBgra(PLBmp& out, bool inverted) {
 
 }  // namespace
 
-void Decode(const std::uint8_t* data, std::size_t size, PLBmp& out, int bpp) {
+void Decode(const std::uint8_t* data, std::size_t size, PLBmp& out, int bpp, PLSizeBound bound) {
     Decompressor jpeg(data, size);
     jpeg_decompress_struct& info = jpeg.Info();
     if (!jpeg.ReadHeader()) jpeg.Raise();
 
-    PLBmp::CheckSize(static_cast<int>(info.image_width), static_cast<int>(info.image_height));
+    // Scaled while decoding, so the picture is never in memory at its full size.
+    unsigned denominator = 1;
+    auto scaled = [&](JDIMENSION length) { return (static_cast<long long>(length) + denominator - 1) / denominator; };
+    while (denominator < 8 && !bound.Holds(scaled(info.image_width), scaled(info.image_height))) denominator *= 2;
+    if (!bound.Holds(scaled(info.image_width), scaled(info.image_height)))
+        throw PLTextException(PL_ERRDIB_TOO_LARGE, pl_msg::kTooLarge);
+    info.scale_num = 1;
+    info.scale_denom = denominator;
     bool grey = info.jpeg_color_space == JCS_GRAYSCALE && bpp != 32;
     bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     if (grey)
@@ -187,8 +202,12 @@ void Decode(const std::uint8_t* data, std::size_t size, PLBmp& out, int bpp) {
         info.out_color_space = JCS_CMYK;
     else
         info.out_color_space = kColourOutput;
+    if (!jpeg.CalcOutputDimensions()) jpeg.Raise();
+    const JDIMENSION width = info.output_width, height = info.output_height;
+    PLBmp::CheckSize(static_cast<int>(std::min<JDIMENSION>(width, INT_MAX)),
+                     static_cast<int>(std::min<JDIMENSION>(height, INT_MAX)));
     if (!jpeg.Start()) jpeg.Raise();
-    if (info.output_width != info.image_width || info.output_height != info.image_height)
+    if (info.output_width != width || info.output_height != height)
         throw PLTextException(PL_ERRINTERNAL, "JPEG decoder: unexpected output size.");
 
     out.Create(static_cast<int>(info.output_width), static_cast<int>(info.output_height), grey ? 8 : 32);

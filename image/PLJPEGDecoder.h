@@ -4,6 +4,8 @@
 // 32-bit bitmaps with alpha 255. libjpeg's errors never end the process: they come back as
 // PLTextException, with libjpeg's resources released. Data that ends before the last row
 // raises "End of file reached while decoding.\n".
+#include "image/PLSizeBound.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -12,7 +14,8 @@ class PLBmp;
 namespace pl_jpeg {
 
 // Decodes into out, which must be empty; bpp 32 asks for 32 bits even for grey pictures.
-// out may hold a partial picture after a failure.
-void Decode(const std::uint8_t* data, std::size_t size, PLBmp& out, int bpp);
+// out may hold a partial picture after a failure. A picture beyond bound comes out scaled
+// down by the smallest of 1/2, 1/4 and 1/8 that fits; one that 1/8 does not fit is refused.
+void Decode(const std::uint8_t* data, std::size_t size, PLBmp& out, int bpp, PLSizeBound bound = {});
 
 }  // namespace pl_jpeg

@@ -41,4 +41,5 @@ inline constexpr const char kUnknownFileType[] = "Unknown file type.";
 inline constexpr const char kNotABitmap[] = "Bitmap decoder: This isn't a bitmap.";
 inline constexpr const char kEndOfFile[] = "End of file reached while decoding.\n";
 inline constexpr const char kOutOfMemory[] = "Out of memory creating bitmap.";
+inline constexpr const char kTooLarge[] = "The picture is larger than it may be.";
 }  // namespace pl_msg

@@ -1,13 +1,12 @@
 #include "puzzle/PictureUpdater.h"
 
 #include "app/Settings.h"
-#include "image/PLAnyPicDecoder.h"
-#include "image/PLBmp.h"
 #include "image/PLTextException.h"
 #include "online/ContentServer.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "puzzle/PuzzleGame.h"
+#include "puzzle/PuzzlePicture.h"
 
 namespace puzzle {
 
@@ -90,19 +89,20 @@ void PictureUpdater::TransferDone(const std::string& url, bool failed) {
     StartItem(next);
 }
 
-// Only a picture that decodes replaces the one before, and never half-written.
+// Only a picture that decodes replaces the one before, at the board's size and never
+// half-written.
 bool PictureUpdater::Store(const std::string& url, const std::string& target) {
     std::string bytes;
     if (!downloader_.GetResult(url, bytes) || bytes.empty()) return false;
     bytes.pop_back();  // the zero byte after the body
     if (bytes.empty() || bytes.size() > kMaxPictureBytes) return false;
+    std::string picture;
     try {
-        PLBmp check;
-        PLAnyPicDecoder().LoadFromMemory(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), &check, 0);
+        picture = PictureToStore(bytes);
     } catch (const PLTextException&) {
         return false;
     }
-    return platform::WriteFileAtomically(target, bytes);
+    return platform::WriteFileAtomically(target, picture);
 }
 
 void PictureUpdater::Finish(std::string status, bool stamp) {

@@ -2,13 +2,13 @@
 
 #include "app/Settings.h"
 #include "app/Translator.h"
-#include "image/PLFilterResizeBilinear.h"
 #include "image/PLTextException.h"
 #include "platform/AtomicFile.h"
 #include "platform/CrtRandom.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/shell/ShellServices.h"
+#include "puzzle/PuzzlePicture.h"
 #include "puzzle/SavedGame.h"
 
 #include <QCoreApplication>
@@ -117,7 +117,10 @@ void CPuzzleGame::ChooseBoardPicture() {
     const std::string path = platform::TempFolder() + name;
     if (platform::FileExists(path)) {
         try {
-            decoder_.LoadFromFile(path, &picture_, 0);
+            PLDIBSection picture;
+            decoder_.LoadFromFile(path, &picture, 0, kPictureDecodeBound);
+            FitToBoard(picture);  // stored by an older version at the size it came in
+            picture_.MoveFrom(picture);
             settings::Write(settings::kHasSeenPuzzle, 1);
             return;
         } catch (const PLTextException&) {
@@ -251,9 +254,8 @@ bool CPuzzleGame::DecodePicture(const std::string& path, bool moveTilesHome) {
     } else {
         try {
             PLDIBSection picture;
-            decoder_.LoadFromFile(path, &picture, 32);
-            if (picture.GetWidth() != kPictureWidth || picture.GetHeight() != kPictureHeight)
-                PLFilterResizeBilinear(kPictureWidth, kPictureHeight).ApplyInPlace(&picture);
+            decoder_.LoadFromFile(path, &picture, 32, kPictureDecodeBound);
+            FitToBoard(picture);
             picture_.MoveFrom(picture);
             if (moveTilesHome)
                 for (int i = 0; i < static_cast<int>(tiles_.size()); ++i) MoveTile(i, tiles_[i].HomeCell());

@@ -36,7 +36,8 @@ TEST(Bitmap, CreateGivesZeroedRowsTopFirst) {
 TEST(Bitmap, CreateRefusesWhatItCannotHold) {
     PLBmp bmp;
     bmp.Create(2, 2, 8);
-    for (auto [w, h] : {std::pair{16385, 1}, {1, 16385}, {16384, 16385}}) {
+    // No picture may cost more than 64 MiB at 32 bits per pixel.
+    for (auto [w, h] : {std::pair{16385, 1}, {1, 16385}, {16384, 16385}, {4097, 4096}, {16384, 1025}}) {
         try {
             bmp.Create(w, h, 32);
             FAIL() << w << "x" << h;
@@ -49,6 +50,8 @@ TEST(Bitmap, CreateRefusesWhatItCannotHold) {
     EXPECT_THROW(bmp.Create(5, -1, 32), PLTextException);
     EXPECT_THROW(bmp.Create(5, 5, 24), PLTextException);
     EXPECT_EQ(bmp.GetWidth(), 2);  // as it was
+    bmp.Create(4096, 4096, 32);   // exactly 64 MiB
+    EXPECT_EQ(bmp.GetHeight(), 4096);
 }
 
 TEST(Bitmap, CopyAndMove) {

@@ -260,8 +260,8 @@ TEST(BmpDecoderHostile, SizesBeyondTheLimits) {
     }
     // Within the limits but with no data behind it: nothing is allocated, the data is missing.
     BmpSpec s;
-    s.width = 16384;
-    s.height = 16384;
+    s.width = 4096;
+    s.height = 4096;
     s.bpp = 8;
     s.palette = Palette(256);
     s.pixels = std::string(64, '\0');

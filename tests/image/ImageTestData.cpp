@@ -6,6 +6,12 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstdio>  // jpeglib.h needs FILE and size_t first
+#include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
+
 namespace imagetest {
 namespace {
 
@@ -92,6 +98,45 @@ QImage TestPicture(int width, int height) {
     p.setPen(Qt::NoPen);
     p.drawEllipse(QRect(width / 4, height / 4, width / 2, height / 2));
     return image;
+}
+
+std::uint32_t QuadrantColour(double fx, double fy) {
+    if (fy < 0.5) return fx < 0.5 ? 0xFF0000u : 0x00FF00u;
+    return fx < 0.5 ? 0x0000FFu : 0xFFFFFFu;
+}
+
+std::string QuadrantJpeg(int width, int height) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const double fy = (cinfo.next_scanline + 0.5) / height;
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t c = QuadrantColour((x + 0.5) / width, fy);
+            row[3 * x] = static_cast<std::uint8_t>(c >> 16);
+            row[3 * x + 1] = static_cast<std::uint8_t>(c >> 8);
+            row[3 * x + 2] = static_cast<std::uint8_t>(c);
+        }
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::string bytes(reinterpret_cast<char*>(out), size);
+    std::free(out);
+    return bytes;
 }
 
 std::string Encode(const QImage& image, const char* format, int quality) {

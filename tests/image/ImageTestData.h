@@ -37,6 +37,12 @@ QImage TestPicture(int width, int height);
 // The picture written by Qt in the given format ("JPG", "PNG", "BMP", …).
 std::string Encode(const QImage& image, const char* format, int quality = 90);
 
+// A baseline JPEG of any size, written row by row (never whole in memory): its quadrants
+// are red (top left), green (top right), blue (bottom left) and white (bottom right).
+std::string QuadrantJpeg(int width, int height);
+// The quadrant colour (0xRRGGBB) a QuadrantJpeg has at a fraction of its width and height.
+std::uint32_t QuadrantColour(double fx, double fy);
+
 // Bytes of a std::string as the decoder takes them.
 inline const std::uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const std::uint8_t*>(s.data()); }
 

@@ -2,6 +2,7 @@
 // CMYK pictures, and broken data that must come back as PLTextException, never as an exit.
 #include "image/PLAnyPicDecoder.h"
 #include "image/PLDIBSection.h"
+#include "image/PLJPEGEncoder.h"
 #include "image/PLTextException.h"
 #include "tests/image/ImageTestData.h"
 
@@ -204,4 +205,113 @@ TEST(JpegDecoder, AFailedDecodeLeavesTheTargetAsItWas) {
     // Eight bits cannot be had from a colour picture; the target stays as it was too.
     EXPECT_THROW(Decode(bad, bmp, 8), PLTextException);
     EXPECT_EQ(bmp.GetWidth(), 20);
+}
+
+namespace {
+
+// Whether a pixel is within a JPEG's noise of a colour 0xRRGGBB.
+bool Near(std::uint32_t pixel, std::uint32_t colour, int tolerance = 12) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((pixel >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) > tolerance) return false;
+    return true;
+}
+
+}  // namespace
+
+// A bound scales a larger JPEG down while it is decoded, by the smallest of 1/2, 1/4 and
+// 1/8 that fits, so the picture is never in memory at its full size.
+TEST(JpegDecoder, ABoundScalesDownWhileDecoding) {
+    const PLSizeBound bound{2560, 1920};
+    struct Case {
+        int width, height, wantWidth, wantHeight;
+    } cases[] = {
+        {640, 480, 640, 480},
+        {2560, 1920, 2560, 1920},
+        {2600, 1000, 1300, 500},
+        {1000, 1930, 500, 965},
+        {5200, 3900, 1300, 975},  // 81 MB at its full size, more than any picture may cost
+        {10241, 100, 1281, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const std::string file = imagetest::QuadrantJpeg(c.width, c.height);
+        PLBmp bmp;
+        PLAnyPicDecoder().LoadFromMemory(Bytes(file), file.size(), &bmp, 32, bound);
+        ASSERT_EQ(bmp.GetWidth(), c.wantWidth);
+        ASSERT_EQ(bmp.GetHeight(), c.wantHeight);
+        for (double fx : {0.25, 0.75})
+            for (double fy : {0.25, 0.75})
+                EXPECT_TRUE(Near(Pixel(bmp, int(fx * c.wantWidth), int(fy * c.wantHeight)), imagetest::QuadrantColour(fx, fy)))
+                    << fx << "," << fy << ": " << std::hex << Pixel(bmp, int(fx * c.wantWidth), int(fy * c.wantHeight));
+    }
+}
+
+// What a bound cannot hold is refused before a pixel is decoded, and without a bound no
+// picture may cost more than 64 MiB.
+TEST(JpegDecoder, PicturesBeyondTheBoundOrTheMemoryLimitAreRefused) {
+    const PLSizeBound bound{2560, 1920};
+    // A header claiming 16384 × 16384 in front of the data of a 16 × 16 picture: decoding
+    // would run out of data, so the refusal must come first.
+    std::string claimed = Encode(TestPicture(16, 16), "JPG");
+    std::size_t sof = claimed.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    claimed[sof + 5] = claimed[sof + 7] = '\x40';
+    claimed[sof + 6] = claimed[sof + 8] = '\x00';
+    const std::string wideBmp = imagetest::MakeBmp({.width = 2561, .height = 2, .bpp = 8,
+                                                    .pixels = imagetest::PackRows(2561, 2, 8, false, [](int, int) { return 0u; })});
+    struct Case {
+        const char* name;
+        std::string file;
+        PLSizeBound bound;
+        int code;
+        const char* message;
+    } cases[] = {
+        {"1/8 still beyond the bound", claimed, bound, PL_ERRDIB_TOO_LARGE, "The picture is larger than it may be."},
+        {"BMP beyond the bound", wideBmp, bound, PL_ERRDIB_TOO_LARGE, "The picture is larger than it may be."},
+        {"81 MB without a bound", imagetest::QuadrantJpeg(5200, 3900), {}, PL_ERRNO_MEMORY, "Out of memory creating bitmap."},
+    };
+    for (const Case& c : cases) {
+        PLDIBSection bmp;
+        bmp.Create(3, 2, 32);
+        try {
+            PLAnyPicDecoder().LoadFromMemory(Bytes(c.file), c.file.size(), &bmp, 0, c.bound);
+            ADD_FAILURE() << c.name << ": decoded";
+        } catch (const PLTextException& e) {
+            EXPECT_EQ(e.GetCode(), c.code) << c.name;
+            EXPECT_EQ(e.GetMessage(), c.message) << c.name;
+        }
+        EXPECT_EQ(bmp.GetWidth(), 3) << c.name;  // as it was
+    }
+    // Within the bound a BMP decodes as ever.
+    const std::string narrow = imagetest::MakeBmp({.width = 2560, .height = 2, .bpp = 8,
+                                                   .pixels = imagetest::PackRows(2560, 2, 8, false, [](int, int) { return 0u; })});
+    PLBmp bmp;
+    PLAnyPicDecoder().LoadFromMemory(Bytes(narrow), narrow.size(), &bmp, 0, bound);
+    EXPECT_EQ(bmp.GetWidth(), 2560);
+}
+
+// What the program writes itself reads back as it was, from 32 and from 8 bits.
+TEST(JpegEncoder, WrittenPicturesDecodeBack) {
+    PLBmp colour;
+    imagetest::Fill32(colour, 67, 45, false, [](int x, int y) {
+        return 0xFF000000u | std::uint32_t(x * 255 / 66) << 16 | std::uint32_t(y * 255 / 44) << 8 | 0x80u;
+    });
+    PLBmp grey;
+    grey.Create(20, 10, 8);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) grey.GetLineArray()[y][x] = static_cast<std::uint8_t>(x * 12);
+    for (const PLBmp* source : {&colour, &grey}) {
+        const std::string file = pl_jpeg::Encode(*source);
+        PLBmp back;
+        Decode(file, back, 32);
+        ASSERT_EQ(back.GetWidth(), source->GetWidth());
+        ASSERT_EQ(back.GetHeight(), source->GetHeight());
+        for (int y = 0; y < back.GetHeight(); ++y)
+            for (int x = 0; x < back.GetWidth(); ++x) {
+                std::uint32_t want = Pixel(*source, x, y);
+                if (source->GetBitsPerPixel() == 8) want = want << 16 | want << 8 | want;
+                ASSERT_TRUE(Near(Pixel(back, x, y), want, 16)) << x << "," << y;
+            }
+    }
+    EXPECT_THROW(pl_jpeg::Encode(PLBmp()), PLTextException);
 }

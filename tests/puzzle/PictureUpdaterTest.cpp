@@ -1,11 +1,14 @@
 // The picture check and download against the development content server on loopback.
 #include "app/AppTitle.h"
 #include "app/Settings.h"
+#include "image/PLAnyPicDecoder.h"
+#include "image/PLBmp.h"
 #include "platform/Clock.h"
 #include "platform/CrtRandom.h"
 #include "platform/Paths.h"
 #include "puzzle/PictureUpdater.h"
 #include "puzzle/PuzzleGame.h"
+#include "tests/image/ImageTestData.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestEnv.h"
 
@@ -143,6 +146,32 @@ TEST_F(PictureUpdaterTest, APictureThatDoesNotDecodeIsNotWritten) {
     EXPECT_NE(settings::Read(settings::kPuzzleLastUpdate), settings::kNever);
     // A picture was skipped: the next due check tries again without waiting for a board.
     EXPECT_EQ(settings::Read(settings::kHasSeenPuzzle), 1);
+}
+
+// A picture of another size is stored at the board's size, so that it fills the board; one
+// far larger is scaled down while it is decoded. One of the board's size is kept as it came.
+TEST_F(PictureUpdaterTest, FetchedPicturesAreStoredAtTheBoardsSize) {
+    auto server = Serve(ContentWith({{"PuzzleDefaultPic_01.jpg", imagetest::QuadrantJpeg(320, 240)},
+                                     {"PuzzleDefaultPic_02.jpg", imagetest::QuadrantJpeg(10240, 7680)}}));
+    auto updater = Updater();
+    ASSERT_TRUE(updater->CheckForUpdate());
+    ASSERT_TRUE(updater->WaitIdle(std::chrono::seconds(60)));
+    EXPECT_EQ(updater->Status(), "OK !");
+    EXPECT_EQ(settings::Read(settings::kHasSeenPuzzle), 0);
+    for (int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        PLBmp stored;
+        PLAnyPicDecoder().LoadFromFile(Fetched(n), &stored, 32);
+        ASSERT_EQ(stored.GetWidth(), 640);
+        ASSERT_EQ(stored.GetHeight(), 480);
+        for (double fx : {0.25, 0.75})
+            for (double fy : {0.25, 0.75}) {
+                const std::uint32_t p = imagetest::Pixel(stored, int(fx * 640), int(fy * 480));
+                const std::uint32_t want = imagetest::QuadrantColour(fx, fy);
+                for (int shift : {0, 8, 16})
+                    EXPECT_NEAR(int((p >> shift) & 0xFF), int((want >> shift) & 0xFF), 16) << fx << "," << fy;
+            }
+    }
 }
 
 TEST_F(PictureUpdaterTest, NothingIsFetchedWhenTheUserSaidNoInternetOrTheListIsEmpty) {

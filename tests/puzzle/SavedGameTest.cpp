@@ -3,6 +3,7 @@
 #include "platform/CrtRandom.h"
 #include "platform/Paths.h"
 #include "puzzle/Archive.h"
+#include "tests/image/ImageTestData.h"
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -405,6 +406,31 @@ TEST_F(SavedGameTest, ABoardUsesAFetchedPictureWhenItIsThereAndMarksItSeen) {
     }
     EXPECT_GT(fetched, 0);
     EXPECT_GT(builtIn, 0);
+    std::remove((platform::TempFolder() + "PuzzleDefaultPic_01.jpg").c_str());
+    std::remove((platform::TempFolder() + "PuzzleDefaultPic_02.jpg").c_str());
+}
+
+// A fetched picture of another size (stored as it came by an older version) still fills the
+// board, and one far larger than the board is scaled down while it is decoded.
+TEST_F(SavedGameTest, ABoardPictureOfAnySizeFillsTheBoard) {
+    for (auto [w, h] : {std::pair{320, 240}, {5200, 3900}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        const std::string file = imagetest::QuadrantJpeg(w, h);
+        testenv::WriteFile(platform::TempFolder() + "PuzzleDefaultPic_01.jpg", file);
+        testenv::WriteFile(platform::TempFolder() + "PuzzleDefaultPic_02.jpg", file);
+        settings::Write(settings::kHasSeenPuzzle, 0);
+        Board(4);
+        EXPECT_EQ(settings::Read(settings::kHasSeenPuzzle), 1);
+        ASSERT_EQ(game->Picture().GetWidth(), 640);
+        ASSERT_EQ(game->Picture().GetHeight(), 480);
+        for (double fx : {0.25, 0.75})
+            for (double fy : {0.25, 0.75}) {
+                const std::uint32_t p = imagetest::Pixel(game->Picture(), int(fx * 640), int(fy * 480)) & 0xFFFFFF;
+                const std::uint32_t want = imagetest::QuadrantColour(fx, fy);
+                for (int shift : {0, 8, 16})
+                    EXPECT_NEAR(int((p >> shift) & 0xFF), int((want >> shift) & 0xFF), 12) << fx << "," << fy;
+            }
+    }
     std::remove((platform::TempFolder() + "PuzzleDefaultPic_01.jpg").c_str());
     std::remove((platform::TempFolder() + "PuzzleDefaultPic_02.jpg").c_str());
 }
