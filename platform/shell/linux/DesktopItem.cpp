@@ -6,7 +6,7 @@
 
 #include <xcb/xcb.h>
 
-#include <algorithm>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -22,42 +22,52 @@ xcb_window_t NativeWindow(QWidget* window) {
     return static_cast<xcb_window_t>(handle ? handle->winId() : window->winId());
 }
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
+// The atoms the hints use, interned once per program: every request goes out before the
+// first reply is read, so the whole set costs one round trip.
+struct HintAtoms {
+    xcb_atom_t state, skipTaskbar, skipPager, sticky, above, below, desktop;
+};
+
+const HintAtoms& Atoms(xcb_connection_t* c) {
+    static xcb_connection_t* internedFor = nullptr;
+    static HintAtoms atoms{};
+    if (internedFor == c) return atoms;
+    static constexpr const char* kNames[] = {"_NET_WM_STATE",        "_NET_WM_STATE_SKIP_TASKBAR",
+                                             "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_STICKY",
+                                             "_NET_WM_STATE_ABOVE",  "_NET_WM_STATE_BELOW",
+                                             "_NET_WM_DESKTOP"};
+    constexpr std::size_t kCount = std::size(kNames);
+    xcb_intern_atom_cookie_t cookies[kCount];
+    for (std::size_t i = 0; i < kCount; ++i)
+        cookies[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(kNames[i])), kNames[i]);
+    xcb_atom_t values[kCount];
+    for (std::size_t i = 0; i < kCount; ++i) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
+        values[i] = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(reply);
+    }
+    atoms = {values[0], values[1], values[2], values[3], values[4], values[5], values[6]};
+    internedFor = c;
+    return atoms;
 }
 
-// Adds the states to _NET_WM_STATE of an unmapped window (the window manager reads them when
-// it maps the window; Qt keeps states it does not manage itself) and puts it on every workspace.
+// Writes _NET_WM_STATE of an unmapped window whole (the window manager reads it when it maps
+// the window; Qt adds the states it manages and keeps ours) and puts it on every workspace.
+// Nothing is read back, so this never waits on the server: a window that is not mapped has
+// no states but those its flags give, and the one of them that matters here is written too.
 void SetX11Hints(QWidget* window, bool below) {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection()) return;  // Wayland and offscreen: the flags are all there is
     xcb_connection_t* c = x11->connection();
     const xcb_window_t id = NativeWindow(window);
-    const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
-    std::vector<xcb_atom_t> wanted = {Atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), Atom(c, "_NET_WM_STATE_SKIP_PAGER"),
-                                      Atom(c, "_NET_WM_STATE_STICKY")};
-    const xcb_atom_t drop = Atom(c, below ? "_NET_WM_STATE_ABOVE" : "_NET_WM_STATE_BELOW");
+    const HintAtoms& a = Atoms(c);
     std::vector<xcb_atom_t> atoms;
-    if (xcb_get_property_reply_t* reply =
-            xcb_get_property_reply(c, xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 64), nullptr)) {
-        if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-            auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-            atoms.assign(data, data + xcb_get_property_value_length(reply) / 4);
-        }
-        std::free(reply);
-    }
-    std::erase(atoms, drop);
-    for (xcb_atom_t a : wanted)
-        if (a != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), a) == atoms.end()) atoms.push_back(a);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, static_cast<uint32_t>(atoms.size()),
+    for (xcb_atom_t atom : {below ? a.below : a.above, a.skipTaskbar, a.skipPager, a.sticky})
+        if (atom != XCB_ATOM_NONE) atoms.push_back(atom);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, a.state, XCB_ATOM_ATOM, 32, static_cast<uint32_t>(atoms.size()),
                         atoms.data());
     const uint32_t allDesktops = 0xFFFFFFFF;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
-                        &allDesktops);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, a.desktop, XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
     xcb_flush(c);
 }
 
@@ -88,11 +98,11 @@ void KeepOutOfTaskbar(QWidget* window) {
     if (!x11 || !x11->connection() || !window->isVisible()) return;
     xcb_connection_t* c = x11->connection();
     const xcb_window_t id = NativeWindow(window);
-    const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
+    const HintAtoms& a = Atoms(c);
     const uint32_t add = 1;
-    SendToWindowManager(c, id, state, add, Atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), Atom(c, "_NET_WM_STATE_SKIP_PAGER"));
-    SendToWindowManager(c, id, state, add, Atom(c, "_NET_WM_STATE_STICKY"), 0);
-    SendToWindowManager(c, id, Atom(c, "_NET_WM_DESKTOP"), 0xFFFFFFFF, 0, 0);
+    SendToWindowManager(c, id, a.state, add, a.skipTaskbar, a.skipPager);
+    SendToWindowManager(c, id, a.state, add, a.sticky, 0);
+    SendToWindowManager(c, id, a.desktop, 0xFFFFFFFF, 0, 0);
     xcb_flush(c);
 }
 
