@@ -3,6 +3,7 @@
 #include "puzzle/Archive.h"
 
 #include <set>
+#include <vector>
 #include <utility>
 
 namespace puzzle {
@@ -33,6 +34,22 @@ int HomeIndex(int sizeSelection, const PuzzleRect& home) {
 bool Flag(std::uint8_t b) {
     if (b > 1) Fail("a tile flag is neither 0 nor 1");
     return b != 0;
+}
+
+// Takes the undo steps back one by one, newest first, on a copy of the arrangement: each
+// must undo a swap, so the tile it names first stands where the step puts the second and the
+// other way round, and every step leaves a board with one tile in each cell.
+void Replay(const SavedGame& g) {
+    std::vector<PuzzlePoint> cells;
+    cells.reserve(g.tiles.size());
+    for (const PuzzleTile& t : g.tiles) cells.push_back(t.cell);
+    for (auto e = g.undo.rbegin(); e != g.undo.rend(); ++e) {
+        if (e->idA == e->idB || e->posA == e->posB) Fail("an undo step swaps a tile with itself");
+        if (cells[e->idA] != e->posB || cells[e->idB] != e->posA)
+            Fail("an undo step does not take back a swap of the board it follows");
+        cells[e->idA] = e->posA;
+        cells[e->idB] = e->posB;
+    }
 }
 
 void Read(ArchiveReader& in, SavedGame& g) {
@@ -87,6 +104,10 @@ void Read(ArchiveReader& in, SavedGame& g) {
     g.points.moves = in.U32();
     g.points.trueCount = in.U32();
     g.points.falseCount = in.U32();
+    // Every swap counted one move and left one undo step; a refused drop counted a move alone.
+    if (g.points.moves > kMaxMoves) Fail("the number of moves is out of range");
+    if (g.points.moves < g.undo.size()) Fail("the number of moves is smaller than the number of undo steps");
+    Replay(g);
     std::uint32_t inPlace = 0;
     for (const PuzzleTile& t : g.tiles) inPlace += t.InPlace() ? 1 : 0;
     if (static_cast<std::uint64_t>(g.points.trueCount) + g.points.falseCount != count || g.points.trueCount != inPlace)

@@ -14,6 +14,8 @@ namespace puzzle {
 inline constexpr std::size_t kMaxSavedGameBytes = 16u << 20;
 inline constexpr std::size_t kTileRecordBytes = 26;
 inline constexpr std::size_t kUndoRecordBytes = 24;
+// The move counter is shown as a signed number: no game gets near this.
+inline constexpr std::uint32_t kMaxMoves = 0x7FFFFFFF;
 
 struct SavedGame {
     int sizeSelection = kDefaultSizeSelection;
@@ -29,8 +31,9 @@ bool EncodeSavedGame(const SavedGame& game, std::string& bytes, std::string* err
 
 // False with the reason when the bytes are not a consistent game: a size selection out of
 // range, a tile count other than n², homes and cells that are not each a permutation of the
-// grid's, undo steps naming missing tiles or places off the grid, counters that do not add
-// up, or data that ends early.
+// grid's, undo steps naming missing tiles or places off the grid, an undo history that does
+// not take back swaps of the saved board newest first, fewer moves than undo steps, counters
+// that do not add up, or data that ends early.
 bool DecodeSavedGame(std::string_view bytes, SavedGame& game, std::string* error = nullptr);
 
 }  // namespace puzzle

@@ -224,6 +224,11 @@ TEST_F(SavedGameTest, NewBoardOpensTheSavedGameUnlessToldToIgnoreIt) {
 void PutU32(std::string& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
 }
+std::uint32_t GetU32(const std::string& b, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i])) << (8 * i);
+    return v;
+}
 
 TEST_F(SavedGameTest, DamagedFilesAreRefusedAndTheGameStaysAsItWas) {
     const std::string good = PlayedTwoByTwo();
@@ -258,6 +263,32 @@ TEST_F(SavedGameTest, DamagedFilesAreRefusedAndTheGameStaysAsItWas) {
     changed("undo position off the grid", [&](std::string& b) { PutU32(b, undoAt + 4, 15); });
     changed("undo count beyond the file", [&](std::string& b) { PutU32(b, undoAt, 0x10000000u); });
     changed("counters do not add up", [&](std::string& b) { PutU32(b, countersAt + 4, 3); });
+    // Undo histories that cannot be replayed on the saved board, and move counts they deny.
+    const std::uint32_t undoCount = GetU32(good, undoAt);
+    ASSERT_GE(undoCount, 1u);
+    const std::size_t lastUndo = undoAt + 4 + (undoCount - 1) * 24;
+    changed("fewer moves than undo steps", [&](std::string& b) { PutU32(b, countersAt, undoCount - 1); });
+    changed("moves 0xFFFFFFFF", [&](std::string& b) { PutU32(b, countersAt, 0xFFFFFFFFu); });
+    changed("undo step with one tile twice", [&](std::string& b) { b.replace(lastUndo + 20, 4, b.substr(lastUndo + 16, 4)); });
+    changed("undo step back to the same cell", [&](std::string& b) { b.replace(lastUndo, 8, b.substr(lastUndo + 8, 8)); });
+    changed("undo step onto an occupied cell", [&](std::string& b) {
+        // posA becomes another cell of the grid, where a third tile stands.
+        for (int home = 0; home < 4; ++home) {
+            const puzzle::PuzzlePoint cell = puzzle::HomeTile(4, home).HomeCell();
+            const bool isA = GetU32(b, lastUndo) == static_cast<std::uint32_t>(cell.x) && GetU32(b, lastUndo + 4) == static_cast<std::uint32_t>(cell.y);
+            const bool isB = GetU32(b, lastUndo + 8) == static_cast<std::uint32_t>(cell.x) && GetU32(b, lastUndo + 12) == static_cast<std::uint32_t>(cell.y);
+            if (isA || isB) continue;
+            PutU32(b, lastUndo, static_cast<std::uint32_t>(cell.x));
+            PutU32(b, lastUndo + 4, static_cast<std::uint32_t>(cell.y));
+            return;
+        }
+    });
+    changed("undo step whose tiles stand elsewhere", [&](std::string& b) {
+        // The step's tiles exchanged: it names the tile that is not where it says.
+        const std::string a = b.substr(lastUndo + 16, 4);
+        b.replace(lastUndo + 16, 4, b.substr(lastUndo + 20, 4));
+        b.replace(lastUndo + 20, 4, a);
+    });
     changed("huge picture path", [](std::string& b) {
         b.replace(8, 1, std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 15));
     });
