@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/OleDateTime.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -163,6 +165,26 @@ int RemoveStaleTemporaryFiles(const std::string& path) {
     }
     ::closedir(dir);
     return removed;
+}
+
+int KeepDamagedFile(const std::string& path, std::string& keptAs) {
+    const std::string base = path + ".damaged-" + COleDateTime::GetCurrentTime().Format("%Y%m%d-%H%M%S");
+    std::string target = base;
+    int error = EEXIST;
+    for (int n = 2; n < 1000 && error == EEXIST; ++n) {
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+            error = 0;
+        } else if (errno == EINVAL || errno == ENOSYS) {
+            // File systems without the flag: a hard link refuses an existing name as well.
+            error = ::link(path.c_str(), target.c_str()) == 0 ? 0 : errno;
+            if (error == 0) ::unlink(path.c_str());
+        } else {
+            error = errno;
+        }
+        if (error == EEXIST) target = base + "-" + std::to_string(n);
+    }
+    if (error == 0) keptAs = target;
+    return error;
 }
 
 int OpenRegularFile(const std::string& path, std::size_t limit) {

@@ -23,6 +23,11 @@ void SetAtomicWriteHookForTesting(std::function<bool(const std::string& tempPath
 // Tests: told of every folder flushed after a rename, once the flush is done.
 void SetFolderFlushObserverForTesting(std::function<void(const std::string& folder)> observer);
 
+// A damaged data file is never deleted or written over: it is renamed to
+// "<path>.damaged-<YYYYMMDD-HHMMSS>" ("-2", "-3", ... after it when that name is taken), never
+// onto an existing file. 0 with keptAs set, or the errno of the failure.
+int KeepDamagedFile(const std::string& path, std::string& keptAs);
+
 // Every file whose path comes from outside (a file, a setting, the network) is opened
 // through these. The path is opened without blocking and accepted only when the opened
 // descriptor is a regular file of at most limit bytes, so a FIFO, a folder, a device or a

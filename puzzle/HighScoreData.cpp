@@ -5,6 +5,9 @@
 #include "platform/Paths.h"
 #include "puzzle/Archive.h"
 
+#include <algorithm>
+#include <sys/stat.h>
+
 namespace puzzle {
 
 CHighScoreDataEntry::CHighScoreDataEntry() : date(platform::Clock::Time()) {}
@@ -53,11 +56,39 @@ bool CHighScoreData::Encode(std::string& bytes) const {
     return true;
 }
 
-bool CHighScoreData::Load(const std::string& path) {
+bool CHighScoreData::DecodeWhole(std::string_view bytes) {
+    CHighScoreData read;
+    ArchiveReader in(bytes);
+    try {
+        read.lastName_ = in.String();
+        for (auto& list : read.lists_)
+            for (auto& entry : list) {
+                entry.name = in.String();
+                entry.date = in.U32();
+                entry.moves = in.U32();
+            }
+    } catch (const ArchiveError&) {
+        return false;
+    }
+    if (in.Remaining() != 0) return false;
+    for (auto& list : read.lists_)
+        std::stable_sort(list.begin(), list.end(), [](const CHighScoreDataEntry& a, const CHighScoreDataEntry& b) {
+            return a.moves != b.moves ? a.moves < b.moves : a.date < b.date;
+        });
+    lastName_ = std::move(read.lastName_);
+    lists_ = std::move(read.lists_);
+    return true;
+}
+
+CHighScoreData::FileState CHighScoreData::Load(const std::string& path) {
+    keptAs_.clear();
     platform::RemoveStaleTemporaryFiles(path);
     std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes, kMaxFileBytes)) return false;
-    return Decode(bytes) == kModeCount * kEntriesPerMode;
+    if (platform::ReadWholeFile(path, bytes, kMaxFileBytes) && DecodeWhole(bytes)) return FileState::Whole;
+    // Only a regular file of ours is moved; whatever else stands there is replaced on saving.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FileState::Missing;
+    return platform::KeepDamagedFile(path, keptAs_) == 0 ? FileState::KeptAside : FileState::Unreadable;
 }
 
 bool CHighScoreData::Save(const std::string& path) const {

@@ -1,7 +1,7 @@
 #pragma once
 // The high-score lists: ten best games per playing mode, fewest moves first, kept in one
-// file beside the program ("LumoDeskly.hs"). A file that is damaged or ends early keeps
-// the defaults for every entry it does not hold whole.
+// file beside the program ("LumoDeskly.hs"). A file that does not hold exactly the fifty
+// entries is damaged: it is kept aside under a dated name and the lists start afresh.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -35,9 +35,16 @@ public:
     // "<data folder>/<program name>.hs".
     static std::string FilePath();
 
-    // Reads what the file holds whole; false when it is missing, unreadable or damaged
-    // (the entries read before the damage stay).
-    bool Load(const std::string& path);
+    // What Load found.
+    enum class FileState {
+        Missing,     // no file, or something that is no regular file: the lists start afresh
+        Whole,       // the fifty entries, each list sorted fewest moves first
+        KeptAside,   // damaged (empty, cut short, too large, bytes after the last entry):
+                     // renamed to KeptAs(); the lists start afresh
+        Unreadable,  // a file that could be neither read nor moved: never to be written over
+    };
+    FileState Load(const std::string& path);
+    const std::string& KeptAs() const { return keptAs_; }
     // Atomic; false (and the old file untouched) when a date does not fit in 32 bits or the
     // file cannot be written.
     bool Save(const std::string& path) const;
@@ -45,6 +52,10 @@ public:
     // Reads from bytes; the number of entries taken (0-50), or -1 when not even the last
     // name could be read.
     int Decode(std::string_view bytes);
+    // The bytes as a whole file: exactly fifty entries and nothing after them, each list then
+    // sorted fewest moves first (earlier dates first among equals). Anything else leaves the
+    // lists and the last name as they were and gives false.
+    bool DecodeWhole(std::string_view bytes);
     bool Encode(std::string& bytes) const;
 
     // A game of `moves` moves beats the tenth entry of `mode`.
@@ -66,6 +77,7 @@ private:
     int mode_ = 0;
     std::string lastName_;
     std::array<List, kModeCount> lists_;
+    std::string keptAs_;
 };
 
 // English names of the playing modes, by mode number.

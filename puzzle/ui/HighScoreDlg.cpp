@@ -1,6 +1,7 @@
 #include "puzzle/ui/HighScoreDlg.h"
 
 #include "app/Translator.h"
+#include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
 #include "skin/ColourLabel.h"
 #include "skin/WndSpecialFX.h"
@@ -19,6 +20,21 @@ namespace {
 
 QString T(const char* english) { return platform::ToQString(app::Tr(english)); }
 
+constexpr const char* kKeptAside =
+    "The high-score file\n\t%s\n\ncould not be read. It has been kept as\n\t%s\n\nand a fresh list is started.";
+constexpr const char* kCannotRead =
+    "The high-score file\n\t%s\n\ncan neither be read nor be moved aside. It is left as it is, and the scores of "
+    "this game are not kept.";
+
+std::string FillIn(std::string format, const std::string& first, const std::string& second = {}) {
+    for (const std::string* value : {&first, &second}) {
+        const auto at = format.find("%s");
+        if (at == std::string::npos) break;
+        format.replace(at, 2, *value);
+    }
+    return format;
+}
+
 void RegisterTexts() {
     static const struct {
         const char* english;
@@ -26,7 +42,11 @@ void RegisterTexts() {
     } pairs[] = {{"Highscore...", "Punktestand...@"},   {"Moves", "Züge@"},          {"Date", "Datum@"},
                  {"Playing Mode:", "Spielmodus:@"},     {"Your name:", "Dein Name@"}, {"Beginner", "Anfänger@"},
                  {"Average", "Normal@"},                {"Amateur", "Amateur@"},      {"Intermediate", "Fortgeschritten@"},
-                 {"Professional", "Professionell@"}};
+                 {"Professional", "Professionell@"},
+                 {kKeptAside, "Die Punktestand-Datei\n\t%s\n\nkonnte nicht gelesen werden. Sie wurde als\n\t%s\n\n"
+                              "aufbewahrt, und eine neue Liste wird begonnen.@"},
+                 {kCannotRead, "Die Punktestand-Datei\n\t%s\n\nkann weder gelesen noch beiseitegelegt werden. Sie "
+                               "bleibt, wie sie ist, und die Punkte dieses Spiels werden nicht gespeichert.@"}};
     for (const auto& p : pairs) app::AddPairUtf8(p.english, p.german);
 }
 
@@ -37,8 +57,15 @@ CHighScoreDlg::CHighScoreDlg(QWidget* parent, int mode) : CEffectDialog(parent) 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     data_.SetModeCount(CHighScoreData::kModeCount);
     data_.SetMode(mode);
-    data_.Load(CHighScoreData::FilePath());
+    fileState_ = data_.Load(CHighScoreData::FilePath());
     QApplication::restoreOverrideCursor();
+    // Told once: the next load finds no file where the damaged one was.
+    if (fileState_ == CHighScoreData::FileState::KeptAside)
+        platform::AfxMessageBox(FillIn(app::Tr(kKeptAside), CHighScoreData::FilePath(), data_.KeptAs()),
+                                platform::MB_ICONWARNING | platform::MB_OK);
+    else if (fileState_ == CHighScoreData::FileState::Unreadable)
+        platform::AfxMessageBox(FillIn(app::Tr(kCannotRead), CHighScoreData::FilePath()),
+                                platform::MB_ICONSTOP | platform::MB_OK);
 
     setWindowTitle(T("Highscore..."));
     auto* layout = new QVBoxLayout(this);
@@ -75,7 +102,9 @@ void CEffectDialog::done(int result) {
     QDialog::done(result);
 }
 
-CHighScoreDlg::~CHighScoreDlg() { data_.Save(CHighScoreData::FilePath()); }
+CHighScoreDlg::~CHighScoreDlg() {
+    if (fileState_ != CHighScoreData::FileState::Unreadable) data_.Save(CHighScoreData::FilePath());
+}
 
 std::string CHighScoreDlg::FormatDate(std::int64_t date, int languageCode) {
     const std::time_t t = static_cast<std::time_t>(date);

@@ -48,6 +48,7 @@ public:
 
 private:
     CHighScoreData data_;
+    CHighScoreData::FileState fileState_ = CHighScoreData::FileState::Missing;
     QTreeWidget* list_ = nullptr;
     QLabel* modeName_ = nullptr;
     NameAsker asker_;

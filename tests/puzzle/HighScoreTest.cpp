@@ -12,6 +12,7 @@
 namespace {
 
 using puzzle::CHighScoreData;
+using FileState = puzzle::CHighScoreData::FileState;
 
 class HighScoreTest : public ::testing::Test {
 protected:
@@ -96,13 +97,15 @@ TEST_F(HighScoreTest, TheFileByteForByte) {
     EXPECT_EQ(bytes.substr(4, 20), std::string("\x0BLumo Deskly" "\0\xF1\x53\x65" "\xE7\x03\0\0", 20));
 
     CHighScoreData again;
-    ASSERT_TRUE(again.Load(path));
+    ASSERT_EQ(again.Load(path), FileState::Whole);
     EXPECT_EQ(again.LastName(), "Ann");
     for (int m = 0; m < 5; ++m)
         for (int i = 0; i < 10; ++i) EXPECT_EQ(again.Entries(m)[i], data.Entries(m)[i]);
 }
 
-TEST_F(HighScoreTest, AShortOrDamagedFileKeepsWhatItHoldsWhole) {
+// A file that does not hold exactly the fifty entries is kept aside byte for byte under a
+// dated name and the lists start afresh; the next load finds no file and says nothing.
+TEST_F(HighScoreTest, ADamagedFileIsKeptAsideAndTheListsStartAfresh) {
     CHighScoreData data;
     for (int i = 0; i < 3; ++i) data.Insert("n" + std::to_string(i), 10 + i, 0);
     std::string good;
@@ -112,42 +115,90 @@ TEST_F(HighScoreTest, AShortOrDamagedFileKeepsWhatItHoldsWhole) {
     struct Case {
         const char* what;
         std::string bytes;
-        int taken;
+        int taken;  // what the entry reader alone gets out of it
     } cases[] = {
         {"empty", "", -1},
         {"last name only", good.substr(0, lastName), 0},
         {"three entries and part of the fourth", good.substr(0, firstThree + 5), 3},
         {"an overlong name after three", good.substr(0, firstThree) + std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7), 3},
-        {"whole", good, 50},
+        {"bytes after the fiftieth entry", good + "x", 50},
+        {"larger than any list", good + std::string(CHighScoreData::kMaxFileBytes, '\0'), 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         platform::Clock::Advance(std::chrono::hours(1));
         CHighScoreData read;
+        EXPECT_EQ(read.Decode(c.bytes), c.taken);
+        CHighScoreData fresh;
         const std::string path = Path();
         testenv::WriteFile(path, c.bytes);
-        EXPECT_EQ(read.Load(path), c.taken == 50);
-        EXPECT_EQ(read.Decode(c.bytes), c.taken);
-        const auto& list = read.Entries(0);
-        for (int i = 0; i < 10; ++i) {
-            if (i < c.taken) {
-                EXPECT_EQ(list[i], data.Entries(0)[i]) << i;
-            } else {
-                EXPECT_EQ(list[i].name, "Lumo Deskly") << i;
-                EXPECT_EQ(list[i].moves, 999u) << i;
-                EXPECT_EQ(list[i].date, platform::Clock::Time()) << i;
-            }
-        }
+        ASSERT_EQ(fresh.Load(path), FileState::KeptAside);
+        EXPECT_EQ(fresh.KeptAs().rfind(path + ".damaged-", 0), 0u) << fresh.KeptAs();
+        EXPECT_EQ(testenv::ReadFile(fresh.KeptAs()), c.bytes);
+        EXPECT_FALSE(platform::FileExists(path));
+        EXPECT_EQ(fresh.LastName(), platform::UserName());
+        for (int mode = 0; mode < 5; ++mode)
+            for (const auto& e : fresh.Entries(mode)) EXPECT_EQ(e, puzzle::CHighScoreDataEntry()) << mode;
+        CHighScoreData again;
+        EXPECT_EQ(again.Load(path), FileState::Missing);
+        EXPECT_TRUE(again.KeptAs().empty());
     }
+    // Damaged twice in the same second: the second is kept beside the first, not over it.
+    const std::string path = Path();
+    std::string first, second;
+    for (std::string* kept : {&first, &second}) {
+        testenv::WriteFile(path, kept == &first ? "one" : "two");
+        CHighScoreData read;
+        ASSERT_EQ(read.Load(path), FileState::KeptAside);
+        *kept = read.KeptAs();
+    }
+    EXPECT_EQ(second, first + "-2");
+    EXPECT_EQ(testenv::ReadFile(first), "one");
+    EXPECT_EQ(testenv::ReadFile(second), "two");
+
+    CHighScoreData whole;
+    testenv::WriteFile(path, good);
+    EXPECT_EQ(whole.Load(path), FileState::Whole);
+    EXPECT_EQ(whole.Entries(0), data.Entries(0));
+    EXPECT_TRUE(platform::FileExists(path));
+
     CHighScoreData missing;
-    EXPECT_FALSE(missing.Load(testenv::Root() + "none.hs"));
-    EXPECT_FALSE(missing.Load(testenv::Root()));
-    // A FIFO or a device in its place is refused without waiting for a writer.
+    EXPECT_EQ(missing.Load(testenv::Root() + "none.hs"), FileState::Missing);
+    EXPECT_EQ(missing.Load(testenv::Root()), FileState::Missing);
+    // A FIFO or a device in its place is refused without waiting for a writer, and left there.
     const std::string fifo = testenv::Root() + "fifo.hs";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_FALSE(missing.Load(fifo));
-    EXPECT_FALSE(missing.Load("/dev/zero"));
+    EXPECT_EQ(missing.Load(fifo), FileState::Missing);
+    EXPECT_EQ(missing.Load("/dev/zero"), FileState::Missing);
+    struct stat st {};
+    EXPECT_EQ(::stat(fifo.c_str(), &st), 0);
     EXPECT_EQ(missing.Entries(3)[0].moves, 999u);
+}
+
+// A well-formed list out of order is read in order: fewest moves first, the earlier of
+// two equal scores above.
+TEST_F(HighScoreTest, AnUnsortedListIsSortedOnReading) {
+    const std::uint32_t moves[10] = {50, 10, 999, 30, 10, 7, 999, 12, 10, 40};
+    const std::uint32_t dates[10] = {1, 300, 2, 3, 100, 4, 1, 5, 200, 6};
+    puzzle::ArchiveWriter out;
+    out.String("Ann");
+    for (int mode = 0; mode < 5; ++mode)
+        for (int i = 0; i < 10; ++i) {
+            out.String("p" + std::to_string(i));
+            out.U32(dates[i]);
+            out.U32(mode == 2 ? moves[i] : 999u);
+        }
+    const std::string path = Path();
+    testenv::WriteFile(path, out.Bytes());
+    CHighScoreData read;
+    ASSERT_EQ(read.Load(path), FileState::Whole);
+    std::vector<std::string> names;
+    for (const auto& e : read.Entries(2)) names.push_back(e.name + ":" + std::to_string(e.moves));
+    EXPECT_EQ(names, (std::vector<std::string>{"p5:7", "p4:10", "p8:10", "p1:10", "p7:12", "p3:30", "p9:40", "p0:50",
+                                               "p6:999", "p2:999"}));
+    EXPECT_EQ(read.LastName(), "Ann");
+    EXPECT_TRUE(read.Qualifies(998, 2));
+    EXPECT_EQ(read.Insert("Bo", 10, 2), 4);  // below the three tens
 }
 
 TEST_F(HighScoreTest, ADateBeyond32BitsFailsTheSaveAndKeepsTheOldFile) {

@@ -368,7 +368,7 @@ TEST_F(PuzzleGameTest, AGameIsPlayedSavedReopenedCompletedAndScored) {
     EXPECT_EQ(scores.Insert("Solver", moves, game->Mode()), 0);
     ASSERT_TRUE(scores.Save(puzzle::CHighScoreData::FilePath()));
     puzzle::CHighScoreData again;
-    ASSERT_TRUE(again.Load(puzzle::CHighScoreData::FilePath()));
+    ASSERT_EQ(again.Load(puzzle::CHighScoreData::FilePath()), puzzle::CHighScoreData::FileState::Whole);
     EXPECT_EQ(again.Entries(1)[0].name, "Solver");
     EXPECT_EQ(again.Entries(1)[0].moves, moves);
 }

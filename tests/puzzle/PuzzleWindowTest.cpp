@@ -15,6 +15,7 @@
 #include "puzzle/ui/PuzzleTexts.h"
 #include "puzzle/ui/SavedGameFiles.h"
 #include "skin/SkinButton.h"
+#include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>
@@ -451,8 +452,31 @@ TEST(HighScoreDialogs, AQualifyingScoreIsEnteredAndWrittenEvenOnCancel) {
         EXPECT_EQ(scores.List()->topLevelItem(0)->text(1), "12");
     }
     puzzle::CHighScoreData data;
-    ASSERT_TRUE(data.Load(puzzle::CHighScoreData::FilePath()));
+    ASSERT_EQ(data.Load(puzzle::CHighScoreData::FilePath()), puzzle::CHighScoreData::FileState::Whole);
     EXPECT_EQ(data.Entries(1)[0].moves, 12u);
+}
+
+// A damaged file is kept aside and the user told once; the list closes onto a fresh file.
+TEST(HighScoreDialogs, ADamagedFileIsKeptAsideAndTheUserToldOnce) {
+    const std::string path = puzzle::CHighScoreData::FilePath();
+    testenv::WriteFile(path, std::string("\x03Ann\x02", 5));
+    MessageBoxRecorder boxes;
+    std::string keptAs;
+    {
+        puzzle::CHighScoreDlg scores(nullptr, 0);
+        keptAs = scores.Data().KeptAs();
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_NE(boxes.Texts()[0].find(path), std::string::npos);
+        EXPECT_NE(boxes.Texts()[0].find(keptAs), std::string::npos);
+        EXPECT_EQ(scores.List()->topLevelItem(0)->text(1), "999");
+    }
+    EXPECT_EQ(testenv::ReadFile(keptAs), std::string("\x03Ann\x02", 5));
+    puzzle::CHighScoreData written;
+    EXPECT_EQ(written.Load(path), puzzle::CHighScoreData::FileState::Whole);
+    {
+        puzzle::CHighScoreDlg scores(nullptr, 0);
+    }
+    EXPECT_EQ(boxes.Count(), 1u);
 }
 
 }  // namespace

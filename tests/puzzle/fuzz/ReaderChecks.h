@@ -61,9 +61,36 @@ inline std::string SavedGameFault(std::string_view bytes) {
     return {};
 }
 
+// Read as a whole file, the input either gives fifty entries with each list in order, which
+// are written and read back the same, or leaves the fresh lists and last name untouched.
+inline std::string WholeHighScoreFault(std::string_view bytes) {
+    puzzle::CHighScoreData scores;
+    const puzzle::CHighScoreData fresh = scores;
+    if (!scores.DecodeWhole(bytes)) {
+        if (scores.LastName() != fresh.LastName()) return "a refused file changed the last name";
+        for (int m = 0; m < puzzle::CHighScoreData::kModeCount; ++m)
+            if (scores.Entries(m) != fresh.Entries(m)) return "a refused file changed the lists";
+        return {};
+    }
+    for (int m = 0; m < puzzle::CHighScoreData::kModeCount; ++m) {
+        const auto& list = scores.Entries(m);
+        for (std::size_t i = 1; i < list.size(); ++i)
+            if (list[i - 1].moves > list[i].moves) return "a list read whole is out of order";
+    }
+    std::string written;
+    if (!scores.Encode(written)) return "a list read whole cannot be written";
+    puzzle::CHighScoreData again;
+    if (!again.DecodeWhole(written)) return "a written list is not read whole";
+    for (int m = 0; m < puzzle::CHighScoreData::kModeCount; ++m)
+        if (again.Entries(m) != scores.Entries(m)) return "a written whole list reads differently";
+    if (again.LastName() != scores.LastName()) return "the last name reads differently";
+    return {};
+}
+
 // Empty when the ".hs" reader kept its promise: any input leaves fifty entries, and what is
-// written back reads again, whole, as the same lists.
+// written back reads again, whole, as the same lists; read as a whole file, see above.
 inline std::string HighScoreFault(std::string_view bytes) {
+    if (std::string fault = WholeHighScoreFault(bytes); !fault.empty()) return fault;
     puzzle::CHighScoreData scores;
     const int taken = scores.Decode(bytes);
     if (taken < -1 || taken > 50) return "entries taken out of range";
