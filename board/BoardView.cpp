@@ -257,6 +257,8 @@ void CBoardView::LeavePage(BoardPage next) {
         case PageBirthdayEdit:
             for (int id : {IDC_DAY, IDC_MONTH, IDC_YEAR, IDC_REMINDER_PERIOD, IDC_NAME, IDC_ENTRY_TEXT})
                 host_.ShowControl(id, false);
+            // The note page shares the comment field and shows no hint in it.
+            if (auto* edit = dynamic_cast<EntryEdit*>(host_.Control(IDC_ENTRY_TEXT))) edit->setPlaceholderText({});
             break;
         default:
             break;

@@ -30,6 +30,14 @@ bool BirthdayIsOver(const platform::COleDateTime& birth, const platform::COleDat
     return birth.GetMonth() < now.GetMonth() || (birth.GetMonth() == now.GetMonth() && birth.GetDay() < now.GetDay());
 }
 
+int YearCOnSave(const platform::COleDateTime& birth, const CActionEntry* before, const platform::COleDateTime& now) {
+    // The year of birth does not move the reminder; only the day and month do.
+    if (before && before->date.IsValid() && before->date.GetMonth() == birth.GetMonth() &&
+        before->date.GetDay() == birth.GetDay())
+        return before->yearC;
+    return BirthdayIsOver(birth, now) ? now.GetYear() : 0;
+}
+
 platform::COleDateTime ReminderDuePoint(const CActionEntry& entry, const platform::COleDateTime& now) {
     const platform::COleDateTime shifted = entry.date - entry.notify / 1440.0;
     platform::COleDateTime::Fields f{};

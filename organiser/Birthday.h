@@ -25,6 +25,10 @@ platform::COleDateTime RunOnDate(int year, int month, int day, int hour = 0, int
 int BirthdayYear(const std::string& yearText);
 // This year's birthday is over: its month and day lie before today's.
 bool BirthdayIsOver(const platform::COleDateTime& birth, const platform::COleDateTime& now);
+// The yearC a birthday saved from the editor gets: a new birthday, or one whose day or month
+// changed, starts dismissed when this year's day is over; an edit that keeps the day keeps
+// what the old entry had (a reminder dismissed this year stays dismissed).
+int YearCOnSave(const platform::COleDateTime& birth, const CActionEntry* before, const platform::COleDateTime& now);
 // This year's due point of a reminder: the birth date less the lead, moved into the year of
 // now, at the start of its minute.
 platform::COleDateTime ReminderDuePoint(const CActionEntry& entry, const platform::COleDateTime& now);

@@ -112,6 +112,10 @@ void CBirthdayManager::FillBirthdayList() {
 
 void CBirthdayManager::OpenBirthdayEditor(int index) {
     editedId_ = 0;
+    // Hints shown while a field is empty, never its text: a field that has the focus when
+    // the editor opens takes what is typed as it is.
+    c_.comment->setPlaceholderText(platform::ToQString(app::Tr("<Comment>")));
+    c_.name->setPlaceholderText(QString::fromLatin1(kNamePlaceholder));
     CActionEntry entry;
     QTreeWidgetItem* row = index > 0 ? c_.list->topLevelItem(index - 1) : nullptr;
     if (row && store_.FindById(row->data(0, Qt::UserRole).toInt(), entry)) {
@@ -125,8 +129,8 @@ void CBirthdayManager::OpenBirthdayEditor(int index) {
         if (period >= 0) c_.period->setCurrentIndex(period);
         return;
     }
-    c_.comment->setPlainText(platform::ToQString(app::Tr("<Comment>")));
-    c_.name->setText(QString::fromLatin1(kNamePlaceholder));
+    c_.comment->clear();
+    c_.name->clear();
     c_.day->setCurrentIndex(0);
     c_.month->setCurrentIndex(0);
     c_.period->setCurrentIndex(0);
@@ -144,6 +148,8 @@ void CBirthdayManager::SaveBirthday() {
     }
     c_.comment->clear();
     const int replaced = editedId_;
+    CActionEntry before;
+    const bool edited = replaced != 0 && store_.FindById(replaced, before);
     if (replaced != 0) store_.DeleteById(replaced);
 
     CActionEntry entry;
@@ -154,7 +160,7 @@ void CBirthdayManager::SaveBirthday() {
     entry.store = &store_;
     entry.notify = c_.period->currentIndex() >= 0 ? c_.period->currentData().toInt() : 0;
     const platform::COleDateTime now = platform::COleDateTime::GetCurrentTime();
-    if (BirthdayIsOver(entry.date, now)) entry.yearC = now.GetYear();
+    entry.yearC = YearCOnSave(entry.date, edited ? &before : nullptr, now);
     store_.Add(entry);
     store_.Save();
 
@@ -189,6 +195,10 @@ void CBirthdayManager::DeleteSelectedBirthday() {
     QTreeWidgetItem* row = c_.list->takeTopLevelItem(index);
     const int id = row->data(0, Qt::UserRole).toInt();
     delete row;
+    // The view moves its current row on to the next birthday: nothing stays selected, so a
+    // second click on the bin deletes nothing.
+    c_.list->clearSelection();
+    c_.list->setCurrentItem(nullptr);
     if (store_.DeleteById(id)) store_.Save();  // a deletion must survive a crash too
     CActionEntry gone;
     gone.kind = store_.GetType();

@@ -226,7 +226,8 @@ TEST(BoardDialog, PagesShowTheirControlsOnTheRealBoard) {
     for (int id : {IDC_ENTRY_TEXT, IDC_NAME, IDC_REMINDER_PERIOD, IDC_DAY, IDC_MONTH, IDC_YEAR})
         EXPECT_FALSE(board.Control(id)->isHidden()) << id;
     auto* name = static_cast<QLineEdit*>(board.Control(IDC_NAME));
-    EXPECT_EQ(name->text(), "<Name>");
+    EXPECT_TRUE(name->text().isEmpty());
+    EXPECT_EQ(name->placeholderText(), "<Name>");  // a hint while the field is empty
     auto* days = static_cast<QComboBox*>(board.Control(IDC_DAY));
     EXPECT_EQ(days->count(), 31);
     auto* period = static_cast<QComboBox*>(board.Control(IDC_REMINDER_PERIOD));

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -232,4 +233,69 @@ TEST_F(BirthdayManagerTest, AnEditedBirthdayShowsItsNewDataAndHasExactlyOneCard)
     CNoteDlg* card = Card(Stored(0));
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->TitleText(), "Anna Maria (36)");
+}
+
+// A birthday whose card was closed this year stays quiet when it is edited: only a new day
+// or month brings the reminder back, as the rule for a new birthday has it.
+TEST_F(BirthdayManagerTest, EditingADismissedBirthdayDoesNotAlarmAgain) {
+    ASSERT_TRUE(Enter("Anna", "jazz", 10, 5, "1980"));
+    manager_->FillBirthdayList();
+    manager_->CheckReminders();
+    ASSERT_TRUE(Card(Stored(0))->AlarmStarted());
+    Card(Stored(0))->CloseEntry();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    manager_->FillBirthdayList();
+    ASSERT_EQ(Stored(0).yearC, 2026);
+
+    for (const QString& comment : {QString("jazz and swing"), QString("swing")}) {
+        manager_->FillBirthdayList();
+        manager_->OpenBirthdayEditor(1);
+        comment_.setPlainText(comment);
+        ASSERT_TRUE(manager_->SaveFromEditor());
+        manager_->FillBirthdayList();
+        EXPECT_EQ(Stored(0).yearC, 2026);
+        manager_->CheckReminders();
+        EXPECT_FALSE(Card(Stored(0))->AlarmStarted());
+        EXPECT_NE(testenv::ReadFile(CActionDocument::DataFilePath("Timer")).find("yearC=\"2026\""), std::string::npos);
+    }
+    // Moved to a day still ahead this year: waiting again, and it alarms when that day comes.
+    manager_->OpenBirthdayEditor(1);
+    day_.setCurrentIndex(19);
+    ASSERT_TRUE(manager_->SaveFromEditor());
+    manager_->FillBirthdayList();
+    EXPECT_EQ(Stored(0).yearC, 0);
+    SetLocalNow(2026, 5, 20, 0, 0);
+    manager_->CheckReminders();
+    EXPECT_TRUE(Card(Stored(0))->AlarmStarted());
+}
+
+// The placeholders are hints: a field that has the focus when the editor opens takes what
+// is typed exactly, and nothing of the hint is stored.
+TEST_F(BirthdayManagerTest, ThePlaceholdersAreHintsAndNeverStored) {
+    QWidget page;
+    comment_.setParent(&page);
+    name_.setParent(&page);
+    page.show();
+    page.activateWindow();
+    manager_->OpenBirthdayEditor(0);
+    EXPECT_TRUE(comment_.toPlainText().isEmpty());
+    EXPECT_TRUE(name_.text().isEmpty());
+    EXPECT_EQ(comment_.placeholderText(), "<Comment>");
+    EXPECT_EQ(name_.placeholderText(), "<Name>");
+    for (QWidget* focused : {static_cast<QWidget*>(&comment_), static_cast<QWidget*>(&name_)}) {
+        focused->setFocus();
+        manager_->OpenBirthdayEditor(0);  // opened again while the field keeps the focus
+        QTest::keyClicks(&comment_, "Z");
+        QTest::keyClicks(&name_, "Anna");
+        ASSERT_TRUE(manager_->SaveFromEditor());
+    }
+    manager_->FillBirthdayList();
+    ASSERT_EQ(list_.topLevelItemCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(Stored(row).Comment(), "Z");
+        EXPECT_EQ(Stored(row).Name(), "Anna");
+    }
+    EXPECT_EQ(testenv::ReadFile(CActionDocument::DataFilePath("Timer")).find("*lt;"), std::string::npos);
+    comment_.setParent(nullptr);
+    name_.setParent(nullptr);
 }

@@ -75,3 +75,26 @@ TEST(BirthdayRules, WhenARemindersIsDue) {
     EXPECT_EQ(ReminderDuePoint(Birthday(1990, 1, 3, 10080), At(2026, 6, 1)).Format("%m/%d/%Y %H:%M"),
               "12/27/2026 00:00");
 }
+
+TEST(BirthdayRules, AnEditKeepsYearCUnlessTheDayMoves) {
+    const COleDateTime now = At(2026, 5, 10, 12);
+    const CActionEntry dismissed = Birthday(1980, 5, 12, 2880, 2026);  // alarmed two days ahead, closed
+    const CActionEntry waiting = Birthday(1980, 5, 9, 0, 0);           // over, never dismissed
+    struct Case {
+        const char* what;
+        COleDateTime birth;
+        const CActionEntry* before;
+        int yearC;
+    } cases[] = {
+        {"new, still ahead", At(1980, 5, 12), nullptr, 0},
+        {"new, today", At(1980, 5, 10), nullptr, 0},
+        {"new, over", At(1980, 5, 9), nullptr, 2026},
+        {"dismissed, only the comment edited", At(1980, 5, 12), &dismissed, 2026},
+        {"dismissed, another year of birth", At(1985, 5, 12), &dismissed, 2026},
+        {"dismissed, moved later this year", At(1980, 8, 1), &dismissed, 0},
+        {"dismissed, moved to a day that is over", At(1980, 1, 1), &dismissed, 2026},
+        {"waiting, only the comment edited", At(1980, 5, 9), &waiting, 0},
+        {"waiting, moved to a day that is over", At(1980, 4, 9), &waiting, 2026},
+    };
+    for (const Case& c : cases) EXPECT_EQ(YearCOnSave(c.birth, c.before, now), c.yearC) << c.what;
+}

@@ -1,0 +1,134 @@
+// The birthday pages on the real board, used with the mouse as a person does: the delete
+// and edit buttons follow the list's selection, whatever changes it.
+#include "board/LumoDesklyDlg.h"
+#include "organiser/Action.h"
+#include "organiser/ui/SortListCtrl.h"
+#include "platform/OleDateTime.h"
+#include "tests/board/OpenBoard.h"
+#include "tests/support/TestEnv.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace board;
+
+namespace {
+
+const QPoint kDeleteButton(274, 317);  // the bin beside the list
+const QPoint kEditButton(330, 313);
+
+// Birthdays stored before the board starts, in this order.
+void StoreBirthdays(const std::vector<std::string>& names) {
+    organiser::CActionTimer store;
+    store.StartEmpty();
+    int day = 1;
+    for (const std::string& name : names) {
+        organiser::CActionEntry e;
+        e.SetText("_name_" + name);
+        e.date = platform::COleDateTime(1980, 3, day++, 0, 0, 0);
+        e.notify = 0;
+        e.yearC = 0;
+        store.Add(e);
+    }
+    ASSERT_TRUE(store.Save());
+}
+
+std::vector<std::string> StoredNames() {
+    organiser::CActionTimer store;
+    std::vector<std::string> names;
+    if (!store.Load() || !store.HasEntries()) return names;
+    organiser::CActionEntry e;
+    while (store.Next(e)) names.push_back(e.Name());
+    return names;
+}
+
+class BirthdayBoard : public OpenBoard {
+public:
+    organiser::CSortListCtrl* List() { return static_cast<organiser::CSortListCtrl*>(Control(IDC_BIRTHDAY_LIST)); }
+    std::vector<std::string> Rows() {
+        std::vector<std::string> rows;
+        for (int i = 0; i < List()->topLevelItemCount(); ++i) rows.push_back(List()->topLevelItem(i)->text(1).toStdString());
+        return rows;
+    }
+    void ClickRow(int row) {
+        const QRect r = List()->visualItemRect(List()->topLevelItem(row));
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    void ClickBoard(QPoint at) { QTest::mouseClick(this, Qt::LeftButton, {}, at); }
+    // The buttons are live: the list has a selection and the page draws the live bin.
+    bool ButtonsLive() { return !View().NoSelection(); }
+};
+
+}  // namespace
+
+// A second quick click on the bin after a deletion deletes nothing more: after a deletion
+// nothing is selected and both buttons are greyed.
+TEST(BirthdayPages, ASecondQuickClickOnDeleteDeletesNothingMore) {
+    for (const int row : {0, 1, 2}) {
+        SCOPED_TRACE(row);
+        StoreBirthdays({"Anna", "Ben", "Cleo"});
+        BirthdayBoard board;
+        ASSERT_TRUE(board.Started());
+        board.SendMessage(platform::WM_COMMAND, ID_HOME, 0);
+        board.View().RunCommand(CmdBirthdayList);
+        ASSERT_EQ(board.Rows(), (std::vector<std::string>{"Anna", "Ben", "Cleo"}));
+        EXPECT_FALSE(board.ButtonsLive());
+        board.ClickRow(row);
+        ASSERT_TRUE(board.ButtonsLive());
+        board.ClickBoard(kDeleteButton);
+        board.ClickBoard(kDeleteButton);
+        std::vector<std::string> left{"Anna", "Ben", "Cleo"};
+        left.erase(left.begin() + row);
+        EXPECT_EQ(board.Rows(), left);
+        EXPECT_TRUE(board.List()->selectedItems().isEmpty());
+        EXPECT_FALSE(board.ButtonsLive());
+        EXPECT_EQ(StoredNames(), left);
+        // The greyed edit button opens no editor either.
+        board.ClickBoard(kEditButton);
+        EXPECT_EQ(board.View().CurrentPage(), PageBirthdayList);
+        organiser::CActionTimer().DeleteFile();
+    }
+}
+
+// The buttons follow the selection however it changes: a click on a row, the keyboard, a
+// sort, a refill of the list, leaving and coming back, the program clearing it.
+TEST(BirthdayPages, TheButtonsFollowTheSelectionWhateverChangesIt) {
+    StoreBirthdays({"Anna", "Ben", "Cleo"});
+    BirthdayBoard board;
+    ASSERT_TRUE(board.Started());
+    board.View().RunCommand(CmdBirthdayList);
+    board.ClickRow(1);
+    EXPECT_TRUE(board.ButtonsLive());
+    // Sorting keeps the selected birthday selected.
+    board.List()->header()->sectionClicked(0);
+    board.List()->header()->sectionClicked(0);
+    ASSERT_EQ(board.Rows(), (std::vector<std::string>{"Cleo", "Ben", "Anna"}));
+    EXPECT_TRUE(board.ButtonsLive());
+    ASSERT_EQ(board.List()->selectedItems().size(), 1);
+    EXPECT_EQ(board.List()->selectedItems().front()->text(1), "Ben");
+    // The keyboard moves it.
+    board.List()->setFocus();
+    QTest::keyClick(board.List(), Qt::Key_Down);
+    EXPECT_TRUE(board.ButtonsLive());
+    // A refill (a card closing refills the list) leaves nothing selected.
+    board.FillBirthdayList();
+    EXPECT_TRUE(board.List()->selectedItems().isEmpty());
+    EXPECT_FALSE(board.ButtonsLive());
+    // Selected, then the page left and entered again: a fresh list, greyed buttons.
+    board.ClickRow(0);
+    EXPECT_TRUE(board.ButtonsLive());
+    board.View().RunCommand(CmdHome);
+    board.View().RunCommand(CmdBirthdayList);
+    EXPECT_TRUE(board.List()->selectedItems().isEmpty());
+    EXPECT_FALSE(board.ButtonsLive());
+    // A selection cleared from the program.
+    board.ClickRow(2);
+    EXPECT_TRUE(board.ButtonsLive());
+    board.List()->clearSelection();
+    EXPECT_FALSE(board.ButtonsLive());
+}
