@@ -219,7 +219,7 @@ void CLumoDesklyDlg::EnsurePageControls() {
     day_->setCurrentIndex(0);
     for (const char* m : kMonths) month_->addItem(platform::ToQString(app::Tr(m)));
     month_->setCurrentIndex(0);
-    year_->setMaxLength(4);
+    year_->SetLimit(4);
     name_->setMaxLength(20);
     for (const PeriodItem& p : kPeriods) period_->addItem(QString::fromUtf8(p.text), p.minutes);
     period_->setCurrentIndex(0);

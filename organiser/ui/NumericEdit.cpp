@@ -18,6 +18,29 @@ CNumericEdit::CNumericEdit(QWidget* parent, int wholeDigits, int decimals)
     connect(this, &QLineEdit::textChanged, this, [this] { Revalidate(); });
 }
 
+void CNumericEdit::SetLimit(int characters) {
+    limit_ = std::max(0, characters);
+    if (limit_ == 0)
+        setMaxLength(32767);
+    else
+        FitLimit(text());
+}
+
+void CNumericEdit::FitLimit(const QString& forText) {
+    if (limit_ <= 0) return;
+    const int wanted = limit_ + (forText.startsWith(negative_) ? 1 : 0);
+    if (maxLength() == wanted) return;
+    // A new limit sets the text again, which puts the caret at the end: it goes back.
+    const int length = static_cast<int>(selectedText().size());
+    const int start = length > 0 ? selectionStart() : cursorPosition();
+    const QSignalBlocker quiet(this);
+    setMaxLength(wanted);
+    if (length > 0)
+        setSelection(start, length);
+    else
+        setCursorPosition(start);
+}
+
 void CNumericEdit::UseLocale(const QLocale& locale) {
     negative_ = OneCharacter(locale.negativeSign(), '-');
     point_ = OneCharacter(locale.decimalPoint(), '.');
@@ -86,13 +109,17 @@ bool CNumericEdit::TypeCharacter(QChar c, QKeyEvent* event) {
                 setCursorPosition(1);  // the sign there is overwritten by itself
                 return true;
             }
+            FitLimit(QString(negative_));
             QLineEdit::keyPressEvent(event);
             return true;
         }
         // Anywhere else the sign toggles; caret and selection move with the text.
         const int shift = signed_ ? -1 : 1;
+        const QString toggled = signed_ ? t.mid(1) : QString(negative_) + t;
         const QSignalBlocker quiet(this);
-        setText(signed_ ? t.mid(1) : QString(negative_) + t);
+        if (!signed_) FitLimit(toggled);  // before the text, which the line would cut
+        setText(toggled);
+        if (signed_) FitLimit(toggled);
         if (selEnd != caret)
             setSelection(caret + shift, selEnd - caret);
         else
@@ -138,6 +165,7 @@ bool CNumericEdit::TypeCharacter(QChar c, QKeyEvent* event) {
 void CNumericEdit::Revalidate() {
     if (validating_) return;
     const QString valid = GetValidText();
+    FitLimit(valid);
     if (valid == text()) return;
     validating_ = true;
     const int caret = cursorPosition();

@@ -10,6 +10,9 @@ class CNumericEdit : public QLineEdit {
 public:
     explicit CNumericEdit(QWidget* parent = nullptr, int wholeDigits = 9, int decimals = 4);
 
+    // At most that many characters typed or pasted; a leading sign does not count, so
+    // toggling the sign never costs a numeral. 0 = no limit.
+    void SetLimit(int characters);
     // The sign, decimal point and group separator of a locale ('-', '.', ',' where it has none).
     void UseLocale(const QLocale& locale);
     // The text brought into valid form.
@@ -28,6 +31,8 @@ private:
     bool TypeCharacter(QChar c, QKeyEvent* event);
     void Overwrite(int at, QChar c);
     void Revalidate();
+    // The line's own length limit for a text: the limit, one more with a sign in front.
+    void FitLimit(const QString& forText);
 
     int wholeDigits_;
     int decimals_;
@@ -36,6 +41,7 @@ private:
     QChar point_{'.'};
     QChar group_{','};
     bool validating_ = false;
+    int limit_ = 0;
 };
 
 }  // namespace organiser

@@ -31,6 +31,13 @@ TEST(NumericEdit, KeysAndPastesGiveWellFormedNumbers) {
         {"the sign toggles on", "85", 1, "-", "", "-85", 2},
         {"the sign toggles off", "85", 1, "--", "", "85", 1},
         {"a sign at the start", "85", 0, "-", "", "-85", 1},
+        {"the sign toggles on a full field", "2006", 1, "-", "", "-2006", 2},
+        {"the sign toggles on and off a full field", "2006", 1, "--", "", "2006", 1},
+        {"the sign toggles on at the end of a full field", "2006", 4, "-", "", "-2006", 5},
+        {"a sign at the start of a full field", "2006", 0, "-", "", "-2006", 1},
+        {"a signed full field takes no fifth numeral", "-2006", 3, "1", "", "-2006", 3},
+        {"the sign toggled off a full field leaves it full", "-2006", 1, "-7", "", "2006", 0},
+        {"typing on after the sign is gone", "-200", 2, "-5", "", "2500", 2},
         {"the point jumps", "19.5", 1, ".", "", "19.5", 3},
         {"a point is taken once", "", 0, "1.", "", "1.", 2},
         {"pasting drops what is no number", "", 0, "", "19x8", "198", 3},
@@ -39,15 +46,15 @@ TEST(NumericEdit, KeysAndPastesGiveWellFormedNumbers) {
     for (const Case& c : cases) {
         CNumericEdit edit(nullptr, 9, 4);
         edit.UseLocale(QLocale::c());
-        edit.setMaxLength(4);
         edit.setText(c.start);
+        edit.SetLimit(4);
         edit.setCursorPosition(c.caret);
         for (QChar k : c.keys) QTest::keyClicks(&edit, QString(k));
         if (!c.paste.isEmpty()) {
             QApplication::clipboard()->setText(c.paste);
             edit.paste();
         }
-        EXPECT_EQ(edit.text(), c.text) << c.what;
+        EXPECT_EQ(edit.text().toStdString(), c.text.toStdString()) << c.what;
         EXPECT_EQ(edit.cursorPosition(), c.caretAfter) << c.what;
     }
 }
