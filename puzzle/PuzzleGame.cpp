@@ -65,12 +65,16 @@ void CPuzzleGame::SetTileMarked(int id, bool marked) {
     if (id < 0 || id >= static_cast<int>(tiles_.size())) return;
     tiles_[id].marked = marked;
     dirty_ = true;
+    // The panel follows: the game is changed wherever it is asked.
+    Notify(false);
 }
 
 void CPuzzleGame::SetTileShown(int id, bool shown) {
     if (id < 0 || id >= static_cast<int>(tiles_.size())) return;
     tiles_[id].shown = shown;
     dirty_ = true;
+    // The panel follows: the game is changed wherever it is asked.
+    Notify(false);
 }
 
 void CPuzzleGame::Pump() const {

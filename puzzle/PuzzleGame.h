@@ -89,7 +89,8 @@ public:
     int Grid() const { return GridSize(sizeSelection_); }
 
     const std::vector<PuzzleTile>& Tiles() const { return tiles_; }
-    // For the tiles' "Marked" and "Show" choices.
+    // For the tiles' "Marked" and "Show" choices: a change of the game like a move, so the
+    // panel hears of it.
     void SetTileMarked(int id, bool marked);
     void SetTileShown(int id, bool shown);
     const std::vector<CUndoListEntry>& UndoList() const { return undo_; }

@@ -6,6 +6,7 @@
 #include "skin/Edge3d.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -185,6 +186,8 @@ void CPuzzlePeace::contextMenuEvent(QContextMenuEvent* event) {
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen == show) game_.SetTileShown(id_, !shown);
     if (chosen == mark) game_.SetTileMarked(id_, !marked);
+    // The menu took the mouse: no leave came, so the hover frame goes unless the mouse is back.
+    hovered_ = game_.Running() && rect().contains(mapFromGlobal(QCursor::pos()));
     update();
 }
 

@@ -21,6 +21,9 @@
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -91,6 +94,21 @@ protected:
                     break;
                 }
         QApplication::processEvents();
+    }
+
+    // Opens a tile's context menu as a right click does and picks its item `index` with
+    // the keyboard once the menu is up.
+    void ChooseFromTileMenu(puzzle::CPuzzlePeace* tile, int index) {
+        QTimer::singleShot(0, [index] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            menu->setActiveAction(menu->actions().at(index));
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(menu, &enter);
+        });
+        const QPoint at(10, 10);
+        QContextMenuEvent right(QContextMenuEvent::Mouse, at, tile->mapToGlobal(at));
+        QApplication::sendEvent(tile, &right);
     }
 
     // What a box's event loop does to the board behind it: every tile window paints.
@@ -307,6 +325,42 @@ TEST_F(PuzzleWindowTest, StoppingAGameWhoseFileWasSpoiltGivesAFreshBoard) {
         }
         EXPECT_EQ(TileWindows().size(), 4u);
         PaintEveryTile();
+    }
+}
+
+// "Do not show" and "Marked" change the game as a move does: Save comes on, and Stop asks
+// to save. The hover frame the tile had when the menu opened goes with the menu.
+TEST_F(PuzzleWindowTest, TileMenuChoicesChangeTheGameEverywhere) {
+    Answers answers;
+    auto& game = dlg->Game();
+    platform::SeedRandom(6);
+    Click(Page::IDC_START);
+    auto* save = page().SmallButton(Page::IDC_SAVE);
+    const struct Case {
+        const char* what;
+        int item;
+        QRgb edge;  // the tile's corner after the choice: no hover frame over it
+    } cases[] = {{"Do not show", 0, qRgb(153, 1, 0)}, {"Marked", 1, qRgb(0, 192, 0)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(game.Dirty());
+        ASSERT_FALSE(save->isEnabled());
+        puzzle::CPuzzlePeace* tile = dlg->Tile(c.item);
+        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), tile->mapToGlobal(QPointF(10, 10)));
+        QApplication::sendEvent(tile, &enter);
+        ChooseFromTileMenu(tile, c.item);
+        EXPECT_TRUE(game.Dirty());
+        EXPECT_TRUE(save->isEnabled());
+        EXPECT_EQ(tile->grab().toImage().pixel(0, 0), c.edge);
+        // Stop asks to save; No gives the game up.
+        answers.asked.clear();
+        answers.queue = {platform::IDNO};
+        Click(Page::IDC_START);
+        ASSERT_EQ(answers.asked.size(), 1u);
+        EXPECT_EQ(answers.asked[0], "Do you want to save this game");
+        EXPECT_FALSE(game.Running());
+        EXPECT_FALSE(save->isEnabled());
+        Click(Page::IDC_START);
     }
 }
 
