@@ -9,7 +9,7 @@
 
 namespace puzzle {
 
-CGameCtrlPropertySheet::CGameCtrlPropertySheet(QWidget* parent, CPuzzleGame& game) : QTabWidget(parent) {
+CGameCtrlPropertySheet::CGameCtrlPropertySheet(QWidget* parent, CPuzzleGame& game) : QTabWidget(parent), puzzle_(game) {
     RegisterPuzzleTexts();
     setObjectName(QStringLiteral("GameCtrl"));
     // Flat tabs in the puzzle's light face instead of the desktop's grey.
@@ -31,10 +31,12 @@ CGameCtrlPropertySheet::CGameCtrlPropertySheet(QWidget* parent, CPuzzleGame& gam
 
 void CGameCtrlPropertySheet::PageChanged(int index) {
     if (index == current_) return;
-    if (current_ == 0 && !game_->LeavePage()) {
+    if (current_ == 0 && puzzle_.Running()) {
+        // The game page stays on show while the question is open; the change follows a Yes.
         const QSignalBlocker block(this);
         setCurrentIndex(0);
-        return;
+        if (!game_->LeavePage()) return;
+        setCurrentIndex(index);
     }
     if (current_ == 1) options_->Left();
     current_ = index;

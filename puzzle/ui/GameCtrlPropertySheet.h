@@ -16,6 +16,7 @@ public:
 
 private:
     void PageChanged(int index);
+    CPuzzleGame& puzzle_;
     CGameCtrlPPageGame* game_;
     CGameCtrlPPageOptions* options_;
     int current_ = 0;

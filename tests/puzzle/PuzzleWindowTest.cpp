@@ -366,6 +366,9 @@ TEST_F(PuzzleWindowTest, TileMenuChoicesChangeTheGameEverywhere) {
 
 TEST_F(PuzzleWindowTest, LeavingTheGamePageDuringAGameAsksFirst) {
     Answers answers;
+    // While the question is open the game page is the one on show.
+    std::vector<QWidget*> shownDuringQuestion;
+    answers.during = [&] { shownDuringQuestion.push_back(dlg->Sheet().currentWidget()); };
     Click(Page::IDC_START);
     answers.queue = {platform::IDNO};
     dlg->Sheet().setCurrentIndex(1);
@@ -379,6 +382,7 @@ TEST_F(PuzzleWindowTest, LeavingTheGamePageDuringAGameAsksFirst) {
     EXPECT_EQ(dlg->Sheet().currentIndex(), 1);
     EXPECT_FALSE(dlg->Game().Running());
     EXPECT_TRUE(dlg->Game().BordersShown());
+    EXPECT_EQ(shownDuringQuestion, (std::vector<QWidget*>{&page(), &page()}));
 }
 
 TEST_F(PuzzleWindowTest, OptionsBuildAFramedBoardOfTheChosenSize) {
