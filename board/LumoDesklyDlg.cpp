@@ -202,8 +202,8 @@ void CLumoDesklyDlg::EnsurePageControls() {
         InvalidateRect(QRect(293, 308, 371 - 293, 318 - 308));
         InvalidateRect(QRect(263, 303, 286 - 263, 332 - 303));
     });
-    connect(birthdayList_, &QTreeWidget::itemDoubleClicked, this,
-            [this] { view_->EnterBirthdayEdit(SelectedBirthdayIndex()); });
+    // On a row: that birthday; on the empty space (the press took the selection): a new one.
+    birthdayList_->SetDoubleClickHandler([this] { view_->EnterBirthdayEdit(SelectedBirthdayIndex()); });
 
     day_ = new QComboBox(this);
     place(day_, IDC_DAY, 102, 140, 27, 14);

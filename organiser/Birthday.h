@@ -13,6 +13,11 @@ struct CConst {
     enum XPT_ID { XPT_NO_NAME = 0 };
 };
 
+// The year an empty year field stores: a birthday without a year, shown without one
+// (no age on its card, no year in the list or the editor).
+inline constexpr int kNoYear = 1900;
+inline bool HasYear(const platform::COleDateTime& birth) { return birth.GetYear() != kNoYear; }
+
 // Reminder leads of the period list, in minutes; a month counts as thirty days.
 inline constexpr int kLeadSameDay = 0;
 inline constexpr int kLeadMonth = 43200;

@@ -91,7 +91,7 @@ void CBirthdayManager::SetUpList() {
     const int dateWidth = c_.list->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 10;
     c_.list->header()->resizeSection(0, std::max(68, dateWidth));
     c_.list->header()->resizeSection(1, 146);
-    c_.list->SetColumnTypes({CSortListCtrl::kDate, CSortListCtrl::kText});
+    c_.list->SetColumnTypes({CSortListCtrl::kDate, CSortListCtrl::kTextCollated});
     c_.list->SetSortable(true);
     c_.list->SetHighlightType(CSortListCtrl::kHighlightRow);
 }
@@ -104,8 +104,12 @@ void CBirthdayManager::FillBirthdayList() {
     while (const XML2_Element* element = store_.NextForList(comment, dateText, name)) {
         const std::string* id = element->getAttribute("_id_");
         if (!id) continue;
-        auto* row = new QTreeWidgetItem({platform::ToQString(dateText), ToWidgetText(name)});
+        QString shown = platform::ToQString(dateText);
+        const QDate date = QDate::fromString(shown, QStringLiteral("dd.MM.yyyy"));
+        if (date.isValid() && date.year() == kNoYear) shown = date.toString(QStringLiteral("dd.MM."));
+        auto* row = new QTreeWidgetItem({shown, ToWidgetText(name)});
         row->setData(0, Qt::UserRole, std::atoi(id->c_str()));
+        row->setData(0, CSortListCtrl::kSortKeyRole, date);
         c_.list->addTopLevelItem(row);
     }
 }
@@ -124,7 +128,10 @@ void CBirthdayManager::OpenBirthdayEditor(int index) {
         c_.name->setText(ToWidgetText(entry.Name()));
         c_.day->setCurrentIndex(entry.date.GetDay() - 1);
         c_.month->setCurrentIndex(entry.date.GetMonth() - 1);
-        c_.year->setText(QString::number(entry.date.GetYear()));
+        if (HasYear(entry.date))
+            c_.year->setText(QString::number(entry.date.GetYear()));
+        else
+            c_.year->clear();
         const int period = c_.period->findData(entry.notify);
         if (period >= 0) c_.period->setCurrentIndex(period);
         return;

@@ -7,6 +7,7 @@
 #include "image/PLTextException.h"
 #include "organiser/Action.h"
 #include "organiser/ActionText.h"
+#include "organiser/Birthday.h"
 #include "organiser/ui/NoteCascade.h"
 #include "organiser/ui/NoteEdit.h"
 #include "organiser/ui/NoteText.h"
@@ -162,9 +163,15 @@ void CNoteDlg::SetTexts() {
         edit_->CaretToEnd();
         return;
     }
+    edit_->setPlainText(ToWidgetText(entry_.Comment()));
+    if (!HasYear(entry_.date)) {
+        // Saved without a year: no age, and no weekday of a year nobody gave.
+        titleText_ = entry_.Name();
+        date_->setText(platform::ToQString(entry_.date.Format("%d.%m.")));
+        return;
+    }
     const int age = platform::COleDateTime::GetCurrentTime().GetYear() - entry_.date.GetYear();
     titleText_ = entry_.Name() + " (" + std::to_string(age) + ")";
-    edit_->setPlainText(ToWidgetText(entry_.Comment()));
     date_->setText(platform::ToQString(entry_.date.Format("%A, %d.%m.%Y")));
 }
 

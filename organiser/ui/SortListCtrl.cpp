@@ -2,12 +2,22 @@
 
 #include <QHeaderView>
 #include <QLocale>
+#include <QMouseEvent>
 
 #include <algorithm>
 
 namespace organiser {
+namespace {
 
-CSortListCtrl::CSortListCtrl(QWidget* parent) : QTreeWidget(parent) {
+// The user's collation; the C locale has none (it compares code points), so it sorts as English.
+QLocale UserCollation() {
+    const QLocale collation = QLocale().collation();
+    return collation.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : collation;
+}
+
+}  // namespace
+
+CSortListCtrl::CSortListCtrl(QWidget* parent) : QTreeWidget(parent), collator_(UserCollation()) {
     setRootIsDecorated(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformRowHeights(true);
@@ -28,7 +38,7 @@ int CSortListCtrl::SetHighlightType(int mode) {
 }
 
 bool CSortListCtrl::SetColumnTypes(const std::vector<unsigned char>& types) {
-    if (std::any_of(types.begin(), types.end(), [](unsigned char t) { return t > kDateFromReference; })) {
+    if (std::any_of(types.begin(), types.end(), [](unsigned char t) { return t > kTextCollated; })) {
         types_.clear();
         return false;
     }
@@ -67,8 +77,11 @@ QDate CSortListCtrl::ReadDate(const QString& text) {
     return {};
 }
 
-int CSortListCtrl::Compare(unsigned char type, const QString& a, const QString& b) {
+int CSortListCtrl::Compare(unsigned char type, const QString& a, const QString& b, const QCollator* collator) {
     switch (type) {
+        case kTextCollated:
+            if (collator) return collator->compare(a, b);
+            [[fallthrough]];
         case kText: {
             const QByteArray x = a.toUtf8(), y = b.toUtf8();
             return x < y ? -1 : (y < x ? 1 : 0);
@@ -103,7 +116,10 @@ void CSortListCtrl::SortOnColumn(int column) {
     std::vector<QTreeWidgetItem*> rows;
     while (topLevelItemCount() > 0) rows.push_back(takeTopLevelItem(0));
     std::stable_sort(rows.begin(), rows.end(), [&](QTreeWidgetItem* x, QTreeWidgetItem* y) {
-        const int order = Compare(type, x->text(column), y->text(column));
+        const QDate kx = x->data(column, kSortKeyRole).toDate(), ky = y->data(column, kSortKeyRole).toDate();
+        const bool keyed = (type == kDate || type == kDateFromReference) && kx.isValid() && ky.isValid();
+        const int order = keyed ? (kx < ky ? -1 : (ky < kx ? 1 : 0))
+                                : Compare(type, x->text(column), y->text(column), &collator_);
         return ascending_ ? order < 0 : order > 0;
     });
     for (QTreeWidgetItem* row : rows) addTopLevelItem(row);
@@ -111,6 +127,20 @@ void CSortListCtrl::SortOnColumn(int column) {
     if (current) setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
     header()->setSortIndicatorShown(true);
     header()->setSortIndicator(column, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void CSortListCtrl::mousePressEvent(QMouseEvent* event) {
+    // A press below the rows takes the selection away, as a list does on its empty space.
+    if (event->button() == Qt::LeftButton && !indexAt(event->position().toPoint()).isValid()) {
+        clearSelection();
+        setCurrentItem(nullptr);
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+void CSortListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTreeWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && doubleClick_) doubleClick_();
 }
 
 }  // namespace organiser

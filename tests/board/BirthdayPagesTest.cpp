@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -60,6 +61,14 @@ public:
         QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, r.center());
     }
     void ClickBoard(QPoint at) { QTest::mouseClick(this, Qt::LeftButton, {}, at); }
+    // A double click as the window system delivers it: press, release, press, double click, release.
+    static void DoubleClick(QWidget* w, QPoint at) {
+        QTest::mousePress(w, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+        QTest::mousePress(w, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(w, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+    }
     // The buttons are live: the list has a selection and the page draws the live bin.
     bool ButtonsLive() { return !View().NoSelection(); }
 };
@@ -131,4 +140,31 @@ TEST(BirthdayPages, TheButtonsFollowTheSelectionWhateverChangesIt) {
     EXPECT_TRUE(board.ButtonsLive());
     board.List()->clearSelection();
     EXPECT_FALSE(board.ButtonsLive());
+}
+
+// A double click on the list's empty space opens the editor for a new birthday, even with a
+// row selected before; one on a row opens that birthday.
+TEST(BirthdayPages, ADoubleClickOnTheEmptySpaceOpensANewBirthday) {
+    StoreBirthdays({"Anna", "Ben"});
+    BirthdayBoard board;
+    ASSERT_TRUE(board.Started());
+    auto* name = static_cast<QLineEdit*>(board.Control(IDC_NAME));
+    for (const bool selectedFirst : {false, true}) {
+        SCOPED_TRACE(selectedFirst);
+        board.View().RunCommand(CmdBirthdayList);
+        if (selectedFirst) board.ClickRow(1);
+        const QRect last = board.List()->visualItemRect(board.List()->topLevelItem(1));
+        const QPoint below(last.center().x(), last.bottom() + 20);
+        ASSERT_LT(below.y(), board.List()->viewport()->height());
+        board.DoubleClick(board.List()->viewport(), below);
+        ASSERT_EQ(board.View().CurrentPage(), PageBirthdayEdit);
+        EXPECT_EQ(board.BirthdayManager().EditedId(), 0);
+        EXPECT_TRUE(name->text().isEmpty());
+    }
+    board.View().RunCommand(CmdBirthdayList);
+    const QRect ben = board.List()->visualItemRect(board.List()->topLevelItem(1));
+    board.DoubleClick(board.List()->viewport(), ben.center());
+    ASSERT_EQ(board.View().CurrentPage(), PageBirthdayEdit);
+    EXPECT_EQ(name->text(), "Ben");
+    EXPECT_NE(board.BirthdayManager().EditedId(), 0);
 }

@@ -113,13 +113,15 @@ TEST_F(BirthdayManagerTest, YearsAndDaysAsTheEditorStoresThem) {
         int day, month;
         QString year;
         const char* date;
-    } cases[] = {{15, 3, "85", "15.03.1985"}, {15, 3, "", "15.03.1900"}, {31, 4, "1985", "01.05.1985"},
-                 {29, 2, "1981", "01.03.1981"}};
+        const char* shown;
+    } cases[] = {{15, 3, "85", "03/15/1985", "15.03.1985"}, {15, 3, "", "03/15/1900", "15.03."},
+                 {31, 4, "1985", "05/01/1985", "01.05.1985"}, {29, 2, "1981", "03/01/1981", "01.03.1981"}};
     for (const Case& c : cases) {
         ASSERT_TRUE(Enter("Anna", "", c.day, c.month, c.year));
         manager_->FillBirthdayList();
         const int last = list_.topLevelItemCount() - 1;
-        EXPECT_EQ(list_.topLevelItem(last)->text(0).toStdString(), c.date);
+        EXPECT_EQ(Stored(last).DateText(), c.date);
+        EXPECT_EQ(list_.topLevelItem(last)->text(0).toStdString(), c.shown);
         EXPECT_EQ(list_.topLevelItem(last)->text(1), "Anna");
     }
 }
@@ -298,4 +300,70 @@ TEST_F(BirthdayManagerTest, ThePlaceholdersAreHintsAndNeverStored) {
     EXPECT_EQ(testenv::ReadFile(CActionDocument::DataFilePath("Timer")).find("*lt;"), std::string::npos);
     comment_.setParent(nullptr);
     name_.setParent(nullptr);
+}
+
+// Names sort as people of the user's language read them, whatever their case and accents.
+TEST_F(BirthdayManagerTest, NamesSortAsPeopleReadThem) {
+    for (const char* name : {"Zoe", "anna", "Ärger", "Bernd", "Öztürk", "Anton", "oskar"})
+        ASSERT_TRUE(Enter(QString::fromUtf8(name), "", 1, 6, "1990"));
+    const auto names = [&] {
+        std::vector<std::string> s;
+        for (int i = 0; i < list_.topLevelItemCount(); ++i) s.push_back(list_.topLevelItem(i)->text(1).toStdString());
+        return s;
+    };
+    const std::vector<std::string> ascending{"anna", "Anton", "Ärger", "Bernd", "oskar", "Öztürk", "Zoe"};
+    for (const QLocale& language : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English)}) {
+        SCOPED_TRACE(language.name().toStdString());
+        list_.SetCollationLocale(language);
+        manager_->FillBirthdayList();
+        list_.header()->sectionClicked(1);
+        EXPECT_EQ(names(), ascending);
+        list_.header()->sectionClicked(1);
+        EXPECT_EQ(names(), std::vector<std::string>(ascending.rbegin(), ascending.rend()));
+    }
+    // The user's own language is the one a new list starts with; the C locale sorts as English.
+    CSortListCtrl fresh;
+    fresh.SetColumnTypes({CSortListCtrl::kTextCollated});
+    fresh.setColumnCount(1);
+    for (const std::string& name : std::vector<std::string>{"Zoe", "Ärger", "anna"})
+        fresh.addTopLevelItem(new QTreeWidgetItem({QString::fromStdString(name)}));
+    fresh.SortOnColumn(0);
+    EXPECT_EQ(fresh.topLevelItem(0)->text(0), "anna");
+    EXPECT_EQ(fresh.topLevelItem(2)->text(0), "Zoe");
+}
+
+// The year field left empty stores 1900, the file's way of saying "no year": the list, the
+// editor and the card show no year and no age, and the date column still sorts by date.
+TEST_F(BirthdayManagerTest, ABirthdayWithoutAYearShowsNone) {
+    SetLocalNow(2026, 3, 2);
+    ASSERT_TRUE(Enter("Opa Karl", "", 2, 3, ""));
+    ASSERT_TRUE(Enter("Anna", "", 1, 3, "1980"));
+    ASSERT_TRUE(Enter("Uroma", "", 28, 2, "00"));
+    EXPECT_NE(testenv::ReadFile(CActionDocument::DataFilePath("Timer")).find("date=\"03/02/1900\""), std::string::npos);
+    manager_->FillBirthdayList();
+    EXPECT_EQ(list_.topLevelItem(0)->text(0), "02.03.");
+    EXPECT_EQ(list_.topLevelItem(1)->text(0), "01.03.1980");
+    EXPECT_EQ(list_.topLevelItem(2)->text(0), "28.02.");
+    list_.header()->sectionClicked(0);
+    EXPECT_EQ(list_.topLevelItem(0)->text(1), "Uroma");
+    EXPECT_EQ(list_.topLevelItem(1)->text(1), "Opa Karl");
+    EXPECT_EQ(list_.topLevelItem(2)->text(1), "Anna");
+
+    manager_->OpenBirthdayEditor(2);
+    EXPECT_EQ(name_.text(), "Opa Karl");
+    EXPECT_TRUE(year_.text().isEmpty());
+    ASSERT_TRUE(manager_->SaveFromEditor());  // saved again unchanged: still without a year
+    EXPECT_NE(testenv::ReadFile(CActionDocument::DataFilePath("Timer")).find("date=\"03/02/1900\""), std::string::npos);
+    manager_->FillBirthdayList();
+    for (int row = 0; row < list_.topLevelItemCount(); ++row) {
+        const CActionEntry e = Stored(row);
+        ASSERT_NE(Card(e), nullptr);
+        const std::string expected = e.Name() == "Anna" ? "Anna (46)" : e.Name();
+        EXPECT_EQ(Card(e)->TitleText(), expected);
+    }
+    manager_->CheckReminders();
+    for (int row = 0; row < list_.topLevelItemCount(); ++row) {
+        const CActionEntry e = Stored(row);
+        EXPECT_EQ(Card(e)->AlarmStarted(), e.Name() == "Opa Karl") << e.Name();  // the others' days are over
+    }
 }
