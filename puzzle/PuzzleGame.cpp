@@ -108,6 +108,7 @@ void CPuzzleGame::NewBoard(PuzzleView* view, bool framed, bool ignoreSavedGame) 
     for (int i = 0; i < count; ++i) fresh.push_back(HomeTile(sizeSelection_, i));
     tiles_ = std::move(fresh);
     undo_.clear();
+    gamePath_.clear();
     if (view_) {
         view_->BoardRebuilt();
         view_->PictureChanged();
@@ -148,6 +149,7 @@ void CPuzzleGame::Shuffle() {
     // A new game: from the whole picture and with nothing to take back, whatever the board
     // showed (a finished game, or an opened one that Stop brought back).
     undo_.clear();
+    gamePath_.clear();
     for (int i = 0; i < count; ++i)
         if (!tiles_[i].InPlace()) MoveTile(i, tiles_[i].HomeCell());
     while (count > 0 && CountInPlace() != 0) {
@@ -287,6 +289,7 @@ bool CPuzzleGame::SaveGame(const std::string& path) {
         platform::AfxMessageBox(Format(app::Tr(kCannotSave), path, error), platform::MB_ICONERROR);
         return false;
     }
+    gamePath_ = path;
     dirty_ = false;
     return true;
 }
@@ -309,6 +312,7 @@ bool CPuzzleGame::LoadGame(const std::string& path) {
     if (view_) view_->BoardRebuilt();
     // The picture named by the file; the loaded arrangement stays as it is.
     if (!g.picturePath.empty()) DecodePicture(g.picturePath, false);
+    gamePath_ = path;
     Notify(false);
     dirty_ = false;
     return true;

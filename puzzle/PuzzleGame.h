@@ -112,6 +112,9 @@ public:
     PuzzleView* View() const { return view_; }
     const PLDIBSection& Picture() const { return picture_; }
     const std::string& SavedGamePath() const { return savedGamePath_; }
+    // The file this game was opened from or last saved to; empty for a game never saved,
+    // and again for each new game (a fresh board or a scramble).
+    const std::string& GamePath() const { return gamePath_; }
     const std::string& PicturePath() const { return picturePath_; }
 
 private:
@@ -136,6 +139,7 @@ private:
     PLAnyPicDecoder decoder_;
     PLDIBSection picture_;
     std::string savedGamePath_;
+    std::string gamePath_;
     std::string picturePath_;
     int sizeSelection_ = kDefaultSizeSelection;
     bool bordersShown_ = false;

@@ -230,7 +230,11 @@ bool CGameCtrlPPageGame::StartStop() {
                 clock_.start();
                 return false;
             }
-            if (answer == platform::IDYES) SaveGameFlow(window(), game_);
+            // A save that did not happen keeps the game running.
+            if (answer == platform::IDYES && !SaveGameFlow(window(), game_) && game_.Dirty()) {
+                if (!game_.Paused()) clock_.start();
+                return false;
+            }
         } else if (!leaving_) {
             if (Ask("Do you want to stop this game", platform::MB_YESNO) != platform::IDYES) {
                 clock_.start();
@@ -347,10 +351,15 @@ bool CGameCtrlPPageGame::LeavePage() {
             leaving_ = false;
             return false;
         }
-        if (answer == platform::IDYES)
-            SaveGameFlow(window(), game_);
-        else
+        if (answer == platform::IDYES) {
+            if (!SaveGameFlow(window(), game_) && game_.Dirty()) {
+                if (!game_.Paused()) clock_.start();
+                leaving_ = false;
+                return false;
+            }
+        } else {
             game_.SetDirty(false);
+        }
     } else if (Ask("This action will stop the current game.\n\nDo you want to stop", platform::MB_YESNO) != platform::IDYES) {
         leaving_ = false;
         return false;

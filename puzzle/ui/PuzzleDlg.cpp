@@ -144,8 +144,13 @@ void CPuzzleDlg::CloseWindow() {
     closing_ = true;
     if (game_.Dirty() &&
         platform::AfxMessageBox(app::Tr("Do you want to save this game"), platform::MB_YESNO | platform::MB_ICONQUESTION) ==
-            platform::IDYES)
-        SaveGameFlow(this, game_);
+            platform::IDYES &&
+        !SaveGameFlow(this, game_) && game_.Dirty()) {
+        // The save was cancelled or failed: the game stays open rather than being lost.
+        closing_ = false;
+        closePressed_ = false;
+        return;
+    }
     closePressed_ = false;
     done(QDialog::Accepted);
 }

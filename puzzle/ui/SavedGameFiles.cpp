@@ -37,6 +37,8 @@ void SetFileChooser(FileChooser chooser) { Chooser() = std::move(chooser); }
 
 bool SaveGameFlow(QWidget* owner, CPuzzleGame& game) {
     if (!game.Dirty()) return false;
+    // Saving once is enough: the file the game came from or went to takes it without asking.
+    if (!game.GamePath().empty() && platform::FileExists(game.GamePath())) return game.SaveGame(game.GamePath());
     if (!game.SavedGamePath().empty() && platform::FileExists(game.SavedGamePath()))
         return game.SaveGame(game.SavedGamePath());
     std::string path = Ask(owner, true);

@@ -14,8 +14,10 @@ using FileChooser = std::function<std::string(QWidget* owner, bool forSaving)>;
 // Tests answer the file dialogs; nullptr brings back the dialogs.
 void SetFileChooser(FileChooser chooser);
 
-// Nothing when the game has no changes; to the saved-game path without asking when that
-// file exists; otherwise to a chosen file (which does not become the saved-game path).
+// Nothing when the game has no changes; without asking to the file the game was opened
+// from or last saved to, or to the saved-game path, when that file exists; otherwise to a
+// chosen file, which becomes the game's file (not the saved-game path that Stop goes back
+// to). True when the game was saved.
 bool SaveGameFlow(QWidget* owner, CPuzzleGame& game);
 // A chosen file loaded; it becomes the saved-game path, so the next Start keeps it.
 bool OpenGameFlow(QWidget* owner, CPuzzleGame& game);

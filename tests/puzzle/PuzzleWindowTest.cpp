@@ -466,6 +466,73 @@ TEST_F(PuzzleWindowTest, TheOpenPiecesListShowsItsChoiceInThePanelsGreen) {
     pieces->hidePopup();
 }
 
+// Saving once is enough: the file chosen in Save As takes every later save without asking,
+// closing with Yes included.
+TEST_F(PuzzleWindowTest, AGameSavedOnceIsSavedThereAgainWithoutAsking) {
+    Answers answers;
+    auto& game = dlg->Game();
+    Click(Page::IDC_START);
+    game.SetDirty(true);
+    const std::string path = testenv::MakeTempDir("once") + "spiel.puz";
+    int chosen = 0;
+    puzzle::SetFileChooser([&](QWidget*, bool) {
+        ++chosen;
+        return path;
+    });
+    page().Save();
+    ASSERT_EQ(chosen, 1);
+    EXPECT_EQ(game.GamePath(), path);
+    EXPECT_FALSE(game.Dirty());
+
+    game.AddSecond();
+    game.SetDirty(true);
+    answers.queue = {platform::IDYES};
+    dlg->CloseWindow();
+    EXPECT_EQ(chosen, 1);
+    EXPECT_FALSE(game.Dirty());
+    EXPECT_FALSE(dlg->isVisible());
+    puzzle::CPuzzleGame reopened;
+    ASSERT_TRUE(reopened.LoadGame(path));
+    EXPECT_EQ(reopened.Elapsed(), 1);
+}
+
+// A Save As that is cancelled after Yes keeps the game where it was, whichever question
+// asked: closing the window, Stop, and leaving the game page.
+TEST_F(PuzzleWindowTest, ACancelledSaveKeepsTheGame) {
+    Answers answers;
+    auto& game = dlg->Game();
+    Click(Page::IDC_START);
+    puzzle::SetFileChooser([](QWidget*, bool) { return std::string(); });
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"closing", [&] { dlg->CloseWindow(); }},
+        {"Stop", [&] { Click(Page::IDC_START); }},
+        {"leaving the page", [&] { dlg->Sheet().setCurrentIndex(1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.SetDirty(true);
+        answers.queue = {platform::IDYES};
+        c.act();
+        QApplication::processEvents();
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_TRUE(game.Running());
+        EXPECT_TRUE(game.Dirty());
+        EXPECT_EQ(dlg->Sheet().currentIndex(), 0);
+        EXPECT_EQ(button(Page::IDC_START)->text(), "&Stop");
+    }
+    // Asked twice in a row, the second close still asks and still keeps the game.
+    game.SetDirty(true);
+    answers.asked.clear();
+    answers.queue = {platform::IDYES, platform::IDYES};
+    dlg->CloseWindow();
+    dlg->CloseWindow();
+    EXPECT_EQ(answers.asked.size(), 2u);
+    EXPECT_TRUE(dlg->isVisible());
+}
+
 TEST_F(PuzzleWindowTest, ClosingAChangedGameOffersToSave) {
     Answers answers;
     Click(Page::IDC_START);

@@ -441,6 +441,25 @@ TEST_F(SavedGameTest, ABoardUsesAFetchedPictureWhenItIsThereAndMarksItSeen) {
     std::remove((platform::TempFolder() + "PuzzleDefaultPic_02.jpg").c_str());
 }
 
+// A game's file is the one it was opened from or last saved to, and a new game has none.
+TEST_F(SavedGameTest, TheGamesFileIsTheOneItCameFromOrWentTo) {
+    const std::string played = PlayedTwoByTwo();
+    EXPECT_EQ(game->GamePath().substr(game->GamePath().size() - 11), "/played.puz");
+    const std::string other = Path("other.puz");
+    testenv::WriteFile(other, played);
+    Board(4);
+    EXPECT_TRUE(game->GamePath().empty());
+    ASSERT_TRUE(game->LoadGame(other));
+    EXPECT_EQ(game->GamePath(), other);
+    // A refused save or load leaves it as it was.
+    MessageBoxRecorder boxes;
+    EXPECT_FALSE(game->LoadGame(Path("missing.puz")));
+    EXPECT_FALSE(game->SaveGame(testenv::Root() + "no-such-folder/x.puz"));
+    EXPECT_EQ(game->GamePath(), other);
+    game->Shuffle();
+    EXPECT_TRUE(game->GamePath().empty());
+}
+
 // A fetched picture of another size (stored as it came by an older version) still fills the
 // board, and one far larger than the board is scaled down while it is decoded.
 TEST_F(SavedGameTest, ABoardPictureOfAnySizeFillsTheBoard) {
