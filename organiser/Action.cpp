@@ -41,6 +41,11 @@ bool CAction::TrySave(std::string* error) {
     return document_.TrySave(error);
 }
 
+void CAction::SaveInBackground() {
+    RemoveDeleted();
+    document_.SaveInBackground();
+}
+
 const XML2_Element* CAction::Root() const {
     RemoveDeleted();
     return document_.Root();

@@ -28,6 +28,9 @@ public:
     bool LoadOrStartEmpty();
     bool Save();
     bool TrySave(std::string* error = nullptr);
+    // As CActionDocument: written and flushed by the document's worker, the latest winning.
+    void SaveInBackground();
+    void FinishBackgroundSaves() { document_.FinishBackgroundSaves(); }
     bool DeleteFile();
     // An empty "DATABASE" root.
     void StartEmpty();

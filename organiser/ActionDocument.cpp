@@ -129,6 +129,7 @@ std::string CActionDocument::Serialize(const XML2_Element& root) {
 }
 
 bool CActionDocument::TrySave(std::string* error) {
+    FinishBackgroundSaves();  // an older save must not land after this one
     if (!root_) return true;
     try {
         return platform::WriteFileAtomically(path_, Serialize(*root_), error);
@@ -142,6 +143,31 @@ bool CActionDocument::Save() {
     if (TrySave()) return true;
     app::ShowStringMessage(app::IDS_WRITE_ERROR, __FILE__, __LINE__);
     return false;
+}
+
+void CActionDocument::SaveInBackground() {
+    if (!root_) return;
+    std::string bytes;
+    try {
+        bytes = Serialize(*root_);
+    } catch (const IOException&) {
+        app::ShowStringMessage(app::IDS_WRITE_ERROR, __FILE__, __LINE__);
+        return;
+    }
+    if (!writer_) {
+        writer_ = std::make_unique<platform::BackgroundWriter>([this](const platform::BackgroundWriter::Outcome& o) {
+            // One message at a time, however many saves fail while it is shown.
+            if (o.ok || reportingFailure_) return;
+            reportingFailure_ = true;
+            app::ShowStringMessage(app::IDS_WRITE_ERROR, __FILE__, __LINE__);
+            reportingFailure_ = false;
+        });
+    }
+    writer_->Write(path_, std::move(bytes));
+}
+
+void CActionDocument::FinishBackgroundSaves() {
+    if (writer_) writer_->Finish();
 }
 
 bool CActionDocument::DeleteFile() { return ::unlink(path_.c_str()) == 0; }

@@ -2,6 +2,7 @@
 // An XML data file of the organiser in the data folder: "LumoDeskly_<name>", no extension.
 // Holds the parsed tree and loads, saves and deletes the file.
 #include "organiser/XML2_Element.h"
+#include "platform/BackgroundWriter.h"
 
 #include <memory>
 #include <string>
@@ -35,6 +36,14 @@ public:
     bool Save();
     // Save() without any message box, for callers off the user-interface thread.
     bool TrySave(std::string* error = nullptr);
+    // Renders the tree now and leaves writing and flushing it to the document's own worker,
+    // so the caller never waits on the disk. Saves go one at a time and the latest wins; a
+    // failure shows string 104 once the event loop gets to it, and the tree stays as it is
+    // for the next save. Save() and TrySave() first wait for these, and so does the end
+    // of the document.
+    void SaveInBackground();
+    // Waits until every background save asked for is written (or has failed).
+    void FinishBackgroundSaves();
 
     // Deletes the data file; false when it is missing or cannot be deleted.
     bool DeleteFile();
@@ -61,6 +70,9 @@ private:
     std::string path_;
     std::string name_;
     DamageNotice notice_;
+    bool reportingFailure_ = false;
+    // Last: it finishes its writes and stops before anything it reports to goes.
+    std::unique_ptr<platform::BackgroundWriter> writer_;
 };
 
 }  // namespace organiser

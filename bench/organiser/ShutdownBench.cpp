@@ -2,7 +2,8 @@
 // note window stores its note into the store, the notes file is written and the windows go.
 // When every note was moved, each one is deleted and added back (it moves to the end of the
 // file); when none was, nothing is stored. The moved case should cost about what the
-// unmoved one does. Then the store alone at growing sizes, which should grow linearly.
+// unmoved one does. Then the store alone at growing sizes, which should grow linearly, and
+// what one quiet store of a moved note costs the user-interface thread.
 // Rounds alternate the cases so that the machine's drift costs both alike; medians and
 // ratios at the end.
 //   bench_organiser_shutdown [rounds]
@@ -131,6 +132,26 @@ double StoreShutdown(int count, bool moved) {
     return ms;
 }
 
+// One quiet store of a moved note: what the user-interface thread spends, handing the file to
+// the store's worker, beside writing and flushing it right there.
+double Autosave(int count, bool onWorker) {
+    CActionNotes notes;
+    MakeNotes(notes, count);
+    std::vector<CActionEntry> all = Entries(notes);
+    CActionEntry moved = all[all.size() / 2];
+    moved.wndX += 1;
+    moved.wndY += 1;
+    const auto start = Clock::now();
+    if (notes.DeleteById(moved.id)) notes.Add(moved);
+    if (onWorker)
+        notes.SaveInBackground();
+    else if (!notes.Save())
+        throw std::runtime_error("the save failed");
+    const double ms = Ms(Clock::now() - start);
+    notes.FinishBackgroundSaves();
+    return ms;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,6 +184,18 @@ int main(int argc, char** argv) {
             for (int r = 0; r < rounds; ++r) t.push_back(StoreShutdown(count, true));
             const double m = Median(t);
             std::printf("%8d %10.2f %14.2f\n", count, m, m * 1000.0 / count);
+        }
+
+        std::printf("\none quiet store of a moved note, time on the user-interface thread (medians of %d, ms)\n", rounds);
+        std::printf("%8s %14s %18s %8s\n", "notes", "to the worker", "written in place", "ratio");
+        for (int count : {500, 1000, 2000, 4000, 8000}) {
+            std::vector<double> worker, inPlace;
+            for (int r = 0; r < rounds; ++r) {
+                worker.push_back(Autosave(count, true));
+                inPlace.push_back(Autosave(count, false));
+            }
+            const double w = Median(worker), p = Median(inPlace);
+            std::printf("%8d %14.3f %18.3f %8.2f\n", count, w, p, w / p);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_organiser_shutdown: %s\n", e.what());

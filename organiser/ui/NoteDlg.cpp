@@ -312,7 +312,8 @@ void CNoteDlg::StoreEntry(bool writeFile) {
     savedNotify_ = entry_.notify;
     savedLeft_ = entry_.wndX;
     savedTop_ = entry_.wndY;
-    if (writeFile) store.Save();
+    // Typing never waits on the disk: the store's worker writes and flushes the file.
+    if (writeFile) store.SaveInBackground();
 }
 
 void CNoteDlg::OnCancel() {

@@ -60,7 +60,8 @@ public:
     // window alarms once in its life.
     void StartAlarm();
     bool AlarmStarted() const { return alarmStarted_; }
-    // Puts the text and place back into the entry's store; true also writes the file.
+    // Puts the text and place back into the entry's store; true also has the store's worker
+    // write the file.
     void StoreEntry(bool writeFile);
     // Dismisses a card until next year or deletes a note for good, then closes.
     void CloseEntry();

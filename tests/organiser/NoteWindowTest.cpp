@@ -8,7 +8,10 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/shell/fake/FakeWindowTree.h"
+#include "app/ErrorReport.h"
+#include "tests/support/QtWait.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/WriteGate.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -17,8 +20,10 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 using namespace organiser;
 
@@ -305,6 +310,7 @@ TEST_F(NoteWindowTest, AMultiLineNoteIsStoredWithBreakMarksAndShowsItsLinesAgain
         EXPECT_EQ(w->TimerElapse(CNoteDlg::TIMER_AUTOSAVE), 2000);
         w->Dispatch(platform::WM_TIMER, CNoteDlg::TIMER_AUTOSAVE, 0);
         EXPECT_FALSE(w->HasTimer(CNoteDlg::TIMER_AUTOSAVE));
+        notes.FinishBackgroundSaves();  // the store's worker writes the file
         const std::string file = testenv::ReadFile(NotesFile());
         EXPECT_NE(file.find("text=\"Buy milk_BR_2 bottles\" wndX=\"120\" wndY=\"80\""), std::string::npos) << file;
         EXPECT_EQ(file.find("&#10;"), std::string::npos);
@@ -332,6 +338,69 @@ TEST_F(NoteWindowTest, AFileWithLineFeedCharacterReferencesReadsBackAsLines) {
     EXPECT_NE(testenv::ReadFile(NotesFile()).find("text=\"one_BR_two_BR_three\""), std::string::npos);
 }
 
+// Typing never waits on the disk: the quiet store hands the file to the store's worker, one
+// write at a time with the latest text winning, and the end of the program finishes a write
+// still on its way before it writes what was typed last.
+TEST_F(NoteWindowTest, AutosaveWritesOnTheStoresWorkerAndShutdownFinishesIt) {
+    CActionNotes notes;
+    notes.LoadOrStartEmpty();
+    CActionEntry entry = AddNote(notes, "draft", 120, 80);
+    CNoteDlg* w = Window(entry);
+    testenv::WriteGate gate;
+    w->TextEdit()->setPlainText("first words");
+    w->Dispatch(platform::WM_TIMER, CNoteDlg::TIMER_AUTOSAVE, 0);  // returns with the write held
+    ASSERT_TRUE(gate.WaitHolding(1));
+    EXPECT_NE(testenv::ReadFile(NotesFile()).find("text=\"draft\""), std::string::npos);
+    for (const char* text : {"second words", "third words"}) {
+        w->TextEdit()->setPlainText(text);
+        w->Dispatch(platform::WM_TIMER, CNoteDlg::TIMER_AUTOSAVE, 0);
+    }
+    w->TextEdit()->setPlainText("last words");  // no quiet store yet: the shutdown keeps it
+
+    std::atomic<bool> ending{false};
+    std::thread opener([&] {
+        testenv::WaitUntil([&] { return ending.load(); });
+        gate.Open();
+    });
+    ending = true;
+    Shutdown(notes);
+    opener.join();
+    const std::vector<std::string> held = gate.Held();
+    ASSERT_EQ(held.size(), 3u);  // the one on its way, the latest waiting, the shutdown's
+    EXPECT_NE(held[0].find("text=\"first words\""), std::string::npos);
+    EXPECT_NE(held[1].find("text=\"third words\""), std::string::npos);
+    EXPECT_NE(testenv::ReadFile(NotesFile()).find("text=\"last words\""), std::string::npos)
+        << testenv::ReadFile(NotesFile());
+}
+
+TEST_F(NoteWindowTest, AFailedAutosaveIsReportedAndTheTextReachesTheFileLater) {
+    CActionNotes notes;
+    notes.LoadOrStartEmpty();
+    CActionEntry entry = AddNote(notes, "draft", 120, 80);
+    CNoteDlg* w = Window(entry);
+    MessageBoxAnswer answer(platform::IDOK);
+    testenv::WriteGate gate;
+    gate.Open();
+    gate.fail = true;
+    for (const char* text : {"unsaved", "still unsaved"}) {
+        w->TextEdit()->setPlainText(text);
+        w->Dispatch(platform::WM_TIMER, CNoteDlg::TIMER_AUTOSAVE, 0);
+        notes.FinishBackgroundSaves();
+        ASSERT_TRUE(testenv::WaitWithEvents([&] { return !answer.texts.empty(); }));
+    }
+    QApplication::processEvents();
+    std::string expected;
+    app::LoadStringText(app::IDS_WRITE_ERROR, expected);
+    EXPECT_EQ(answer.texts, (std::vector<std::string>{expected, expected}));  // each failure, once
+    EXPECT_NE(testenv::ReadFile(NotesFile()).find("text=\"draft\""), std::string::npos);
+    CActionEntry kept;
+    ASSERT_TRUE(notes.FindById(entry.id, kept));
+    EXPECT_EQ(kept.DisplayText(), "still unsaved");
+    gate.fail = false;
+    Shutdown(notes);
+    EXPECT_NE(testenv::ReadFile(NotesFile()).find("text=\"still unsaved\""), std::string::npos);
+}
+
 TEST_F(NoteWindowTest, MovingANoteStoresItSoonAfter) {
     CActionNotes notes;
     notes.LoadOrStartEmpty();
@@ -341,6 +410,7 @@ TEST_F(NoteWindowTest, MovingANoteStoresItSoonAfter) {
     w->move(140, 150);
     ASSERT_TRUE(w->HasTimer(CNoteDlg::TIMER_AUTOSAVE));
     w->Dispatch(platform::WM_TIMER, CNoteDlg::TIMER_AUTOSAVE, 0);
+    notes.FinishBackgroundSaves();
     CActionNotes reread;
     ASSERT_TRUE(reread.Load());
     CActionEntry stored;
