@@ -109,12 +109,15 @@ void CPuzzleGame::NewBoard(PuzzleView* view, bool framed, bool ignoreSavedGame) 
     tiles_ = std::move(fresh);
     undo_.clear();
     gamePath_.clear();
+    // The counters show the board as it stands: every tile in place, no move made.
+    points_ = {0, static_cast<std::uint32_t>(count), 0};
     if (view_) {
         view_->BoardRebuilt();
         view_->PictureChanged();
     }
     Pump();
     dirty_ = false;
+    Notify(false);
 }
 
 void CPuzzleGame::ChooseBoardPicture() {

@@ -6,6 +6,8 @@
 #include "platform/ui/SessionEnd.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -13,6 +15,21 @@
 
 namespace platform {
 namespace {
+
+// Room the window frame takes beside the title for its own buttons.
+constexpr int kFrameButtonsRoom = 120;
+
+// A short text makes a box narrower than its title, which the frame then cuts ("Lu... .0"):
+// the box keeps room for the whole title, in the bold face frames commonly use.
+void KeepRoomForTheTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int room = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kFrameButtonsRoom;
+    grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
 
 int Show(const MessageBoxRequest& r) {
     // Once the program is ending nothing waits for an answer: the safe default comes back.
@@ -42,6 +59,7 @@ int Show(const MessageBoxRequest& r) {
     if (MessageTarget* owner = FromHandle(r.owner); owner && owner->TargetWidget())
         box.setParent(owner->TargetWidget(), Qt::Dialog);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    KeepRoomForTheTitle(box);
     int result = box.exec();
     switch (result) {
         case QMessageBox::Ok: return IDOK;

@@ -15,7 +15,9 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace puzzle {
 namespace {
@@ -387,7 +389,11 @@ void CGameCtrlPPageGame::ShowRules() {
     pal.setColor(QPalette::Base, Qt::white);
     text->setPalette(pal);
     text->setPlainText(QString::fromUtf8(german ? kRulesGerman : kRulesEnglish));
-    text->setMinimumSize(360, 300);
+    // Tall enough for the whole text at this width: the rules never hide behind a scroll bar.
+    constexpr int kTextWidth = 420;
+    const int frame = 2 * text->frameWidth();
+    text->document()->setTextWidth(kTextWidth - frame);
+    text->setFixedSize(kTextWidth, static_cast<int>(std::ceil(text->document()->size().height())) + frame);
     layout->addWidget(text);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

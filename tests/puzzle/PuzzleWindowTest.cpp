@@ -21,8 +21,11 @@
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDialog>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QScrollBar>
+#include <QTextEdit>
 #include <QTimer>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -34,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,6 +130,26 @@ protected:
     puzzle::CPuzzleDlg* dlg = nullptr;
     std::vector<std::pair<std::uint32_t, int>> scores;
 };
+
+// The right/wrong counter shows the board on show at every moment: a solved board before
+// Start, a scrambled one after it, and a board of another size at once.
+TEST_F(PuzzleWindowTest, TheCountersShowTheBoardAtEveryMoment) {
+    Answers answers;
+    auto* trueFalse = page().Counter(Page::IDC_TRUEFALSE);
+    EXPECT_EQ(trueFalse->Text(), "04 / 00");
+    Click(Page::IDC_START);
+    EXPECT_EQ(trueFalse->Text(), "00 / 04");
+    answers.queue = {platform::IDYES};
+    Click(Page::IDC_START);
+    EXPECT_EQ(trueFalse->Text(), "04 / 00");
+    dlg->Sheet().setCurrentIndex(1);
+    dlg->Sheet().OptionsPage().Pieces()->setCurrentIndex(2);
+    EXPECT_EQ(trueFalse->Text(), "25 / 00");
+    EXPECT_EQ(page().Counter(Page::IDC_MOVES)->Text(), "0000");
+    dlg->Sheet().setCurrentIndex(0);
+    Click(Page::IDC_START);
+    EXPECT_EQ(trueFalse->Text(), "00 / 25");
+}
 
 TEST_F(PuzzleWindowTest, WindowPanelAndBoard) {
     EXPECT_EQ(dlg->size(), QSize(795, 507));
@@ -542,6 +566,31 @@ TEST_F(PuzzleWindowTest, ClosingAChangedGameOffersToSave) {
     dlg->CloseWindow();
     EXPECT_EQ(answers.asked.back(), "Do you want to save this game");
     EXPECT_FALSE(dlg->isVisible());
+}
+
+// The rules show whole, without a scroll bar, in both languages.
+TEST_F(PuzzleWindowTest, TheRulesFitWithoutAScrollBar) {
+    for (const bool german : {false, true}) {
+        SCOPED_TRACE(german ? "German" : "English");
+        std::optional<testenv::GermanUser> user;
+        if (german) user.emplace();
+        QString title, first;
+        int scrollRange = -1;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* text = dialog->findChild<QTextEdit*>();
+            ASSERT_NE(text, nullptr);
+            title = dialog->windowTitle();
+            first = text->toPlainText().section('\n', 0, 0);
+            scrollRange = text->verticalScrollBar()->maximum();
+            dialog->accept();
+        });
+        Click(Page::IDC_RULES);
+        EXPECT_EQ(title, german ? "Spielregeln..." : "Rules...");
+        EXPECT_EQ(first, german ? "Spielregel Lumo Puzzle" : " Rules Lumo Puzzle");
+        EXPECT_EQ(scrollRange, 0);
+    }
 }
 
 TEST(HighScoreDialogs, DateFollowsTheLanguageAndTheNameNeedsText) {

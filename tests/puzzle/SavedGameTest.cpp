@@ -121,8 +121,11 @@ TEST_F(SavedGameTest, ATwoByTwoGameWithoutUndoIs133Bytes) {
     EXPECT_EQ(Hex(bytes.substr(13 + 26, 26)),
               "00000000" "F0000000" "40010000" "E0010000" "0E000000" "FE000000" "01" "01");
     EXPECT_EQ(bytes[13 + 2 * 26 + 25], 0);  // tile 2 hidden
-    EXPECT_EQ(Hex(bytes.substr(13 + 4 * 26)), "00000000" "00000000" "00000000" "00000000");
+    // No undo steps, no moves, and the counters of the solved board: four right, none wrong.
+    EXPECT_EQ(Hex(bytes.substr(13 + 4 * 26)), "00000000" "00000000" "04000000" "00000000");
     EXPECT_FALSE(game->Dirty());
+    // The program reads its own file back.
+    EXPECT_TRUE(game->LoadGame(path));
 }
 
 TEST_F(SavedGameTest, UndoRecordsAre24BytesOldestFirst) {
