@@ -10,11 +10,14 @@
 #include "skin/ColourLabel.h"
 #include "skin/SkinButton.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QToolTip>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <cmath>
@@ -88,6 +91,7 @@ CGameCtrlPPageGame::CGameCtrlPPageGame(QWidget* parent, CPuzzleGame& game) : QWi
                       skin::RGB(0, 0, 0));
         b->setToolTip(Text(tip));
         b->setFixedSize(24, 24);
+        b->installEventFilter(this);
         return b;
     };
     new_ = small(144, "New Puzzle");
@@ -157,6 +161,20 @@ CGameCtrlPPageGame::CGameCtrlPPageGame(QWidget* parent, CPuzzleGame& game) : QWi
         CHighScoreDlg scores(window(), mode);
         scores.EnterScore(moves, mode);
     };
+}
+
+bool CGameCtrlPPageGame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ToolTip || (watched != new_ && watched != open_ && watched != save_))
+        return QWidget::eventFilter(watched, event);
+    // Below the small buttons stand Start and Stop: their tooltips open above them instead.
+    auto* button = static_cast<QWidget*>(watched);
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), button->toolTip(), button);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible()) {
+            const QPoint top = button->mapToGlobal(QPoint(0, 0));
+            w->move(w->x(), top.y() - w->height() - 2);
+        }
+    return true;
 }
 
 QPushButton* CGameCtrlPPageGame::Button(int id) const {

@@ -52,6 +52,9 @@ public:
     using ScoreEntry = std::function<void(std::uint32_t moves, int mode)>;
     void SetScoreEntry(ScoreEntry entry) { scoreEntry_ = std::move(entry); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void GameOver();
     void UpdateButtons();

@@ -162,6 +162,28 @@ TEST_F(PuzzleWindowTest, WindowPanelAndBoard) {
     EXPECT_FALSE(page().SmallButton(Page::IDC_SAVE)->isEnabled());
 }
 
+// The small buttons' tooltips open above them and never cover Start/Stop below.
+TEST_F(PuzzleWindowTest, SmallButtonTooltipsLeaveStartAndStopFree) {
+    dlg->show();
+    QApplication::processEvents();
+    const QRect start(button(Page::IDC_START)->mapToGlobal(QPoint(0, 0)), button(Page::IDC_START)->size());
+    for (int id : {Page::IDC_NEW, Page::IDC_OPEN, Page::IDC_SAVE}) {
+        SCOPED_TRACE(id);
+        skin::CSkinButton* b = page().SmallButton(id);
+        const QPoint at(12, 20);
+        QHelpEvent help(QEvent::ToolTip, at, b->mapToGlobal(at));
+        QApplication::sendEvent(b, &help);
+        QWidget* tip = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible()) tip = w;
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(QToolTip::text(), b->toolTip());
+        EXPECT_FALSE(tip->geometry().intersects(start)) << tip->geometry().y() << " " << start.y();
+        EXPECT_LE(tip->geometry().bottom(), b->mapToGlobal(QPoint(0, 0)).y());
+        QToolTip::hideText();
+    }
+}
+
 TEST_F(PuzzleWindowTest, SmallButtonsAreFlatIconButtonsWithTooltips) {
     const struct {
         int id;
