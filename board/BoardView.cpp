@@ -200,6 +200,12 @@ bool CBoardView::ClickTest(const QPoint& pt) {
     return false;
 }
 
+bool CBoardView::IsHotspot(const QPoint& pt) const {
+    for (const auto& h : hotspots_)
+        if (h->region.contains(pt) && (h->pageMask & page_)) return true;
+    return false;
+}
+
 void CBoardView::RunCommand(int code) {
     lastCommand_ = code;
     switch (code) {

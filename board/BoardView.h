@@ -29,6 +29,8 @@ public:
     bool HoverTest(const QPoint& clientPoint);
     // True when a hotspot was hit; its command has run then.
     bool ClickTest(const QPoint& clientPoint);
+    // A hotspot of the current page lies under the point, greyed or not.
+    bool IsHotspot(const QPoint& clientPoint) const;
     void RunCommand(int code);
 
     // Page change and page entry operations.

@@ -86,6 +86,7 @@ CLumoDesklyDlg::CLumoDesklyDlg() : notes_(), birthdays_() {
     tickerFeed_ = std::make_unique<online::CTickerFeed>(*tickerDownloader_, *this);
     puzzlePictures_ = std::make_unique<puzzle::PictureUpdater>(app::kAgentText);
     setMouseTracking(true);
+    pressClock_.start();
     CreateControls();
     CreateSubsystems();
 }
@@ -581,6 +582,9 @@ void CLumoDesklyDlg::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() != Qt::LeftButton) return;
+    pressBefore_ = lastPress_;
+    lastPress_ = {IsFace(pt), pressClock_.elapsed()};
+    pressHeld_ = true;
     if (kTickerArea.contains(pt)) {
         if (!ticker_.ActiveLink().empty()) OpenLink(ticker_.ActiveLink());
     } else if (view_->ClickTest(pt)) {
@@ -591,11 +595,28 @@ void CLumoDesklyDlg::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
+bool CLumoDesklyDlg::IsFace(const QPoint& pt) const { return !view_->IsHotspot(pt) && !childAt(pt); }
+
 void CLumoDesklyDlg::mouseDoubleClickEvent(QMouseEvent* event) {
-    // The brand page, wherever the first click was; the second press opens no headline
-    // and starts no drag.
+    // A double click never drags. It opens the brand page only when both its clicks went
+    // to the face: a double click whose first click was on a hotspot, a control or another
+    // window (Send of the send dialog closing over the board) reaches the board as well.
     CAmigoloDlg::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton) SendMessage(platform::WM_COMMAND, ID_WEBPAGE, 0);
+    if (event->button() != Qt::LeftButton) return;
+    // The window system delivers the second press before the double click; a double click
+    // that comes in place of its second press has only the first before it.
+    const Press first = pressHeld_ ? pressBefore_ : lastPress_;
+    const bool secondOnFace = pressHeld_ ? lastPress_.onFace : true;
+    const bool together =
+        first.at >= 0 && pressClock_.elapsed() - first.at <= QApplication::doubleClickInterval();
+    if (first.onFace && secondOnFace && together && IsFace(event->position().toPoint()))
+        SendMessage(platform::WM_COMMAND, ID_WEBPAGE, 0);
+    lastPress_ = {};  // one double click per pair of presses
+}
+
+void CLumoDesklyDlg::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) pressHeld_ = false;
+    CAmigoloDlg::mouseReleaseEvent(event);
 }
 
 void CLumoDesklyDlg::mouseMoveEvent(QMouseEvent* event) {

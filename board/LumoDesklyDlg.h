@@ -17,6 +17,7 @@
 #include "organiser/ui/NoteWindows.h"
 #include "skin/AmigoloDlg.h"
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QPointer>
 #include <functional>
@@ -122,12 +123,15 @@ protected:
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
+    // The board's own face: no hotspot of the page and no control under the point.
+    bool IsFace(const QPoint& clientPoint) const;
     const QIcon& ProgramIcon();
     void PlaceControl(QWidget* w, int id, int x, int y, int cx, int cy);
     void EnsurePageControls();
@@ -182,6 +186,15 @@ private:
     organiser::CNumericEdit* year_ = nullptr;
     std::map<int, QWidget*> controls_;
     bool pageControlsMade_ = false;
+    // The last two left presses on the board, for telling a double click on its face from
+    // one whose first click went to a hotspot, a control or another window.
+    struct Press {
+        bool onFace = false;
+        qint64 at = -1;  // on pressClock_
+    };
+    Press lastPress_, pressBefore_;
+    bool pressHeld_ = false;
+    QElapsedTimer pressClock_;
     bool linkShown_ = false;
 };
 

@@ -28,6 +28,14 @@ public:
     void Press(QPoint at) { Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
     void Release(QPoint at) { Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
     void DoubleClick(QPoint at) { Send(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton); }
+    // As the window system delivers a double click: the second press comes before it.
+    void RealDoubleClick(QPoint first, QPoint second) {
+        Press(first);
+        Release(first);
+        Press(second);
+        DoubleClick(second);
+        Release(second);
+    }
     void MoveHeld(QPoint at) { Send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
     void MoveFree(QPoint at) { Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
 };
@@ -111,4 +119,58 @@ TEST(BoardMouse, AClickOnAVeryLongFeedOpensTheActiveHeadline) {
     board.Press(kTicker);
     board.Release(kTicker);
     EXPECT_EQ(fake.OpenedAfter(1), std::vector<std::string>{"https://news.example/1"});
+}
+
+// Only a double click whose two clicks both land on the face, outside every hotspot and
+// control, opens the brand page; one whose first click went elsewhere (a hotspot that
+// changed the page, a control, the send dialog closing over the board) opens nothing.
+TEST(BoardMouse, ADoubleClickOpensTheBrandPageOnlyOnTheFaceItself) {
+    const QPoint horoscope(340, 170);  // Home's "Horoskop"; on the sign page the same point is face
+    const QPoint back(200, 315);       // "Zurück" on the sign page
+    struct Case {
+        const char* what;
+        int page;  // the command that shows the page first
+        QPoint first, second;
+        bool firstReachesTheBoard;
+        bool opens;
+    } cases[] = {
+        {"the face twice", CmdHome, kFace, kFace, true, true},
+        {"the news strip twice", CmdHome, kTicker, kTicker, true, true},
+        {"a hotspot that changes the page, then the face", CmdHome, horoscope, horoscope, true, false},
+        {"back on the sign page twice", CmdSignChoice, back, back, true, false},
+        {"the face, then a hotspot", CmdHome, horoscope + QPoint(0, 1), horoscope, true, false},
+        {"the birthday bin twice", CmdBirthdayList, QPoint(274, 317), QPoint(274, 317), true, false},
+        {"a click in another window, then the face", CmdHome, kFace, kFace, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeShell fake;
+        MouseBoard board;
+        board.View().RunCommand(c.page);
+        if (c.firstReachesTheBoard) {
+            board.RealDoubleClick(c.first, c.second);
+        } else {
+            board.Press(c.second);
+            board.DoubleClick(c.second);
+            board.Release(c.second);
+        }
+        const std::vector<std::string> opened = fake.OpenedAfter(c.opens ? 1 : 0);
+        EXPECT_EQ(opened, c.opens ? std::vector<std::string>{CLumoDesklyDlg::BrandPageUrl()} : std::vector<std::string>{});
+    }
+}
+
+// A double click that a control lets through to the board opens nothing either.
+TEST(BoardMouse, ADoubleClickOnAControlOpensNothing) {
+    FakeShell fake;
+    MouseBoard board;
+    board.View().RunCommand(CmdNewBirthday);
+    QWidget* day = board.Control(IDC_DAY);
+    ASSERT_TRUE(day->isVisible());
+    const QPoint at = day->geometry().center();
+    board.Press(at);
+    board.Release(at);
+    board.Press(at);
+    board.DoubleClick(at);
+    board.Release(at);
+    EXPECT_TRUE(fake.OpenedAfter(0).empty());
 }
