@@ -18,6 +18,26 @@ namespace {
 int g_signalPipe[2] = {-1, -1};
 std::atomic<bool> g_ending{false};
 
+// Once the end has begun, a modal dialog that opens is closed again from inside its own
+// loop (closing it while it shows would leave its loop running with nothing on screen).
+class LateDialogCloser : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && g_ending.load()) {
+            auto* dialog = qobject_cast<QDialog*>(watched);
+            if (dialog && dialog->isWindow() && dialog->windowModality() != Qt::NonModal) {
+                QPointer<QDialog> guard = dialog;
+                QMetaObject::invokeMethod(
+                    dialog, [guard] { if (guard) guard->done(QDialog::Rejected); }, Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+};
+
 void OnSignal(int) {
     char b = 1;
     [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &b, 1);
@@ -27,8 +47,15 @@ void OnSignal(int) {
 
 bool SessionEnding() { return g_ending.load(); }
 
+void ResetSessionEndForTesting() { g_ending = false; }
+
 void EndSession(const std::function<void()>& onEnd) {
     g_ending = true;
+    static QPointer<LateDialogCloser> closer;
+    if (!closer && qApp) {
+        closer = new LateDialogCloser(qApp);
+        qApp->installEventFilter(closer);
+    }
     // Each modal dialog's own loop returns once control is back in it.
     QList<QPointer<QDialog>> open;
     for (QWidget* w : QApplication::topLevelWidgets())

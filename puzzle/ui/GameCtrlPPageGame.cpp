@@ -323,6 +323,12 @@ void CGameCtrlPPageGame::Open() {
     UpdateButtons();
 }
 
+void CGameCtrlPPageGame::GameLoaded() {
+    start_->setText(Text("&Restart"));
+    time_->SetTime(game_.Elapsed());
+    UpdateButtons();
+}
+
 void CGameCtrlPPageGame::NewPuzzle() {
     game_.SetSavedGamePath("");
     if (game_.Running()) {

@@ -34,6 +34,9 @@ public:
     void Save();
     void Open();
     void NewPuzzle();
+    // A game loaded from outside the page (the one the last session kept): Start goes on
+    // with it.
+    void GameLoaded();
     void Tick();
     // The options page was chosen: true when the page may change.
     bool LeavePage();

@@ -2,6 +2,7 @@
 
 #include "app/Translator.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/SessionEnd.h"
 #include "platform/TextCodec.h"
 #include "skin/ColourLabel.h"
 #include "skin/WndSpecialFX.h"
@@ -134,11 +135,13 @@ bool CHighScoreDlg::EnterScore(std::uint32_t moves, int mode) {
         asker_(name);
     } else {
         CNameDlg ask(parentWidget(), name);
-        if (ask.exec() == QDialog::Accepted) name = ask.Name();
+        const bool accepted = ask.exec() == QDialog::Accepted;
+        // The end of the session keeps the name typed so far.
+        if (accepted || (platform::SessionEnding() && !ask.Name().empty())) name = ask.Name();
     }
     data_.Insert(name, moves, mode);
     Fill();
-    if (showModally_) exec();
+    if (showModally_ && !platform::SessionEnding()) exec();
     return true;
 }
 

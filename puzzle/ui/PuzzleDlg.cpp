@@ -7,6 +7,8 @@
 #include "image/PLTextException.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "platform/Paths.h"
+#include "platform/ui/SessionEnd.h"
 #include "puzzle/ui/GameCtrlPPageGame.h"
 #include "puzzle/ui/GameCtrlPropertySheet.h"
 #include "puzzle/ui/PuzzlePeace.h"
@@ -19,6 +21,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+
+#include <cstdio>
 
 namespace puzzle {
 
@@ -52,7 +56,29 @@ bool CPuzzleDlg::OnInitDialog() {
     sheet_->setGeometry(kWidth - 129, 25, 116, kHeight - 37);
     sheet_->show();
     game_.NewBoard(this, false, false);
+    // Asked once the window is on the screen.
+    QMetaObject::invokeMethod(this, [this] { OfferLastGame(); }, Qt::QueuedConnection);
     return true;
+}
+
+void CPuzzleDlg::OfferLastGame() {
+    const std::string path = AutosavePath();
+    if (!platform::FileExists(path) || platform::SessionEnding()) return;
+    const int answer =
+        platform::AfxMessageBox(app::Tr("Continue the last game?"), platform::MB_YESNO | platform::MB_ICONQUESTION);
+    if (platform::SessionEnding()) return;  // asked again next time
+    if (answer == platform::IDYES && game_.LoadGame(path)) {
+        // Held only here now: closing asks to save it, and Start goes on with it.
+        game_.SetLoadedPending(true);
+        game_.SetDirty(true);
+        if (sheet_) sheet_->GamePage().GameLoaded();
+    }
+    std::remove(path.c_str());
+}
+
+void CPuzzleDlg::done(int result) {
+    if (platform::SessionEnding()) KeepGameAtSessionEnd(game_);
+    CAmigoloDlg::done(result);
 }
 
 CPuzzlePeace* CPuzzleDlg::Tile(int id) const {

@@ -29,6 +29,10 @@ public:
 
     // Asks to save a changed game, then ends the dialog.
     void CloseWindow();
+    // The end of the session ends the dialog without asking: a changed game is kept.
+    void done(int result) override;
+    // Offers the game the end of the last session kept, if there is one.
+    void OfferLastGame();
 
     static constexpr platform::UINT ID_AUTOSTART = 109;
 

@@ -29,6 +29,7 @@ void RegisterPuzzleTexts() {
         {"False", "Falsch@"},
         {"Game", "Spiel@"},
         {"Options", "Optionen@"},
+        {"Continue the last game?", "Das letzte Spiel fortsetzen?@"},
     };
     for (const auto& p : pairs) app::AddPairUtf8(p.english, p.german);
 }

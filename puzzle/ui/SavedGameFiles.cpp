@@ -47,6 +47,15 @@ bool SaveGameFlow(QWidget* owner, CPuzzleGame& game) {
     return game.SaveGame(path);
 }
 
+std::string AutosavePath() { return platform::DataFolder() + platform::ApplicationName() + "_autosave.puz"; }
+
+bool KeepGameAtSessionEnd(CPuzzleGame& game) {
+    if (!game.Dirty()) return true;
+    for (const std::string& path : {game.GamePath(), game.SavedGamePath()})
+        if (!path.empty() && path != AutosavePath() && platform::FileExists(path)) return game.SaveGame(path);
+    return game.SaveGame(AutosavePath());
+}
+
 bool OpenGameFlow(QWidget* owner, CPuzzleGame& game) {
     const std::string path = Ask(owner, false);
     if (path.empty()) return false;

@@ -22,4 +22,11 @@ bool SaveGameFlow(QWidget* owner, CPuzzleGame& game);
 // A chosen file loaded; it becomes the saved-game path, so the next Start keeps it.
 bool OpenGameFlow(QWidget* owner, CPuzzleGame& game);
 
+// "<data folder>/<program name>_autosave.puz": the game the end of a session kept because
+// it had no file of its own.
+std::string AutosavePath();
+// The end of the session: a changed game is saved without asking, to its own file (as
+// SaveGameFlow would) or, when it has none, as the autosave game. True when nothing is lost.
+bool KeepGameAtSessionEnd(CPuzzleGame& game);
+
 }  // namespace puzzle

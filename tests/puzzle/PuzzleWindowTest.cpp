@@ -5,6 +5,8 @@
 #include "board/shell/Autostart.h"
 #include "platform/CrtRandom.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/ui/SessionEnd.h"
 #include "puzzle/ui/CounterStatic.h"
 #include "puzzle/ui/GameCtrlPPageGame.h"
 #include "puzzle/ui/GameCtrlPPageOptions.h"
@@ -577,6 +579,140 @@ TEST_F(PuzzleWindowTest, ACancelledSaveKeepsTheGame) {
     dlg->CloseWindow();
     EXPECT_EQ(answers.asked.size(), 2u);
     EXPECT_TRUE(dlg->isVisible());
+}
+
+// The end of the session closes the window without asking and keeps a changed game: in its
+// own file when it has one, otherwise as the game the next puzzle window offers to continue.
+class SessionEndTest : public PuzzleWindowTest {
+protected:
+    void TearDown() override {
+        platform::ResetSessionEndForTesting();
+        std::remove(puzzle::AutosavePath().c_str());
+        PuzzleWindowTest::TearDown();
+    }
+    // Started, and one swap played that leaves the game unfinished.
+    void PlayOneSwap() {
+        dlg->setWindowModality(Qt::ApplicationModal);  // as the board runs it
+        auto& game = dlg->Game();
+        platform::SeedRandom(3);
+        Click(Page::IDC_START);
+        for (int i = 0; i < 4; ++i) {
+            const auto home = game.Tiles()[i].HomeCell();
+            game.Drop(i, {home.x + 5, home.y + 5});
+            if (game.CountInPlace() < 4) break;
+        }
+        ASSERT_TRUE(game.Dirty());
+        ASSERT_TRUE(game.Running());
+    }
+};
+
+TEST_F(SessionEndTest, AGameWithoutAFileIsKeptAndOfferedNextTime) {
+    PlayOneSwap();
+    const std::vector<puzzle::PuzzleTile> played = dlg->Game().Tiles();
+    const std::uint32_t moves = dlg->Game().Points().moves;
+    platform::EndSession(nullptr);
+    QApplication::processEvents();
+    EXPECT_FALSE(dlg->isVisible());
+    ASSERT_TRUE(platform::FileExists(puzzle::AutosavePath()));
+    platform::ResetSessionEndForTesting();
+
+    // The next window asks; Yes brings the game back as it was, to be continued.
+    for (int answer : {platform::IDYES, platform::IDNO}) {
+        SCOPED_TRACE(answer);
+        Answers answers;
+        answers.queue = {answer};
+        puzzle::CPuzzleDlg next;
+        next.Create();
+        QApplication::processEvents();
+        ASSERT_EQ(answers.asked.size(), 1u);
+        EXPECT_EQ(answers.asked[0], "Continue the last game?");
+        EXPECT_FALSE(platform::FileExists(puzzle::AutosavePath()));
+        if (answer == platform::IDYES) {
+            EXPECT_EQ(next.Game().Tiles(), played);
+            EXPECT_EQ(next.Game().Points().moves, moves);
+            EXPECT_TRUE(next.Game().LoadedPending());
+            EXPECT_TRUE(next.Game().Dirty());
+            EXPECT_EQ(next.Sheet().GamePage().Button(Page::IDC_START)->text(), "&Restart");
+            next.setWindowModality(Qt::ApplicationModal);
+            // Kept again at the next end, as nothing else holds it.
+            platform::EndSession(nullptr);
+            QApplication::processEvents();
+            EXPECT_TRUE(platform::FileExists(puzzle::AutosavePath()));
+            platform::ResetSessionEndForTesting();
+        } else {
+            EXPECT_EQ(next.Game().CountInPlace(), 4);
+            EXPECT_FALSE(next.Game().Dirty());
+        }
+        next.Game().SetDirty(false);
+    }
+    // Nothing kept, nothing asked.
+    Answers answers;
+    puzzle::CPuzzleDlg quiet;
+    quiet.Create();
+    QApplication::processEvents();
+    EXPECT_TRUE(answers.asked.empty());
+    EXPECT_EQ(app::Translator().Translate("Continue the last game?", app::kGerman), "Das letzte Spiel fortsetzen?");
+}
+
+TEST_F(SessionEndTest, AGameWithAFileIsSavedThereAtomically) {
+    Answers answers;
+    PlayOneSwap();
+    const std::string path = testenv::MakeTempDir("end") + "mine.puz";
+    puzzle::SetFileChooser([&](QWidget*, bool) { return path; });
+    page().Save();
+    ASSERT_EQ(dlg->Game().GamePath(), path);
+    const std::string before = testenv::ReadFile(path);
+    dlg->Game().AddSecond();
+    dlg->Game().SetDirty(true);
+    // The close question is open when the end comes.
+    answers.during = [&] {
+        answers.during = nullptr;
+        platform::EndSession(nullptr);
+    };
+    dlg->CloseWindow();
+    QApplication::processEvents();
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_FALSE(dlg->Game().Dirty());
+    EXPECT_NE(testenv::ReadFile(path), before);
+    puzzle::CPuzzleGame reread;
+    ASSERT_TRUE(reread.LoadGame(path));
+    EXPECT_EQ(reread.Elapsed(), dlg->Game().Elapsed());
+    EXPECT_FALSE(platform::FileExists(puzzle::AutosavePath()));
+}
+
+// The name question open at the end: the score goes in with the name typed so far, the list
+// does not open, and the file is written.
+TEST_F(SessionEndTest, TheNameTypedSoFarIsKeptAndNoListOpens) {
+    bool heldUp = false;
+    {
+        puzzle::CHighScoreDlg scores(nullptr, 2);
+        QTimer::singleShot(0, [&] {
+            auto* ask = dynamic_cast<puzzle::CNameDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(ask, nullptr);
+            ask->Edit()->setText("Half Na");
+            platform::EndSession(nullptr);
+        });
+        // Only a dialog that wrongly waits for an answer meets this.
+        QTimer guard;
+        guard.setInterval(5000);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                heldUp = true;
+                static_cast<QDialog*>(w)->reject();
+            }
+        });
+        guard.start();
+        EXPECT_TRUE(scores.EnterScore(17, 2));
+        EXPECT_EQ(scores.Data().Entries(2)[0].name, "Half Na");
+        // A dialog opened after the end closes by itself.
+        QDialog late;
+        late.exec();
+    }
+    EXPECT_FALSE(heldUp);
+    puzzle::CHighScoreData written;
+    ASSERT_EQ(written.Load(puzzle::CHighScoreData::FilePath()), puzzle::CHighScoreData::FileState::Whole);
+    EXPECT_EQ(written.Entries(2)[0].name, "Half Na");
+    EXPECT_EQ(written.Entries(2)[0].moves, 17u);
 }
 
 TEST_F(PuzzleWindowTest, ClosingAChangedGameOffersToSave) {
