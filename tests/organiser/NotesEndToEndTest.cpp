@@ -172,3 +172,33 @@ TEST(NotesEndToEnd, ANoteLivesOnTheDesktopSurvivesAKillAndGoesWhenThrownAway) {
     ASSERT_TRUE(again.waitForFinished(15000));
     EXPECT_EQ(testenv::ReadFile(NotesFile(inst)).find("ENTRY"), std::string::npos);
 }
+
+// Typing is saved by a worker of the program; SIGTERM right after more typing still ends with
+// the latest text on disk, whatever that worker was doing.
+TEST(NotesEndToEnd, SigtermRightAfterTypingKeepsTheLatestText) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    testenv::Installation inst(DESKLY_EXECUTABLE);
+    inst.SetProfileString("CLumoDesklyDlg", "bNoInetConnect", "1");
+    testenv::WriteFile(NotesFile(inst), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<DATABASE><ENTRY _id_=\"1\" "
+                                        "date=\"08/04/2006\" text=\"cold\" wndX=\"200\" wndY=\"150\" yearC=\"0\"/></DATABASE>");
+    QProcess board;
+    inst.Start(board, inst.Environment("en_US.UTF-8", ""));
+    QString note;
+    ASSERT_TRUE(WaitUntil([&] { return !(note = FindWindow(kNotePattern)).isEmpty(); }));
+    WaitUntil([&] { return Geometry(note).topLeft() == QPoint(200, 150); }, 5000);
+    const QRect at = Geometry(note);
+    Click(at.x() + 70, at.y() + 140);
+    ASSERT_TRUE(WaitForFocus(note));
+    RunTool("xdotool", {"key", "ctrl+End"});
+    RunTool("xdotool", {"type", "--delay", "30", " warm"});
+    // The quiet store two seconds after typing: written by the worker.
+    EXPECT_TRUE(WaitUntil([&] { return testenv::ReadFile(NotesFile(inst)).find("text=\"cold warm\"") != std::string::npos; }))
+        << testenv::ReadFile(NotesFile(inst));
+    RunTool("xdotool", {"type", "--delay", "30", " hot"});
+    board.terminate();
+    ASSERT_TRUE(board.waitForFinished(15000));
+    EXPECT_EQ(board.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(board.exitCode(), 0);
+    const std::string file = testenv::ReadFile(NotesFile(inst));
+    EXPECT_NE(file.find("text=\"cold warm hot\""), std::string::npos) << file;
+}
