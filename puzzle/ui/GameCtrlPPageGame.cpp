@@ -414,10 +414,17 @@ void CGameCtrlPPageGame::ShowRules() {
     text->setPalette(pal);
     text->setPlainText(QString::fromUtf8(german ? kRulesGerman : kRulesEnglish));
     // Tall enough for the whole text at this width: the rules never hide behind a scroll bar.
+    // A document of its own is measured: the field's own is laid out for its width only once
+    // it shows.
     constexpr int kTextWidth = 420;
+    text->ensurePolished();
     const int frame = 2 * text->frameWidth();
-    text->document()->setTextWidth(kTextWidth - frame);
-    text->setFixedSize(kTextWidth, static_cast<int>(std::ceil(text->document()->size().height())) + frame);
+    QTextDocument probe;
+    probe.setDefaultFont(text->font());
+    probe.setDocumentMargin(text->document()->documentMargin());
+    probe.setPlainText(text->toPlainText());
+    probe.setTextWidth(kTextWidth - frame);
+    text->setFixedSize(kTextWidth, static_cast<int>(std::ceil(probe.size().height())) + frame);
     layout->addWidget(text);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

@@ -733,7 +733,7 @@ TEST_F(PuzzleWindowTest, TheRulesFitWithoutAScrollBar) {
         std::optional<testenv::GermanUser> user;
         if (german) user.emplace();
         QString title, first;
-        int scrollRange = -1;
+        int scrollRange = -1, fieldHeight = 0, textHeight = 0;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
@@ -742,12 +742,17 @@ TEST_F(PuzzleWindowTest, TheRulesFitWithoutAScrollBar) {
             title = dialog->windowTitle();
             first = text->toPlainText().section('\n', 0, 0);
             scrollRange = text->verticalScrollBar()->maximum();
+            fieldHeight = text->height();
+            textHeight = static_cast<int>(text->document()->size().height());
             dialog->accept();
         });
         Click(Page::IDC_RULES);
         EXPECT_EQ(title, german ? "Spielregeln..." : "Rules...");
         EXPECT_EQ(first, german ? "Spielregel Lumo Puzzle" : " Rules Lumo Puzzle");
         EXPECT_EQ(scrollRange, 0);
+        // And no taller than the text: the dialog fits on a screen.
+        EXPECT_GT(textHeight, 100);
+        EXPECT_LE(fieldHeight, textHeight + 10);
     }
 }
 
