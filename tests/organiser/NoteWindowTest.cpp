@@ -382,11 +382,13 @@ TEST_F(NoteWindowTest, AFailedAutosaveIsReportedAndTheTextReachesTheFileLater) {
     testenv::WriteGate gate;
     gate.Open();
     gate.fail = true;
+    std::size_t failures = 0;
     for (const char* text : {"unsaved", "still unsaved"}) {
         w->TextEdit()->setPlainText(text);
         w->Dispatch(platform::WM_TIMER, CNoteDlg::TIMER_AUTOSAVE, 0);
         notes.FinishBackgroundSaves();
-        ASSERT_TRUE(testenv::WaitWithEvents([&] { return !answer.texts.empty(); }));
+        ++failures;
+        ASSERT_TRUE(testenv::WaitWithEvents([&] { return answer.texts.size() == failures; })) << text;
     }
     QApplication::processEvents();
     std::string expected;
