@@ -170,6 +170,9 @@ void CActionDocument::FinishBackgroundSaves() {
     if (writer_) writer_->Finish();
 }
 
-bool CActionDocument::DeleteFile() { return ::unlink(path_.c_str()) == 0; }
+bool CActionDocument::DeleteFile() {
+    FinishBackgroundSaves();  // a save on its way would bring the file back
+    return ::unlink(path_.c_str()) == 0;
+}
 
 }  // namespace organiser

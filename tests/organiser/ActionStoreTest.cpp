@@ -8,13 +8,17 @@
 #include "platform/TextCodec.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/WriteGate.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <sys/stat.h>
+#include <thread>
 #include <type_traits>
 #include <unistd.h>
 
@@ -684,6 +688,51 @@ TEST_F(StoreTest, LargestIdIsFreedByItsDeletionAmongPendingOnes) {
     std::vector<int> ids;
     for (const CActionEntry& e : Walk(notes)) ids.push_back(e.id);
     EXPECT_EQ(ids, (std::vector<int>{1, 3, 4}));
+}
+
+// A save handed to the store's worker lands before anything the store does with its file
+// afterwards: a later save, a deletion.
+TEST_F(StoreTest, BackgroundSavesLandBeforeLaterSavesAndDeletions) {
+    CActionNotes notes;
+    CActionEntry a = Note("first");
+    notes.Add(a);
+    ASSERT_TRUE(notes.Save());
+    struct Case {
+        const char* name;
+        std::function<void()> then;
+        bool fileAfter;
+        const char* textAfter;
+    } cases[] = {
+        {"save", [&] { ASSERT_TRUE(notes.Save()); }, true, "third"},
+        {"delete", [&] { EXPECT_TRUE(notes.DeleteFile()); }, false, ""},
+    };
+    for (const Case& c : cases) {
+        testenv::WriteGate gate;
+        CActionEntry e;
+        ASSERT_TRUE(notes.FindById(a.id, e));
+        e.SetText("second");
+        ASSERT_TRUE(notes.DeleteById(a.id));
+        notes.Add(e);
+        notes.SaveInBackground();
+        ASSERT_TRUE(gate.WaitHolding(1)) << c.name;
+        e.SetText("third");
+        ASSERT_TRUE(notes.DeleteById(a.id));
+        notes.Add(e);
+        std::atomic<bool> going{false};
+        std::thread opener([&] {
+            testenv::WaitUntil([&] { return going.load(); });
+            gate.Open();
+        });
+        going = true;
+        c.then();
+        opener.join();
+        notes.FinishBackgroundSaves();
+        EXPECT_EQ(platform::FileExists(notes.Path()), c.fileAfter) << c.name;
+        if (c.fileAfter) {
+            EXPECT_NE(testenv::ReadFile(notes.Path()).find(std::string("text=\"") + c.textAfter + "\""), std::string::npos)
+                << c.name;
+        }
+    }
 }
 
 TEST_F(StoreTest, BirthdayNamesOutsideLatin1SurviveRepeatedSaves) {
