@@ -58,10 +58,10 @@ const char* const kListStyle =
 void CBirthdayManager::LayOut() {
     // Places that follow the page's own labels: nothing overlaps them or the Back button.
     c_.name->setGeometry(300, 167, 120, 21);
-    c_.day->setGeometry(153, 243, 40, 21);
-    c_.month->setGeometry(196, 243, 50, 21);
-    c_.year->setGeometry(249, 243, 42, 21);
-    c_.period->setGeometry(153, 286, 138, 19);
+    c_.day->setGeometry(153, 234, 42, 21);
+    c_.month->setGeometry(198, 234, 49, 21);
+    c_.year->setGeometry(250, 234, 42, 21);
+    c_.period->setGeometry(153, 275, 138, 20);
     c_.list->setFixedSize(kListArea.size());
     c_.list->move(kListArea.topLeft());
     for (QWidget* field : std::initializer_list<QWidget*>{c_.name, c_.year})
@@ -126,6 +126,7 @@ void CBirthdayManager::OpenBirthdayEditor(int index) {
         editedId_ = entry.id;
         c_.comment->setPlainText(ToWidgetText(entry.Comment()));
         c_.name->setText(ToWidgetText(entry.Name()));
+        c_.name->setCursorPosition(0);  // a name longer than the field shows its beginning
         c_.day->setCurrentIndex(entry.date.GetDay() - 1);
         c_.month->setCurrentIndex(entry.date.GetMonth() - 1);
         if (HasYear(entry.date))

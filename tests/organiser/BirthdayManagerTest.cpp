@@ -367,3 +367,14 @@ TEST_F(BirthdayManagerTest, ABirthdayWithoutAYearShowsNone) {
         EXPECT_EQ(Card(e)->AlarmStarted(), e.Name() == "Opa Karl") << e.Name();  // the others' days are over
     }
 }
+
+// A name longer than its field opens showing its beginning, not its end.
+TEST_F(BirthdayManagerTest, ALongNameOpensAtItsBeginning) {
+    name_.resize(60, 21);
+    ASSERT_TRUE(Enter(QString::fromUtf8("Maximiliane Zwetschge-Lüdenscheidt"), "", 13, 12, "1985"));
+    manager_->FillBirthdayList();
+    manager_->OpenBirthdayEditor(1);
+    EXPECT_EQ(name_.text(), QString::fromUtf8("Maximiliane Zwetschge-Lüdenscheidt"));
+    EXPECT_EQ(name_.cursorPosition(), 0);
+    EXPECT_EQ(day_.currentText(), "13");
+}

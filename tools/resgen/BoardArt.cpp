@@ -488,8 +488,11 @@ void PaintBirthdayEdit(QPainter& p, const BoardState& s) {
         p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
     };
     label(QRectF(300, 151, 130, 14), Tr(s.lang, "Name and note", "Name und Notiz"));
-    label(QRectF(153, 226, 140, 14), Tr(s.lang, "Date of birth", "Geburtsdatum"));
-    label(QRectF(153, 271, 140, 14), Tr(s.lang, "Remind me", "Erinnern"));
+    // The date row and the reminder row keep clear of the divider above Back; the year
+    // field has a label of its own.
+    label(QRectF(153, 218, 94, 14), Tr(s.lang, "Date of birth", "Geburtsdatum"));
+    label(QRectF(251, 218, 42, 14), Tr(s.lang, "Year", "Jahr"));
+    label(QRectF(153, 259, 140, 14), Tr(s.lang, "Remind me", "Erinnern"));
     QRectF paper(298, 190, 122, 92);
     p.setPen(QPen(colour::kLine, 1));
     p.setBrush(colour::kPaper);
