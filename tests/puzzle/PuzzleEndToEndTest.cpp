@@ -1,6 +1,7 @@
 // The real program under a real X display: the puzzle opens from the board's menu, "4" is
 // picked on the options page with the mouse (a framed 2 × 2 board), the
 // game is solved by dragging tiles with the mouse, and the score lands in LumoDeskly.hs.
+#include "platform/Paths.h"
 #include "puzzle/SavedGame.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/Installation.h"
@@ -193,6 +194,174 @@ TEST(PuzzleEndToEnd, ABoardOfFourIsSolvedWithTheMouseAndScored) {
 
     board.terminate();
     board.waitForFinished(15000);
+}
+
+// The program with a puzzle of the given size open on the display, for the tests of the
+// session's end.
+class PuzzleProcess {
+public:
+    PuzzleProcess(testenv::Installation& inst, int size, const char* lang = "en_US.UTF-8")
+        : size_(size), tile_(puzzle::kTileSizes[size]) {
+        // Nothing listens there: the picture check fails quietly and the built-in pictures play.
+        inst.SetProfileString("CLumoDesklyDlg", "strContentServer", "http://127.0.0.1:1");
+        inst.SetProfileString("CPuzzleGame", "iCurSizeSelection", std::to_string(size));
+        inst.Start(board_, inst.Environment(lang, ""));
+    }
+    ~PuzzleProcess() {
+        if (board_.state() != QProcess::NotRunning) {
+            board_.kill();
+            board_.waitForFinished(10000);
+        }
+    }
+
+    // "&Puzzle" from the board's menu; true when its window is up and has the keyboard.
+    bool OpenPuzzle() {
+        QString boardId;
+        if (!WaitUntil([&] { return !(boardId = WindowOfSize({517, 407})).isEmpty(); }, 20000)) return false;
+        QString puzzleId;
+        if (!testenv::ChooseFromMenu(Geometry(boardId), "p", [&] { return !(puzzleId = WindowOfSize({795, 507})).isEmpty(); }))
+            return false;
+        RunTool("xdotool", {"windowactivate", "--sync", puzzleId});
+        puzzle_ = Geometry(puzzleId);
+        return true;
+    }
+
+    // Start, and one swap of the first tile with the last: every tile is wrong after the
+    // scramble, so one swap never finishes the game.
+    bool StartAndSwap() {
+        const QImage unstarted = testenv::Screenshot();
+        Key("alt+s");
+        if (testenv::WaitForChange(unstarted, PlayArea()).isNull()) return false;  // the scramble
+        const int last = puzzle::TileCount(size_) - 1;
+        return Drag(Centre(puzzle::HomeTile(size_, 0).cell), Centre(puzzle::HomeTile(size_, last).cell), PlayArea());
+    }
+
+    // Save As into `path`; the game as saved.
+    puzzle::SavedGame SaveAs(const std::string& path) {
+        const QStringList known = ProgramWindows();
+        Key("ctrl+s");
+        EXPECT_TRUE(NewWindowActive(known));  // the file dialog
+        RunTool("xdotool", {"type", "--delay", "20", QString::fromStdString(path)});
+        Key("Return");
+        EXPECT_TRUE(testenv::WaitForFile(path, 10));
+        return ReadGame(path);
+    }
+
+    // Drags tile `tile` of `game` onto its home cell, and mirrors the swap in `game`.
+    bool PutHome(puzzle::SavedGame& game, int tile) {
+        const puzzle::PuzzlePoint from = game.tiles[tile].cell;
+        const puzzle::PuzzlePoint home = puzzle::HomeTile(size_, tile).cell;
+        if (!Drag(Centre(from), Centre(home), PlayArea())) return false;
+        for (auto& t : game.tiles)
+            if (t.cell == home) t.cell = from;
+        game.tiles[tile].cell = home;
+        return true;
+    }
+
+    // The first tile not at home, or -1.
+    static int Wrong(const puzzle::SavedGame& game) {
+        for (int i = 0; i < static_cast<int>(game.tiles.size()); ++i)
+            if (!game.tiles[i].InPlace()) return i;
+        return -1;
+    }
+
+    // SIGTERM: the program ends by itself, cleanly.
+    void Terminate() {
+        board_.terminate();
+        ASSERT_TRUE(board_.waitForFinished(15000)) << "still running after SIGTERM";
+        EXPECT_EQ(board_.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(board_.exitCode(), 0);
+    }
+
+    QRect PlayArea() const { return QRect(puzzle_.x() + 14, puzzle_.y() + 14, 640, 480); }
+
+private:
+    QPoint Centre(puzzle::PuzzlePoint cell) const {
+        return QPoint(puzzle_.x() + cell.x + tile_.width / 2, puzzle_.y() + cell.y + tile_.height / 2);
+    }
+
+    int size_;
+    puzzle::TileSize tile_;
+    QProcess board_;
+    QRect puzzle_;
+};
+
+// SIGTERM with the name question of a new high score open: the program ends at once, and the
+// score is in the list with the name typed so far.
+TEST(PuzzleSessionEnd, SigtermWithTheNameQuestionOpenKeepsTheScore) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    testenv::Installation inst(DESKLY_EXECUTABLE);
+    PuzzleProcess run(inst, 4);
+    ASSERT_TRUE(run.OpenPuzzle());
+    ASSERT_TRUE(run.StartAndSwap());
+    puzzle::SavedGame game = run.SaveAs(inst.ProgramFolder() + "scored.puz");
+    ASSERT_EQ(game.tiles.size(), 4u);
+    const QStringList known = ProgramWindows();
+    for (int guard = 0; guard < 4 && PuzzleProcess::Wrong(game) >= 0; ++guard)
+        ASSERT_TRUE(run.PutHome(game, PuzzleProcess::Wrong(game)));
+    ASSERT_TRUE(NewWindowActive(known));  // "Game over"
+    Key("Return");
+    const QString name = testenv::WaitForWindow("^Input name", 10000);
+    ASSERT_FALSE(name.isEmpty());
+    RunTool("xdotool", {"windowactivate", "--sync", name});
+    Key("ctrl+a");
+    RunTool("xdotool", {"type", "--delay", "20", "Half Na"});
+    run.Terminate();
+    const std::string scores = testenv::ReadFile(inst.ProgramFolder() + "LumoDeskly.hs");
+    EXPECT_NE(scores.find("Half Na"), std::string::npos);
+}
+
+// SIGTERM with a changed game that has a file: the game is saved there.
+TEST(PuzzleSessionEnd, SigtermSavesAChangedGameToItsFile) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    testenv::Installation inst(DESKLY_EXECUTABLE);
+    PuzzleProcess run(inst, 3);
+    ASSERT_TRUE(run.OpenPuzzle());
+    ASSERT_TRUE(run.StartAndSwap());
+    const std::string path = inst.ProgramFolder() + "mine.puz";
+    puzzle::SavedGame game = run.SaveAs(path);
+    ASSERT_EQ(game.points.moves, 1u);
+    ASSERT_TRUE(run.PutHome(game, PuzzleProcess::Wrong(game)));
+    run.Terminate();
+    const puzzle::SavedGame saved = ReadGame(path);
+    EXPECT_EQ(saved.points.moves, 2u);
+    ASSERT_EQ(saved.tiles.size(), game.tiles.size());
+    for (std::size_t i = 0; i < game.tiles.size(); ++i) EXPECT_EQ(saved.tiles[i].cell, game.tiles[i].cell) << i;
+    EXPECT_FALSE(platform::FileExists(inst.ProgramFolder() + "LumoDeskly_autosave.puz"));
+}
+
+// SIGTERM with a changed game that has no file: it is kept, and the next puzzle window offers
+// it ("Continue the last game?", English and German); Yes brings it back as it was.
+TEST(PuzzleSessionEnd, SigtermKeepsAGameWithoutAFileForNextTime) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    testenv::Installation inst(DESKLY_EXECUTABLE);
+    const std::string autosave = inst.ProgramFolder() + "LumoDeskly_autosave.puz";
+    {
+        PuzzleProcess run(inst, 3);
+        ASSERT_TRUE(run.OpenPuzzle());
+        ASSERT_TRUE(run.StartAndSwap());
+        run.Terminate();
+    }
+    ASSERT_TRUE(platform::FileExists(autosave));
+    const puzzle::SavedGame kept = ReadGame(autosave);
+    EXPECT_EQ(kept.points.moves, 1u);
+
+    for (const char* lang : {"en_US.UTF-8", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(lang);
+        PuzzleProcess again(inst, 3, lang);
+        ASSERT_TRUE(again.OpenPuzzle());
+        // The question comes over the puzzle window; Enter answers its default, Yes.
+        ASSERT_TRUE(NewWindowActive({WindowOfSize({517, 407}), WindowOfSize({795, 507})}));
+        Key("Return");
+        ASSERT_TRUE(WaitUntil([&] { return !platform::FileExists(autosave); }, 10000));
+        // Held only in the window now: the next end keeps it again, unchanged.
+        again.Terminate();
+        const puzzle::SavedGame back = ReadGame(autosave);
+        EXPECT_EQ(back.points.moves, kept.points.moves);
+        EXPECT_EQ(back.elapsed, kept.elapsed);
+        ASSERT_EQ(back.tiles.size(), kept.tiles.size());
+        for (std::size_t i = 0; i < kept.tiles.size(); ++i) EXPECT_EQ(back.tiles[i].cell, kept.tiles[i].cell) << i;
+    }
 }
 
 }  // namespace
