@@ -175,3 +175,31 @@ TEST(MailEndToEnd, CancelSendsNothingAndOpensNothing) {
     EXPECT_FALSE(fs::exists(board.Bin() + "xdg-email.args"));
     EXPECT_FALSE(fs::exists(board.Bin() + "xdg-open.args"));
 }
+
+// A double click on Cancel closes the dialog with its first click; the second lands on the
+// board below, which must not take it for a double click of its own (no brand page).
+TEST(MailEndToEnd, ADoubleClickOnCancelClosesTheDialogAndOpensNothing) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    Board board("en_US.UTF-8", true);
+    ASSERT_TRUE(board.Up());
+    QString dialog = OpenSendDialog(board, "^Send me to a friend...$");
+    ASSERT_FALSE(dialog.isEmpty());
+    // Where the dialog's own window lies on the screen, as the X server has it.
+    const QString info = RunTool("xwininfo", {"-id", dialog});
+    auto value = [&](const char* key) {
+        return QRegularExpression(QString("%1:\\s*(-?\\d+)").arg(key)).match(info).captured(1).toInt();
+    };
+    const QRect area(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"));
+    WaitUntil([&] { return !testenv::Flat(testenv::Screenshot().copy(area)); });
+    ASSERT_TRUE(board.Geometry().contains(area.center())) << "the dialog lies over the board";
+    // Cancel is the last button, at the bottom right of the dialog.
+    const QPoint cancel = area.bottomRight() - QPoint(50, 24);
+    RunTool("xdotool", {"mousemove", "--sync", QString::number(cancel.x()), QString::number(cancel.y())});
+    RunTool("xdotool", {"click", "--repeat", "2", "--delay", "80", "1"});
+    EXPECT_TRUE(WaitUntil([] { return FindWindow("^Send me to a friend...$").isEmpty(); }, 5000));
+    // A quiet time on purpose: a brand page opened by mistake would be on its way by then.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(board.Stop());
+    EXPECT_FALSE(fs::exists(board.Bin() + "xdg-open.args"));
+    EXPECT_FALSE(fs::exists(board.Bin() + "xdg-email.args"));
+}
