@@ -11,7 +11,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace puzzle {
 namespace {
@@ -191,19 +196,53 @@ void CPuzzlePeace::contextMenuEvent(QContextMenuEvent* event) {
     update();
 }
 
+void CPuzzlePeace::ShowTip(const QPoint& globalPos) {
+    QToolTip::hideText();
+    if (!tip_) {
+        tip_ = new QLabel(this, Qt::ToolTip);
+        tip_->setMargin(8);
+        tip_->setAutoFillBackground(true);
+        tip_->setBackgroundRole(QPalette::ToolTipBase);
+        tip_->setForegroundRole(QPalette::ToolTipText);
+        tipHide_.setSingleShot(true);
+        connect(&tipHide_, &QTimer::timeout, tip_, &QWidget::hide);
+    }
+    const bool right = InPlace();
+    QPalette pal = tip_->palette();
+    pal.setColor(QPalette::ToolTipBase, right ? kGreen : QColor(128, 0, 0));
+    pal.setColor(QPalette::ToolTipText, QColor(255, 255, 192));
+    tip_->setPalette(pal);
+    tip_->setFont(QToolTip::font());
+    tip_->setText(platform::ToQString(app::Tr(right ? "True" : "False")));
+    tip_->adjustSize();
+    // Below and right of the pointer, as the program's other tooltips, and on the screen.
+    QRect place(globalPos + QPoint(2, 16), tip_->size());
+    if (QScreen* screen = QGuiApplication::screenAt(globalPos)) {
+        const QRect area = screen->availableGeometry();
+        place.moveRight(std::min(place.right(), area.right()));
+        place.moveBottom(std::min(place.bottom(), area.bottom()));
+        place.moveTopLeft(QPoint(std::max(place.left(), area.left()), std::max(place.top(), area.top())));
+    }
+    tip_->move(place.topLeft());
+    tip_->show();
+    tipHide_.start(10000);
+}
+
 bool CPuzzlePeace::event(QEvent* e) {
+    switch (e->type()) {
+        case QEvent::Leave:
+        case QEvent::MouseButtonPress:
+        case QEvent::Hide:
+            if (tip_) tip_->hide();
+            break;
+        default: break;
+    }
     if (e->type() == QEvent::ToolTip) {
         if (!game_.Running()) {
             e->ignore();
             return true;
         }
-        const bool right = InPlace();
-        QPalette pal = QToolTip::palette();
-        pal.setColor(QPalette::ToolTipBase, right ? kGreen : QColor(128, 0, 0));
-        pal.setColor(QPalette::ToolTipText, QColor(255, 255, 192));
-        QToolTip::setPalette(pal);
-        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(),
-                           platform::ToQString(app::Tr(right ? "True" : "False")), this);
+        ShowTip(static_cast<QHelpEvent*>(e)->globalPos());
         return true;
     }
     return QWidget::event(e);

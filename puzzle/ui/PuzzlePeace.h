@@ -2,9 +2,12 @@
 // One tile of the puzzle: shows its part of the picture (or a plain colour when hidden),
 // is dragged onto another tile to swap the two, and greets its home cell with a short
 // green highlight. Its place and flags are the game's; the tile only shows them.
+#include <QPointer>
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
+
+class QLabel;
 
 namespace puzzle {
 
@@ -35,6 +38,10 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // "True" or "False" in the tile's own tooltip window, green or red: QToolTip's palette is
+    // the whole program's, so the tiles do not use it.
+    void ShowTip(const QPoint& globalPos);
+
     // The game's state of this tile, or null while the board holds no tile of this number:
     // the tile never trusts the board to match it.
     const PuzzleTile* State() const;
@@ -50,6 +57,8 @@ private:
     QRect effect_;
     QTimer effectTimer_;
     QTimer showAgainTimer_;
+    QPointer<QLabel> tip_;
+    QTimer tipHide_;
 };
 
 }  // namespace puzzle

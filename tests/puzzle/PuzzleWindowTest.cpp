@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -713,6 +714,37 @@ TEST_F(SessionEndTest, TheNameTypedSoFarIsKeptAndNoListOpens) {
     ASSERT_EQ(written.Load(puzzle::CHighScoreData::FilePath()), puzzle::CHighScoreData::FileState::Whole);
     EXPECT_EQ(written.Entries(2)[0].name, "Half Na");
     EXPECT_EQ(written.Entries(2)[0].moves, 17u);
+}
+
+// The tiles' tooltip is red or green, and the program's other tooltips keep their own look.
+TEST_F(PuzzleWindowTest, TileTooltipsKeepTheirColoursToThemselves) {
+    const QPalette before = QToolTip::palette();
+    Click(Page::IDC_START);
+    puzzle::CPuzzlePeace* tile = dlg->Tile(0);
+    for (int twice = 0; twice < 2; ++twice) {
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), tile->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(tile, &help);
+    }
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), before.color(QPalette::ToolTipBase));
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipText), before.color(QPalette::ToolTipText));
+    const auto tips = tile->findChildren<QLabel*>();
+    ASSERT_EQ(tips.size(), 1);
+    QLabel* tip = tips.first();
+    EXPECT_TRUE(tip->windowFlags().testFlag(Qt::ToolTip));
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->text(), "False");
+    EXPECT_EQ(tip->palette().color(QPalette::ToolTipBase), QColor(128, 0, 0));
+    EXPECT_EQ(tip->palette().color(QPalette::ToolTipText), QColor(255, 255, 192));
+    EXPECT_EQ(tip->grab().toImage().pixelColor(2, 2), QColor(128, 0, 0));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(tile, &leave);
+    EXPECT_FALSE(tip->isVisible());
+
+    // A panel button's tooltip afterwards shows in the program's own colours.
+    skin::CSkinButton* save = page().SmallButton(Page::IDC_SAVE);
+    QToolTip::showText(save->mapToGlobal(QPoint(3, 3)), "plain", save);
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), before.color(QPalette::ToolTipBase));
+    QToolTip::hideText();
 }
 
 TEST_F(PuzzleWindowTest, ClosingAChangedGameOffersToSave) {
