@@ -58,8 +58,8 @@ const char* const kListStyle =
 void CBirthdayManager::LayOut() {
     // Places that follow the page's own labels: nothing overlaps them or the Back button.
     c_.name->setGeometry(300, 167, 120, 21);
-    c_.day->setGeometry(153, 234, 42, 21);
-    c_.month->setGeometry(198, 234, 49, 21);
+    c_.day->setGeometry(153, 234, 41, 21);
+    c_.month->setGeometry(197, 234, 51, 21);
     c_.year->setGeometry(250, 234, 42, 21);
     c_.period->setGeometry(153, 275, 138, 20);
     c_.list->setFixedSize(kListArea.size());

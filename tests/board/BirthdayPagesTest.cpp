@@ -8,6 +8,9 @@
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -167,4 +170,40 @@ TEST(BirthdayPages, ADoubleClickOnTheEmptySpaceOpensANewBirthday) {
     ASSERT_EQ(board.View().CurrentPage(), PageBirthdayEdit);
     EXPECT_EQ(name->text(), "Ben");
     EXPECT_NE(board.BirthdayManager().EditedId(), 0);
+}
+
+// The editor's fields fit their texts and keep clear of each other, of the divider above
+// Back and of Back itself.
+TEST(BirthdayPages, TheEditorsFieldsFitAndOverlapNothing) {
+    BirthdayBoard board;
+    ASSERT_TRUE(board.Started());
+    board.View().RunCommand(CmdNewBirthday);
+    const int ids[] = {IDC_NAME, IDC_ENTRY_TEXT, IDC_DAY, IDC_MONTH, IDC_YEAR, IDC_REMINDER_PERIOD};
+    const QRect back(138, 306, 249 - 138, 326 - 306);
+    const int divider = 300;
+    for (int id : ids) {
+        const QRect r = board.Control(id)->geometry();
+        EXPECT_LT(r.bottom(), divider) << id;
+        EXPECT_FALSE(r.intersects(back)) << id;
+        for (int other : ids) {
+            if (other != id) {
+                EXPECT_FALSE(r.intersects(board.Control(other)->geometry())) << id << " " << other;
+            }
+        }
+    }
+    // Every item of the lists fits: "31", the longest month, the longest reminder lead.
+    for (int id : {IDC_DAY, IDC_MONTH, IDC_REMINDER_PERIOD}) {
+        auto* combo = static_cast<QComboBox*>(board.Control(id));
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = false;
+        const QRect text = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        for (int i = 0; i < combo->count(); ++i)
+            EXPECT_LE(combo->fontMetrics().horizontalAdvance(combo->itemText(i)), text.width())
+                << id << " " << combo->itemText(i).toStdString();
+    }
+    auto* year = static_cast<QLineEdit*>(board.Control(IDC_YEAR));
+    year->setText("1985");
+    EXPECT_LE(year->sizeHint().height(), year->height() + 2);
+    EXPECT_LE(year->fontMetrics().horizontalAdvance("1985") + 8, year->width());
 }
