@@ -129,6 +129,7 @@ void CPuzzleGame::ChooseBoardPicture() {
             decoder_.LoadFromFile(path, &picture, 0, kPictureDecodeBound);
             FitToBoard(picture);  // stored by an older version at the size it came in
             picture_.MoveFrom(picture);
+            shownPicture_ = path;
             settings::Write(settings::kHasSeenPuzzle, 1);
             return;
         } catch (const PLTextException&) {
@@ -138,9 +139,12 @@ void CPuzzleGame::ChooseBoardPicture() {
     LoadBuiltInPicture(platform::Random() % 2 ? kBuiltInPictureA : kBuiltInPictureB);
 }
 
+std::string CPuzzleGame::BuiltInPictureName(int id) { return ":/res/RCDATA/" + std::to_string(id); }
+
 void CPuzzleGame::LoadBuiltInPicture(int id) {
     try {
         decoder_.LoadFromResource(id, &picture_, 32);
+        shownPicture_ = BuiltInPictureName(id);
     } catch (const PLTextException& e) {
         platform::AfxMessageBox(e.GetMessage(), platform::MB_ICONERROR);
         QCoreApplication::exit(-1);
@@ -258,6 +262,15 @@ bool CPuzzleGame::LoadPicture(const std::string& path) { return DecodePicture(pa
 
 bool CPuzzleGame::DecodePicture(const std::string& path, bool moveTilesHome) {
     picturePath_ = path;
+    // A game played on a built-in picture names it; nothing else is taken from the resources.
+    for (int id : {kBuiltInPictureA, kBuiltInPictureB}) {
+        if (path != BuiltInPictureName(id)) continue;
+        LoadBuiltInPicture(id);
+        if (moveTilesHome)
+            for (int i = 0; i < static_cast<int>(tiles_.size()); ++i) MoveTile(i, tiles_[i].HomeCell());
+        if (view_) view_->PictureChanged();
+        return true;
+    }
     if (!platform::FileExists(path)) {
         platform::AfxMessageBox(Format(kNoLongerExists, path), platform::MB_ICONINFORMATION);
     } else {
@@ -266,6 +279,7 @@ bool CPuzzleGame::DecodePicture(const std::string& path, bool moveTilesHome) {
             decoder_.LoadFromFile(path, &picture, 32, kPictureDecodeBound);
             FitToBoard(picture);
             picture_.MoveFrom(picture);
+            shownPicture_ = path;
             if (moveTilesHome)
                 for (int i = 0; i < static_cast<int>(tiles_.size()); ++i) MoveTile(i, tiles_[i].HomeCell());
             if (view_) view_->PictureChanged();
@@ -287,6 +301,8 @@ bool CPuzzleGame::SaveGame(const std::string& path) {
     g.tiles = tiles_;
     g.undo = undo_;
     g.points = points_;
+    // The game comes back on the picture it was played on.
+    g.picturePath = shownPicture_;
     std::string bytes, error;
     if (!EncodeSavedGame(g, bytes, &error) || !platform::WriteFileAtomically(path, bytes, &error)) {
         platform::AfxMessageBox(Format(app::Tr(kCannotSave), path, error), platform::MB_ICONERROR);

@@ -116,6 +116,10 @@ public:
     // and again for each new game (a fresh board or a scramble).
     const std::string& GamePath() const { return gamePath_; }
     const std::string& PicturePath() const { return picturePath_; }
+    // What the picture on show is, as a saved game names it: a picture file's path, or a
+    // built-in picture as ":/res/RCDATA/<id>".
+    const std::string& ShownPicture() const { return shownPicture_; }
+    static std::string BuiltInPictureName(int id);
 
 private:
     void ChooseBoardPicture();
@@ -141,6 +145,7 @@ private:
     std::string savedGamePath_;
     std::string gamePath_;
     std::string picturePath_;
+    std::string shownPicture_;
     int sizeSelection_ = kDefaultSizeSelection;
     bool bordersShown_ = false;
     StateListener listener_;

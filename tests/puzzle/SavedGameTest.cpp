@@ -82,7 +82,8 @@ protected:
         return path;
     }
 
-    // A scrambled 2 × 2 game with three swaps played, for the damage tests.
+    // A scrambled 2 × 2 game with three swaps played, for the damage tests; written, as
+    // files were before games named their picture, with an empty picture path.
     std::string PlayedTwoByTwo() {
         Board(4);
         platform::SeedRandom(7);
@@ -91,7 +92,14 @@ protected:
         for (int i = 0; i < 3; ++i) game->Drop(i, CentreOfCell((i + 1) % 4));
         const std::string path = Path("played.puz");
         EXPECT_TRUE(game->SaveGame(path));
-        return testenv::ReadFile(path);
+        puzzle::SavedGame g;
+        EXPECT_TRUE(puzzle::DecodeSavedGame(testenv::ReadFile(path), g));
+        EXPECT_EQ(g.picturePath, game->ShownPicture());
+        g.picturePath.clear();
+        std::string bytes;
+        EXPECT_TRUE(puzzle::EncodeSavedGame(g, bytes));
+        testenv::WriteFile(path, bytes);
+        return bytes;
     }
 
     struct Snapshot {
@@ -107,6 +115,7 @@ protected:
     }
 };
 
+// 133 bytes and the name of the picture the game is played on.
 TEST_F(SavedGameTest, ATwoByTwoGameWithoutUndoIs133Bytes) {
     Board(4);
     game->SetElapsed(0x01020304);
@@ -115,14 +124,19 @@ TEST_F(SavedGameTest, ATwoByTwoGameWithoutUndoIs133Bytes) {
     const std::string path = Path("small.puz");
     ASSERT_TRUE(game->SaveGame(path));
     const std::string bytes = testenv::ReadFile(path);
-    ASSERT_EQ(bytes.size(), 133u);
-    EXPECT_EQ(Hex(bytes.substr(0, 13)), "04000000" "04030201" "00" "04000000");
+    const std::string picture = game->ShownPicture();
+    ASSERT_TRUE(picture == ":/res/RCDATA/167" || picture == ":/res/RCDATA/176") << picture;
+    ASSERT_EQ(bytes.size(), 133u + picture.size());
+    const std::size_t tiles = 13 + picture.size();
+    EXPECT_EQ(Hex(bytes.substr(0, 9)), "04000000" "04030201" "10");
+    EXPECT_EQ(bytes.substr(9, picture.size()), picture);
+    EXPECT_EQ(Hex(bytes.substr(tiles - 4, 4)), "04000000");
     // Tile 1: column 0, row 1 → home (0,240)-(320,480), cell (14,254), marked, shown.
-    EXPECT_EQ(Hex(bytes.substr(13 + 26, 26)),
+    EXPECT_EQ(Hex(bytes.substr(tiles + 26, 26)),
               "00000000" "F0000000" "40010000" "E0010000" "0E000000" "FE000000" "01" "01");
-    EXPECT_EQ(bytes[13 + 2 * 26 + 25], 0);  // tile 2 hidden
+    EXPECT_EQ(bytes[tiles + 2 * 26 + 25], 0);  // tile 2 hidden
     // No undo steps, no moves, and the counters of the solved board: four right, none wrong.
-    EXPECT_EQ(Hex(bytes.substr(13 + 4 * 26)), "00000000" "00000000" "04000000" "00000000");
+    EXPECT_EQ(Hex(bytes.substr(tiles + 4 * 26)), "00000000" "00000000" "04000000" "00000000");
     EXPECT_FALSE(game->Dirty());
     // The program reads its own file back.
     EXPECT_TRUE(game->LoadGame(path));
@@ -133,7 +147,7 @@ TEST_F(SavedGameTest, UndoRecordsAre24BytesOldestFirst) {
     ArchiveReader r(bytes);
     r.U32();
     r.U32();
-    r.String();
+    const std::string picture = r.String();
     const std::uint32_t count = r.U32();
     ASSERT_EQ(count, 4u);
     for (std::uint32_t i = 0; i < count * 26; ++i) r.U8();
@@ -147,7 +161,7 @@ TEST_F(SavedGameTest, UndoRecordsAre24BytesOldestFirst) {
     EXPECT_EQ(r.I32(), first.posB.y);
     EXPECT_EQ(r.U32(), first.idA);
     EXPECT_EQ(r.U32(), first.idB);
-    EXPECT_EQ(bytes.size(), 4 + 4 + 1 + 4 + 4 * 26 + 4 + undo * 24 + 12);
+    EXPECT_EQ(bytes.size(), 4 + 4 + 1 + picture.size() + 4 + 4 * 26 + 4 + undo * 24 + 12);
 }
 
 TEST_F(SavedGameTest, SaveThenLoadGivesTheSameGameAndUndoTakesBackEarlierSwaps) {
@@ -442,6 +456,63 @@ TEST_F(SavedGameTest, ABoardUsesAFetchedPictureWhenItIsThereAndMarksItSeen) {
     EXPECT_GT(builtIn, 0);
     std::remove((platform::TempFolder() + "PuzzleDefaultPic_01.jpg").c_str());
     std::remove((platform::TempFolder() + "PuzzleDefaultPic_02.jpg").c_str());
+}
+
+// A saved game comes back on the picture it was played on, a built-in one or a fetched one,
+// whatever picture the board shows when it is opened.
+TEST_F(SavedGameTest, AGameComesBackOnItsPicture) {
+    // The seed whose first draw has the given parity.
+    auto seedDrawing = [](bool odd) {
+        for (unsigned seed = 0;; ++seed) {
+            platform::SeedRandom(seed);
+            if ((platform::Random() % 2 == 1) == odd) return seed;
+        }
+    };
+    auto corner = [&] { return imagetest::Pixel(game->Picture(), 100, 100) & 0xFFFFFF; };
+    auto near = [](std::uint32_t a, std::uint32_t b) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 12) return false;
+        return true;
+    };
+    // Built-in pictures: played on one, opened while the board shows the other.
+    const std::string builtIn = Path("builtin.puz");
+    std::uint32_t playedOn = 0;
+    for (unsigned attempt = 0; attempt < 40 && playedOn == 0; ++attempt) {
+        platform::SeedRandom(attempt);
+        Board(4);
+        if (game->ShownPicture() == puzzle::CPuzzleGame::BuiltInPictureName(176)) playedOn = corner();
+    }
+    ASSERT_NE(playedOn, 0u);
+    game->SetTileMarked(0, true);
+    ASSERT_TRUE(game->SaveGame(builtIn));
+    for (unsigned attempt = 0; attempt < 40 && game->ShownPicture() != puzzle::CPuzzleGame::BuiltInPictureName(167);
+         ++attempt) {
+        platform::SeedRandom(100 + attempt);
+        Board(4);
+    }
+    ASSERT_NE(corner(), playedOn);
+    MessageBoxRecorder boxes;
+    ASSERT_TRUE(game->LoadGame(builtIn));
+    EXPECT_EQ(game->ShownPicture(), puzzle::CPuzzleGame::BuiltInPictureName(176));
+    EXPECT_EQ(corner(), playedOn);
+
+    // A fetched picture: the board that opens the game has drawn the built-in ones.
+    const std::string fetched = platform::TempFolder() + "PuzzleDefaultPic_01.jpg";
+    testenv::WriteFile(fetched, imagetest::QuadrantJpeg(640, 480));
+    platform::SeedRandom(seedDrawing(true));
+    Board(4);
+    ASSERT_EQ(game->ShownPicture(), fetched);
+    game->SetTileMarked(1, true);
+    const std::string onFetched = Path("fetched.puz");
+    ASSERT_TRUE(game->SaveGame(onFetched));
+    platform::SeedRandom(seedDrawing(false));
+    Board(4);
+    ASSERT_NE(game->ShownPicture(), fetched);
+    ASSERT_TRUE(game->LoadGame(onFetched));
+    EXPECT_EQ(game->ShownPicture(), fetched);
+    EXPECT_TRUE(near(corner(), imagetest::QuadrantColour(0.1, 0.1))) << std::hex << corner();
+    EXPECT_TRUE(boxes.Boxes().empty());
+    std::remove(fetched.c_str());
 }
 
 // A game's file is the one it was opened from or last saved to, and a new game has none.
