@@ -8,29 +8,17 @@
 #include "organiser/XML2_Writer.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
-#include "platform/OleDateTime.h"
 #include "platform/Paths.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
 
 namespace organiser {
 
 namespace {
-
-// Renames without ever replacing an existing file.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    // File systems without the flag: a hard link refuses an existing name as well.
-    if (::link(from.c_str(), to.c_str()) != 0) return errno;
-    ::unlink(from.c_str());
-    return 0;
-}
 
 constexpr const char* kKeptAside =
     "The file\n\t%s\n\ncould not be read. It has been kept as\n\t%s\n\nand an empty one is used in its place.";
@@ -105,15 +93,8 @@ bool CActionDocument::LoadOrStartEmpty() {
 
 // A damaged file is never deleted: it keeps the user's entries for a rescue.
 void CActionDocument::KeepDamagedFile() {
-    std::string stamp = platform::COleDateTime::GetCurrentTime().Format("%Y%m%d-%H%M%S");
-    std::string base = path_ + ".damaged-" + stamp;
-    std::string target = base;
-    int error = 0;
-    for (int n = 2; n < 1000; ++n) {
-        error = RenameNoReplace(path_, target);
-        if (error != EEXIST) break;
-        target = base + "-" + std::to_string(n);
-    }
+    std::string target;
+    const int error = platform::KeepDamagedFile(path_, target);
     if (notice_ == DamageNotice::Silent) return;
     if (error == 0) {
         std::string text = FillTwo(app::Tr(kKeptAside), path_, target);
