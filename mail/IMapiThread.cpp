@@ -1,13 +1,20 @@
 #include "mail/IMapiThread.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace mail {
 
-CIMapiThread::CIMapiThread(std::unique_ptr<MailRequest> request) : request_(std::move(request)) {}
+CIMapiThread::CIMapiThread(std::unique_ptr<MailRequest> request) : request_(std::move(request)) {
+    request_->SetStopToken(stop_.get_token());
+}
 
-CIMapiThread::~CIMapiThread() { Join(); }
+CIMapiThread::~CIMapiThread() {
+    Stop();
+    Join();
+}
 
 void CIMapiThread::SetProgramFile(const std::string& path, const std::string& displayName) {
     programPath_ = path;
@@ -28,15 +35,18 @@ void CIMapiThread::Run(const std::function<void(int)>& done) {
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 1);
     int result = kResultFallBack;
     if (!programPath_.empty()) request_->AddAttachment(programPath_, programName_, true);
+    if (stop_.stop_requested()) return;
     if (!request_->PackError().empty()) {
         result = kResultPackFailed;
     } else if (request_->TakeError() == MailRequest::kReady) {
         request_->Step("Start sending mail...", 80);
         result = request_->Send(0);
         request_->Step("Done !", 100);
-        std::this_thread::sleep_for(doneWait_);
+        std::mutex mutex;
+        std::unique_lock lock(mutex);
+        std::condition_variable_any().wait_for(lock, stop_.get_token(), doneWait_, [] { return false; });
     }
-    if (done) done(result);
+    if (done && !stop_.stop_requested()) done(result);
 }
 
 }  // namespace mail

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <thread>
 
@@ -19,7 +20,7 @@ inline constexpr int kResultFallBack = 999;
 class CIMapiThread {
 public:
     explicit CIMapiThread(std::unique_ptr<MailRequest> request);
-    // Waits for the run to end.
+    // Stops the run and waits for it to end.
     ~CIMapiThread();
     CIMapiThread(const CIMapiThread&) = delete;
     CIMapiThread& operator=(const CIMapiThread&) = delete;
@@ -30,9 +31,13 @@ public:
     // How long "Done !" stays before the result is reported.
     void SetDoneWait(std::chrono::milliseconds wait) { doneWait_ = wait; }
 
-    // Starts the run; at its end `done` is called on the thread with the result.
+    // Starts the run; at its end `done` is called on the thread with the result, unless the
+    // run was stopped.
     void Start(std::function<void(int result)> done);
     bool Started() const { return thread_.joinable(); }
+    // Ends the run soon: packing stops, the hand-over stops waiting for the mail program
+    // (which goes on by itself), and no result is reported.
+    void Stop() { stop_.request_stop(); }
     void Join();
 
 private:
@@ -42,6 +47,7 @@ private:
     std::string programPath_;
     std::string programName_;
     std::chrono::milliseconds doneWait_{500};
+    std::stop_source stop_;
     std::thread thread_;
 };
 

@@ -34,9 +34,18 @@ void MailRequest::AddAttachment(const std::string& path, const std::string& disp
     platform::MailAttachment attachment{path, displayName, 0};
     if (zip) {
         Step("Start compressing program...", 40);
+        // The bar moves from 40 to 60 % with the bytes packed.
+        const std::string packing = app::Tr("Start compressing program...");
+        int shown = 40;
+        auto progress = [&](std::uint64_t done, std::uint64_t total) {
+            const int percent = total ? 40 + static_cast<int>(done * 20 / total) : 60;
+            if (percent != shown && progress_) progress_->SetStep(packing, percent);
+            shown = percent;
+            return !stop_.stop_requested();
+        };
         PackedProgram packed;
         packError_.clear();
-        if (PackProgram(path, tempFolder_, packed, &packError_)) packError_.clear();
+        if (PackProgram(path, tempFolder_, packed, &packError_, progress)) packError_.clear();
         else if (packError_.empty()) packError_ = "unknown reason";
         attachment.path = packed.path;
         attachment.displayName = packed.displayName;
@@ -58,7 +67,7 @@ int MailRequest::Send(unsigned /*flags*/) {
         mail.noteText += ' ';
         mail.attachments[i].position = base + i;
     }
-    return mailSystem_->Send(mail);
+    return mailSystem_->Send(mail, stop_);
 }
 
 }  // namespace mail

@@ -4,6 +4,7 @@
 #include "platform/shell/MailSystem.h"
 
 #include <memory>
+#include <stop_token>
 #include <string>
 
 namespace mail {
@@ -37,6 +38,8 @@ public:
     void SetSubject(const std::string& subject) { message_.subject = subject; }
     void SetNoteText(const std::string& text) { message_.noteText = text; }
     void SetOriginator(const std::string& name) { message_.originator = name; }
+    // Once stop is requested, packing ends and the hand-over stops waiting.
+    void SetStopToken(std::stop_token stop) { stop_ = std::move(stop); }
 
     // Hands the mail over; the mail system's result, 0 on success.
     int Send(unsigned flags);
@@ -54,6 +57,7 @@ private:
     platform::MailMessage message_;
     ProgressSink* progress_ = nullptr;
     int error_ = kReady;
+    std::stop_token stop_;
     std::string packError_;
 };
 

@@ -1,42 +1,26 @@
 #include "mail/ProgramArchive.h"
 
+#include "mail/DebugStrip.h"
 #include "mail/ZipDirectory.h"
 #include "platform/Paths.h"
 
-#include <sys/stat.h>
-
-#include <algorithm>
 #include <filesystem>
+#include <zlib.h>
 
 namespace mail {
 namespace {
 
-bool ModificationTime(const std::string& path, struct timespec& when) {
-    struct stat st{};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    when = st.st_mtim;
-    return true;
-}
-
-bool NotOlder(const struct timespec& a, const struct timespec& b) {
-    return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec >= b.tv_nsec);
-}
-
-// The archive still stands for these files: the same names, none of them changed since.
-// A companion that appeared or went away changes the names even when its time is old.
-bool ArchiveIsCurrent(const std::string& archivePath, const std::vector<ZipEntrySource>& entries) {
-    struct timespec archiveTime{}, fileTime{};
-    if (!ModificationTime(archivePath, archiveTime)) return false;
-    std::vector<std::string> wanted;
-    for (const ZipEntrySource& e : entries) {
-        if (!ModificationTime(e.sourcePath, fileTime) || !NotOlder(archiveTime, fileTime)) return false;
-        wanted.push_back(e.entryName);
+// The archive still stands for these files: the same entries, each the same bytes.
+bool ArchiveIsCurrent(const std::string& archivePath, const std::vector<ZipEntryData>& entries) {
+    std::vector<ZipDirectoryEntry> held;
+    if (!ReadZipDirectory(archivePath, held) || held.size() != entries.size()) return false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string& bytes = entries[i].bytes;
+        const auto crc = static_cast<std::uint32_t>(
+            crc32_z(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
+        if (held[i].name != entries[i].name || held[i].size != bytes.size() || held[i].crc != crc) return false;
     }
-    std::vector<std::string> held;
-    if (!ReadZipEntryNames(archivePath, held)) return false;
-    std::sort(wanted.begin(), wanted.end());
-    std::sort(held.begin(), held.end());
-    return held == wanted;
+    return true;
 }
 
 }  // namespace
@@ -60,15 +44,29 @@ std::vector<ZipEntrySource> ProgramArchiveEntries(const std::string& programPath
 }
 
 bool PackProgram(const std::string& programPath, const std::string& tempFolder, PackedProgram& packed,
-                 std::string* error) {
+                 std::string* error, const ZipProgress& progress) {
     std::string folder = tempFolder;
     if (!folder.empty() && folder.back() != '/') folder += '/';
     packed.displayName = ArchiveName(programPath);
     packed.path = folder + packed.displayName;
 
-    const std::vector<ZipEntrySource> entries = ProgramArchiveEntries(programPath);
+    std::vector<ZipEntryData> entries;
+    if (!ReadProgramEntries(ProgramArchiveEntries(programPath), entries, error)) return false;
     if (ArchiveIsCurrent(packed.path, entries)) return true;
-    return WriteZipArchive(entries, packed.path, error);
+    return WriteZipArchiveFromMemory(entries, packed.path, error, progress);
+}
+
+bool ReadProgramEntries(const std::vector<ZipEntrySource>& sources, std::vector<ZipEntryData>& entries,
+                        std::string* error) {
+    entries.assign(sources.size(), {});
+    std::uint64_t input = 0;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (!ReadZipEntry(sources[i], kZipMaxInput - input, entries[i], error)) return false;
+        input += entries[i].bytes.size();
+        // A friend runs the program; a debugger's share would only make the mail larger.
+        StripDebugInformation(entries[i].bytes);
+    }
+    return true;
 }
 
 }  // namespace mail

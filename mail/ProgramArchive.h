@@ -21,10 +21,17 @@ std::string ArchiveName(const std::string& programPath);
 // so that the unpacked program finds them next to itself. Missing companions are left out.
 std::vector<ZipEntrySource> ProgramArchiveEntries(const std::string& programPath);
 
+// Each file as it is packed: read whole, without debug information.
+bool ReadProgramEntries(const std::vector<ZipEntrySource>& sources, std::vector<ZipEntryData>& entries,
+                        std::string* error);
+
 // An archive left from an earlier send is reused only when it holds the same files as a new
-// one would and is not older than any of them; otherwise (or when there is none) it is
-// written anew. False with the reason when the program or a companion found cannot be packed.
+// one would: the same names in the same order, each of the same size and CRC-32 as the file
+// packed now (a package manager keeps a program's build time, so times say nothing).
+// Otherwise (or when there is none) it is written anew, telling `progress` how far it got.
+// False with the reason when the program or a companion found cannot be packed, or when
+// `progress` stopped it (the reason is then kZipStopped).
 bool PackProgram(const std::string& programPath, const std::string& tempFolder, PackedProgram& packed,
-                 std::string* error);
+                 std::string* error, const ZipProgress& progress = {});
 
 }  // namespace mail

@@ -40,7 +40,7 @@ bool ReadAt(int fd, std::uint64_t offset, std::size_t size, std::string& out) {
 
 }  // namespace
 
-bool ReadZipEntryNames(const std::string& archivePath, std::vector<std::string>& names) {
+bool ReadZipDirectory(const std::string& archivePath, std::vector<ZipDirectoryEntry>& entries) {
     Fd in;
     in.fd = ::open(archivePath.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st{};
@@ -60,18 +60,27 @@ bool ReadZipEntryNames(const std::string& archivePath, std::vector<std::string>&
 
     std::string directory;
     if (!ReadAt(in.fd, directoryOffset, directorySize, directory)) return false;
-    std::vector<std::string> found;
+    std::vector<ZipDirectoryEntry> found;
     std::size_t at = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (directory.size() - at < kCentralHeaderSize || Get32(directory, at) != kCentralHeader) return false;
         const std::size_t nameSize = Get16(directory, at + 28);
         const std::size_t rest = nameSize + Get16(directory, at + 30) + Get16(directory, at + 32);
         if (directory.size() - at - kCentralHeaderSize < rest) return false;
-        found.push_back(directory.substr(at + kCentralHeaderSize, nameSize));
+        found.push_back({directory.substr(at + kCentralHeaderSize, nameSize), Get32(directory, at + 16),
+                         Get32(directory, at + 24)});
         at += kCentralHeaderSize + rest;
     }
     if (at != directory.size()) return false;
-    names = std::move(found);
+    entries = std::move(found);
+    return true;
+}
+
+bool ReadZipEntryNames(const std::string& archivePath, std::vector<std::string>& names) {
+    std::vector<ZipDirectoryEntry> entries;
+    if (!ReadZipDirectory(archivePath, entries)) return false;
+    names.clear();
+    for (ZipDirectoryEntry& e : entries) names.push_back(std::move(e.name));
     return true;
 }
 

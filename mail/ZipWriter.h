@@ -4,6 +4,7 @@
 // and its time in DOS form.
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,30 @@ struct ZipEntrySource {
     std::string sourcePath;
     std::string entryName;
 };
+
+// One file's bytes as they go into an archive, with its mode and time.
+struct ZipEntryData {
+    std::string name;
+    std::string bytes;
+    std::uint32_t mode = 0100644;
+    std::time_t modified = 0;
+};
+
+// Told how many input bytes are packed of how many, after each block; false stops the
+// packing (it then fails with the reason kZipStopped).
+using ZipProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+inline constexpr const char* kZipStopped = "stopped";
+
+// Reads a file for an archive, at most `budget` bytes, as a regular file. False with the
+// reason in the user's language when it cannot be read completely.
+bool ReadZipEntry(const ZipEntrySource& source, std::uint64_t budget, ZipEntryData& entry, std::string* error);
+
+// Builds the archive of files already read, deflating each in blocks of kZipReadBlock.
+bool BuildZipArchiveFromMemory(const std::vector<ZipEntryData>& entries, std::string& archive, std::string* error,
+                     const ZipProgress& progress = {});
+// Replaces `archivePath` with the archive once it is complete.
+bool WriteZipArchiveFromMemory(const std::vector<ZipEntryData>& entries, const std::string& archivePath, std::string* error,
+                     const ZipProgress& progress = {});
 
 // DOS date and time of a moment in local time; moments before 1980 become 1 January 1980.
 std::uint32_t DosDateTime(std::time_t when);

@@ -26,7 +26,10 @@ std::set<std::string> g_inFlight;
 constexpr std::string_view kTempMarker = ".tmp-";
 constexpr std::size_t kTempSuffixLength = 6;
 
+thread_local int t_errorNumber = 0;
+
 void SetError(std::string* error, const std::string& what) {
+    t_errorNumber = errno;
     if (error) *error = what + ": " + std::strerror(errno);
 }
 
@@ -91,7 +94,22 @@ void SetFolderFlushObserverForTesting(std::function<void(const std::string&)> ob
     g_flushObserver = std::move(observer);
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
+namespace {
+
+bool WriteAtomically(const std::string& path, std::string_view bytes, std::string* error);
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error, int* errorNumber) {
+    t_errorNumber = 0;
+    const bool ok = WriteAtomically(path, bytes, error);
+    if (errorNumber) *errorNumber = ok ? 0 : t_errorNumber;
+    return ok;
+}
+
+namespace {
+
+bool WriteAtomically(const std::string& path, std::string_view bytes, std::string* error) {
     std::string temp;
     std::unique_lock registering(g_inFlightMutex);  // a clean-up must not see the file before it is registered
     int fd = CreateTemporary(path, temp);
@@ -145,6 +163,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     }
     return true;
 }
+
+}  // namespace
 
 int RemoveStaleTemporaryFiles(const std::string& path) {
     std::string folder = FolderOf(path);

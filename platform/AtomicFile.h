@@ -9,8 +9,10 @@
 
 namespace platform {
 
-// True on success; on failure the old file is untouched and error says why.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// True on success; on failure the old file is untouched, error says why and errorNumber
+// holds the system's error code (0 when there was none).
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr,
+                         int* errorNumber = nullptr);
 
 // Removes temporary files that interrupted saves of path left behind ("<path>.tmp-XXXXXX"),
 // except those a save in this process is writing right now. Returns how many went.

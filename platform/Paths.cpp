@@ -116,9 +116,21 @@ std::string TempFolder() { return PrivateFolder("XDG_CACHE_HOME", "/.cache"); }
 
 std::string UserDataFolder() { return PrivateFolder("XDG_DATA_HOME", "/.local/share"); }
 
+bool IsSystemFolder(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::weakly_canonical(folder, ec);
+    if (ec || !path.is_absolute()) path = std::filesystem::path(folder).lexically_normal();
+    const std::string text = path.string();
+    for (const char* top : {"/usr", "/opt", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32"}) {
+        const std::string_view prefix(top);
+        if (text.starts_with(prefix) && (text.size() == prefix.size() || text[prefix.size()] == '/')) return true;
+    }
+    return false;
+}
+
 std::string DataFolder() {
     std::string module = ModuleFolder();
-    return DirectoryWritable(module) ? module : UserDataFolder();
+    return DirectoryWritable(module) && !IsSystemFolder(module) ? module : UserDataFolder();
 }
 
 std::string UserName() {

@@ -18,9 +18,14 @@ std::string ModuleFolder();
 // Private per-user folder for temporary files ($XDG_CACHE_HOME/LumoDeskly, mode 0700),
 // with a trailing '/'. Created on first use.
 std::string TempFolder();
-// Folder for the data files: the program's folder when it is writable, otherwise the
-// per-user data folder $XDG_DATA_HOME/LumoDeskly (mode 0700). Trailing '/'.
+// Folder for the data files: the program's folder when it is writable and not a system
+// folder, otherwise the per-user data folder $XDG_DATA_HOME/LumoDeskly (mode 0700).
+// Trailing '/'.
 std::string DataFolder();
+// Whether a folder lies in the system's part of the file tree (below /usr, /opt, /bin,
+// /sbin, /lib and its 32- and 64-bit siblings), after links are followed. A program there
+// was installed by a package manager: whoever runs it, its data never go beside it.
+bool IsSystemFolder(const std::string& folder);
 // The per-user data folder alone, whether or not the program's folder is writable.
 std::string UserDataFolder();
 

@@ -34,7 +34,9 @@ Mailer::Mailer(QWidget* board, std::function<void(int)> reportDone, std::string 
       siteAddress_(std::move(siteAddress)) {}
 
 Mailer::~Mailer() {
-    // The thread ends before the window it reports to goes.
+    // The thread ends before the window it reports to goes; at shutdown it stops waiting
+    // for the mail program rather than holding the program's end.
+    if (thread_) thread_->Stop();
     thread_.reset();
     delete progress_.data();
     delete dialog_.data();
@@ -57,7 +59,7 @@ void Mailer::SendToFriend() {
     }
     std::shared_ptr<platform::MailSystem> mailSystem = platform::MailService();
     if (!mailSystem || !mailSystem->Available()) {
-        OnDone(kResultFallBack);
+        Finish(kResultFallBack);
         return;
     }
     QWidget* parent = board_ && board_->isVisible() ? board_.data() : nullptr;
@@ -80,6 +82,7 @@ void Mailer::Compose(const CSendDlg& dialog) {
     const std::string footer = MailFooter(siteAddress_ ? siteAddress_() : std::string());
     if (!progress_) {
         progress_ = new CProgressWnd(app::Tr("Send Amigolo"));
+        progress_->SetCloseHandler([this] { Cancel(); });
         forwarder_ = std::make_unique<ProgressForwarder>(progress_);
     }
     progress_->ShowAt(board_);
@@ -92,7 +95,7 @@ void Mailer::Compose(const CSendDlg& dialog) {
     request->SetSubject(dialog.Subject());
     request->SetNoteText(dialog.Text() + footer);
     if (request->TakeError() != MailRequest::kReady) {
-        OnDone(kResultFallBack);
+        Finish(kResultFallBack);
         return;
     }
     thread_ = std::make_unique<CIMapiThread>(std::move(request));
@@ -102,6 +105,24 @@ void Mailer::Compose(const CSendDlg& dialog) {
 }
 
 void Mailer::OnDone(int result) {
+    // Cancelled after the thread had reported: that send is over already.
+    if (!thread_) return;
+    Finish(result);
+}
+
+void Mailer::Cancel() {
+    if (!thread_) return;
+    thread_->Stop();
+    thread_->Join();
+    thread_.reset();
+    if (progress_) {
+        progress_->Dismiss();
+        progress_ = nullptr;
+        forwarder_.reset();
+    }
+}
+
+void Mailer::Finish(int result) {
     std::string packError;
     if (thread_) {
         thread_->Join();

@@ -28,8 +28,12 @@ public:
 
     // The board's command: the dialog, or the fall-back when there is no mail system.
     void SendToFriend();
-    // The end of a send, on the user-interface thread: the fall-back on failure.
+    // The end of a send, on the user-interface thread: the fall-back on failure. A report
+    // of a send that was cancelled meanwhile is ignored.
     void OnDone(int result);
+    // Ends the running send at once: packing stops, a mail program already started goes
+    // on by itself, nothing falls back. Closing the progress window cancels.
+    void Cancel();
 
     bool Busy() const { return thread_ != nullptr || (dialog_ && dialog_->isVisible()); }
     CSendDlg* Dialog() const { return dialog_; }
@@ -43,6 +47,7 @@ public:
 private:
     class ProgressForwarder;
     void Compose(const CSendDlg& dialog);
+    void Finish(int result);
     void FallBack();
 
     QPointer<QWidget> board_;

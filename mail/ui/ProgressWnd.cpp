@@ -21,7 +21,8 @@ constexpr int kIconId = 128;
 }  // namespace
 
 CProgressWnd::CProgressWnd(const std::string& title)
-    : QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
+    : QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowStaysOnTopHint),
       title_(platform::ToQString(title)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFont(app::ApplicationFont());
@@ -87,8 +88,9 @@ void CProgressWnd::Dismiss() {
 }
 
 void CProgressWnd::closeEvent(QCloseEvent* event) {
-    // The send runs on; the window goes when it has ended.
+    // The window goes through Dismiss, from the handler or when the send has ended.
     event->ignore();
+    if (closeHandler_) QMetaObject::invokeMethod(this, closeHandler_, Qt::QueuedConnection);
 }
 
 }  // namespace mail

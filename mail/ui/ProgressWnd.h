@@ -2,6 +2,7 @@
 // The small window that shows the steps of a send: "<title> [<percent>%]" as its caption,
 // one line of text and a bar. It comes back where the user left it, when that is on screen.
 #include <QWidget>
+#include <functional>
 #include <string>
 
 class QLabel;
@@ -19,6 +20,8 @@ public:
     void ShowAt(const QWidget* over);
     // Hides the window, keeps its place and deletes it later.
     void Dismiss();
+    // What closing the window does (the send is cancelled); without a handler close is ignored.
+    void SetCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
 
     QString StepText() const;
     int Percent() const { return percent_; }
@@ -33,6 +36,7 @@ private:
     QLabel* text_ = nullptr;
     QProgressBar* bar_ = nullptr;
     int percent_ = 0;
+    std::function<void()> closeHandler_;
 };
 
 }  // namespace mail

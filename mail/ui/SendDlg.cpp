@@ -3,6 +3,7 @@
 #include "app/LumoDesklyApp.h"
 #include "app/Translator.h"
 #include "mail/MailTexts.h"
+#include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/TextCodec.h"
 
@@ -125,6 +126,15 @@ void CSendDlg::accept() {
     if (!SendAllowed(platform::FromQString(toEdit_->text()))) return;
     QString to = toEdit_->text();
     to.replace(QLatin1Char(','), QLatin1Char(';'));
+    // An address the mail system cannot take would lose the whole mail: the user is told
+    // which, and keeps what was typed.
+    const std::string refused = FirstRefusedRecipient(platform::FromQString(to));
+    if (!refused.empty()) {
+        platform::MessageBox(platform::kNoWindow, app::Tr("This address cannot be used:") + "\n\n" + refused,
+                             app::Tr("Warning"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        toEdit_->setFocus();
+        return;
+    }
     to_ = platform::FromQString(to);
     subject_ = platform::FromQString(subjectEdit_->text());
     text_ = platform::FromQString(textEdit_->toPlainText());

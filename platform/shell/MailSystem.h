@@ -2,6 +2,7 @@
 // Handing a finished mail to the user's mail program. A send's result is the mail
 // system's code: 0 when the mail was handed over, anything else when it was not.
 #include <cstddef>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -26,13 +27,33 @@ struct MailMessage {
     std::vector<MailAttachment> attachments;
 };
 
+// Whether the hand-over can take this text as one recipient: an address with an "@" that
+// no mail program reads as an option or as a whole mailto: link (in any letter case), and
+// without control characters.
+inline bool RecipientUsable(const std::string& recipient) {
+    if (recipient.empty() || recipient.front() == '-' || recipient.find('@') == std::string::npos) return false;
+    static constexpr char kScheme[] = "mailto:";
+    bool scheme = recipient.size() >= sizeof kScheme - 1;
+    for (std::size_t i = 0; scheme && i < sizeof kScheme - 1; ++i) {
+        char c = recipient[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        scheme = c == kScheme[i];
+    }
+    if (scheme) return false;
+    for (unsigned char c : recipient)
+        if (c < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
 class MailSystem {
 public:
     virtual ~MailSystem() = default;
     // Whether there is a mail system at all; the answer is found once and kept.
     virtual bool Available() = 0;
     // Blocks until the mail program has taken the mail or refused it; runs on a worker thread.
-    virtual int Send(const MailMessage& message) = 0;
+    // Once `stop` is requested it stops waiting: a mail program already started goes on by
+    // itself, and the send counts as handed over.
+    virtual int Send(const MailMessage& message, std::stop_token stop) = 0;
 };
 
 }  // namespace platform

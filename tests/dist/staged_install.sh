@@ -12,17 +12,22 @@ pid=
 server=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
 stage=$work/stage
-DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
+# As the README installs from source: stripped.
+DESTDIR=$stage cmake --install "$build" --prefix /usr --strip >/dev/null
 
 for f in usr/bin/LumoDeskly usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
          usr/share/icons/hicolor/64x64/apps/$id.png; do
   [ -f "$stage/$f" ] || { echo "not installed: /$f"; exit 1; }
 done
-# The sound module, in the program's private library folder.
-[ -n "$(find "$stage/usr/lib" -path '*/lumodeskly/lumodeskly-sound.so')" ] || { echo "sound module not installed"; exit 1; }
+# The sound module, in the program's private library folder, lib/lumodeskly as the README says.
+[ -f "$stage/usr/lib/lumodeskly/lumodeskly-sound.so" ] || { echo "sound module not in /usr/lib/lumodeskly"; exit 1; }
 # The fetch helper beside it, executable; libcurl is its alone, never the program's.
-[ -n "$(find "$stage/usr/lib" -path '*/lumodeskly/lumodeskly-fetch' -type f -perm -u+x)" ] ||
+[ -n "$(find "$stage/usr/lib/lumodeskly" -name lumodeskly-fetch -type f -perm -u+x)" ] ||
   { echo "fetch helper not installed"; exit 1; }
+# Nothing installed carries debug information.
+for f in usr/bin/LumoDeskly usr/lib/lumodeskly/lumodeskly-fetch usr/lib/lumodeskly/lumodeskly-sound.so; do
+  ! readelf -S -W "$stage/$f" | grep -q '\.debug_' || { echo "/$f is not stripped"; exit 1; }
+done
 libs=$(ldd "$stage/usr/bin/LumoDeskly")
 ! grep -q libcurl <<<"$libs" || { echo "the program links libcurl"; exit 1; }
 outside=$(cd "$stage" && find . ! -type d ! -path './usr/*')

@@ -1,9 +1,11 @@
 // The real program on a real X display mails itself through a stand-in xdg-email, or
 // falls back to a stand-in xdg-open, chosen from the board's menu.
+#include "mail/DebugStrip.h"
 #include "platform/Paths.h"
 #include "tests/mail/ZipTestTools.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/Installation.h"
+#include "tests/support/Processes.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/Wait.h"
 
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -30,14 +33,19 @@ using testenv::WaitUntil;
 QRect Geometry(const QString& id) { return testenv::WindowGeometry(id); }
 
 // Stand-ins that write their arguments, each ended by a NUL byte, to "<name>.args" beside them.
-std::string FakeTools(bool withMail) {
+// A slow mail program writes its process id to "xdg-email.pid" and stays 40 s.
+std::string FakeTools(bool withMail, bool slowMail = false) {
     const std::string dir = testenv::MakeTempDir("bin");
     std::vector<std::string> tools{"xdg-open"};
     if (withMail) tools.push_back("xdg-email");
     for (const std::string& tool : tools) {
         testenv::WriteFile(dir + tool, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"" + dir + tool +
                                            ".args.part\"\n/bin/mv \"" + dir + tool + ".args.part\" \"" + dir + tool +
-                                           ".args\"\n");
+                                           ".args\"\n" +
+                                           (slowMail && tool == "xdg-email"
+                                                ? "echo $$ > \"" + dir + "pid.part\"\n/bin/mv \"" + dir +
+                                                      "pid.part\" \"" + dir + "xdg-email.pid\"\nexec /bin/sleep 40\n"
+                                                : std::string()));
         fs::permissions(dir + tool, fs::perms::owner_all);
     }
     return dir;
@@ -54,7 +62,8 @@ std::vector<std::string> Args(const std::string& file) {
 
 class Board {
 public:
-    Board(const char* lang, bool withMail) : inst_(DESKLY_EXECUTABLE), bin_(FakeTools(withMail)) {
+    Board(const char* lang, bool withMail, bool slowMail = false)
+        : inst_(DESKLY_EXECUTABLE), bin_(FakeTools(withMail, slowMail)) {
         // No content server: nothing leaves the machine.
         inst_.SetProfileString("CLumoDesklyDlg", "strContentServer", "http://127.0.0.1:9");
         QProcessEnvironment env = inst_.Environment(lang, "");
@@ -139,11 +148,16 @@ TEST(MailEndToEnd, TheMenuItemMailsTheProgramToBothFriends) {
     const std::string unpacked = testenv::MakeTempDir("unpacked");
     ziptest::Tool py = ziptest::PythonUnpack(args[6], unpacked);
     ASSERT_EQ(py.exitCode, 0) << py.output;
-    EXPECT_TRUE(testenv::ReadFile(unpacked + "LumoDeskly") == testenv::ReadFile(board.Inst().ProgramFolder() + "LumoDeskly"))
+    // The program and its helper as they run, without their debug information.
+    const auto asMailed = [&](const std::string& name) {
+        std::string bytes = testenv::ReadFile(board.Inst().ProgramFolder() + name);
+        mail::StripDebugInformation(bytes);
+        return bytes;
+    };
+    EXPECT_TRUE(testenv::ReadFile(unpacked + "LumoDeskly") == asMailed("LumoDeskly"))
         << "the archive unpacks to the program";
     EXPECT_TRUE(fs::exists(unpacked + platform::kFetchProgramName)) << "the fetch helper travels along";
-    EXPECT_TRUE(testenv::ReadFile(unpacked + platform::kFetchProgramName) ==
-                testenv::ReadFile(board.Inst().ProgramFolder() + platform::kFetchProgramName))
+    EXPECT_TRUE(testenv::ReadFile(unpacked + platform::kFetchProgramName) == asMailed(platform::kFetchProgramName))
         << "as the program has it";
     EXPECT_FALSE(fs::exists(board.Bin() + "xdg-open.args"));
 }
@@ -202,4 +216,26 @@ TEST(MailEndToEnd, ADoubleClickOnCancelClosesTheDialogAndOpensNothing) {
     ASSERT_TRUE(board.Stop());
     EXPECT_FALSE(fs::exists(board.Bin() + "xdg-open.args"));
     EXPECT_FALSE(fs::exists(board.Bin() + "xdg-email.args"));
+}
+
+// A mail program that takes its time does not hold the program's end: SIGTERM during the
+// hand-over ends the program at once (well within the hand-over's 30 s), the progress window
+// with it, and the mail program goes on by itself.
+TEST(MailEndToEnd, EndingDuringASlowHandOverEndsAtOnce) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    Board board("en_US.UTF-8", true, true);
+    ASSERT_TRUE(board.Up());
+    QString dialog = OpenSendDialog(board, "^Send me to a friend...$");
+    ASSERT_FALSE(dialog.isEmpty());
+    TypeInto(dialog, "anna@example.com");
+    RunTool("xdotool", {"key", "Return"});
+    const std::string pidFile = board.Bin() + "xdg-email.pid";
+    ASSERT_TRUE(testenv::WaitForFile(pidFile, 60)) << "the hand-over started";
+    ASSERT_TRUE(WaitUntil([] { return !FindWindow("^Send Amigolo \\[80%\\]$").isEmpty(); }, 10000));
+    const int mailProgram = std::stoi(testenv::ReadFile(pidFile));
+
+    EXPECT_TRUE(board.Stop()) << "the program ended without waiting for the mail program";
+    EXPECT_TRUE(FindWindow("^Send Amigolo").isEmpty());
+    EXPECT_FALSE(testenv::ProcessEnded(mailProgram)) << "the mail program goes on by itself";
+    ::kill(mailProgram, SIGKILL);
 }

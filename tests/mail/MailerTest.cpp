@@ -161,3 +161,74 @@ TEST_F(MailerTest, WithTheBoardInTheTrayTheDialogIsCentredOnTheScreen) {
     EXPECT_LE((dlg->geometry().center() - screenCentre).manhattanLength(), 4) << "rounding only";
     dlg->CancelButton()->click();
 }
+
+TEST_F(MailerTest, EndingDuringASlowHandOverStopsWaitingAndOpensNothing) {
+    mailSystem_->holdUntilStopped = true;
+    SendTo("anna@example.com", "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mailSystem_->Sent().size() == 1; }, 20000));
+    QPointer<mail::CProgressWnd> progress = mailer_->Progress();
+    mailer_.reset();
+    EXPECT_TRUE(mailSystem_->stopSeen) << "the hand-over stopped waiting";
+    EXPECT_TRUE(progress.isNull()) << "the progress window went with it";
+    QTest::qWait(50);
+    EXPECT_EQ(reports_, 0);
+    EXPECT_TRUE(shell_->opened.empty());
+    EXPECT_TRUE(boxes_.Boxes().empty());
+}
+
+// The progress window's close is no dead button: it cancels the send, and a report that was
+// already on its way changes nothing. Closing twice quickly is the same.
+TEST_F(MailerTest, ClosingTheProgressWindowCancelsTheSend) {
+    mailSystem_->holdUntilStopped = true;
+    SendTo("anna@example.com", "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mailSystem_->Sent().size() == 1; }, 20000));
+    QPointer<mail::CProgressWnd> progress = mailer_->Progress();
+    ASSERT_FALSE(progress.isNull());
+    EXPECT_TRUE(progress->windowFlags() & Qt::WindowCloseButtonHint);
+    progress->close();
+    progress->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !mailer_->Busy(); }, 20000));
+    EXPECT_TRUE(mailSystem_->stopSeen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return progress.isNull(); }, 5000));
+    mailer_->OnDone(platform::kMailFailure);
+    QTest::qWait(50);
+    EXPECT_EQ(reports_, 0);
+    EXPECT_TRUE(shell_->opened.empty()) << "a cancelled send does not fall back";
+    EXPECT_TRUE(boxes_.Boxes().empty());
+
+    mailSystem_->holdUntilStopped = false;
+    SendTo("anna@example.com", "");
+    ASSERT_TRUE(WaitUntilDone());
+    EXPECT_EQ(mailSystem_->Sent().size(), 2u) << "the next send runs as usual";
+}
+
+// An address the mail system cannot take is named in the user's language, and the dialog
+// stays with everything typed; nothing is sent and nothing opens.
+TEST_F(MailerTest, ARefusedAddressIsNamedAndTheDialogKeepsWhatWasTyped) {
+    for (const bool german : {false, true}) {
+        std::optional<testenv::GermanUser> user;
+        if (german) user.emplace();
+        boxes_.Clear();
+        mailer_->SendToFriend();
+        mail::CSendDlg* dlg = mailer_->Dialog();
+        ASSERT_NE(dlg, nullptr);
+        QTest::keyClicks(dlg->ToEdit(), "anna@example.com; MAILTO:ben@example.com");
+        dlg->TextEdit()->setPlainText("Look at this!");
+        dlg->SendButton()->click();
+        dlg->SendButton()->click();
+        ASSERT_EQ(boxes_.Boxes().size(), 2u);
+        const std::string expected = german ? "Diese Adresse kann nicht verwendet werden:\n\nMAILTO:ben@example.com"
+                                            : "This address cannot be used:\n\nMAILTO:ben@example.com";
+        EXPECT_EQ(boxes_.Boxes()[0].text, expected);
+        EXPECT_EQ(boxes_.Boxes()[0].caption, german ? "Warnung" : "Warning");
+        EXPECT_EQ(mailer_->Dialog(), dlg);
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(dlg->ToEdit()->text(), "anna@example.com; MAILTO:ben@example.com");
+        EXPECT_EQ(dlg->TextEdit()->toPlainText(), "Look at this!");
+        EXPECT_EQ(mailer_->Progress(), nullptr);
+        dlg->CancelButton()->click();
+        QTest::qWait(20);
+    }
+    EXPECT_TRUE(mailSystem_->Sent().empty());
+    EXPECT_TRUE(shell_->opened.empty());
+}

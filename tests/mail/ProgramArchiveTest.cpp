@@ -131,23 +131,26 @@ namespace {
 
 struct ReuseCase {
     const char* name;
-    // What happens between the first send and the second, after both files got new bytes
-    // under their old times.
-    void (*change)(const ProgramTree& tree, fs::file_time_type later);
+    // What happens between the first send and the second.
+    void (*change)(const ProgramTree& tree, fs::file_time_type earlier);
     bool rebuilt;
-    bool withSoundModule;
-    bool withFetchHelper;
+    Entries expected;  // in the archive after the second send
 };
 
 void PrintTo(const ReuseCase& c, std::ostream* os) { *os << c.name; }
+
+void Rewrite(const std::string& path, const std::string& bytes, fs::file_time_type when) {
+    testenv::WriteFile(path, bytes);
+    fs::last_write_time(path, when);
+}
 
 }  // namespace
 
 class ProgramArchiveReuse : public ::testing::TestWithParam<ReuseCase> {};
 
-// A second send reuses the archive only while it stands for the same files, none newer than
-// it. Files rewritten under old times tell a reused archive (old bytes) from a rebuilt one.
-TEST_P(ProgramArchiveReuse, ReusedOnlyWhileItStandsForTheSameFiles) {
+// A second send reuses the archive only while each entry is the file packed now, by size and
+// CRC-32; times say nothing, since a package manager keeps a program's build time.
+TEST_P(ProgramArchiveReuse, ReusedOnlyWhileEachEntryIsTheFileAsItIsNow) {
     const ReuseCase& c = GetParam();
     const std::string dir = testenv::MakeTempDir("reuse");
     const ProgramTree tree = MakeProgramTree(dir);
@@ -157,60 +160,62 @@ TEST_P(ProgramArchiveReuse, ReusedOnlyWhileItStandsForTheSameFiles) {
     mail::PackedProgram packed;
     std::string error;
     ASSERT_TRUE(mail::PackProgram(tree.program, dir + "tmp", packed, &error)) << error;
+    // A time no new archive gets tells a reused archive from a rebuilt one.
+    const auto marked = fs::file_time_type::clock::now() - std::chrono::hours(100);
+    fs::last_write_time(packed.path, marked);
 
-    const auto sent = fs::file_time_type::clock::now();
-    const auto earlier = sent - std::chrono::hours(1);
-    testenv::WriteFile(tree.program, "program two");
-    testenv::WriteFile(tree.programFolder + platform::kFetchProgramName, "fetch two");
-    fs::last_write_time(tree.program, earlier);
-    fs::last_write_time(tree.programFolder + platform::kFetchProgramName, earlier);
-    fs::last_write_time(packed.path, sent);
-    c.change(tree, sent + std::chrono::seconds(5));
-
+    c.change(tree, fs::file_time_type::clock::now() - std::chrono::hours(1000));
     ASSERT_TRUE(mail::PackProgram(tree.program, dir + "tmp", packed, &error)) << error;
-    Entries expected;
-    if (!c.rebuilt) {
-        expected = {{"LumoDeskly", "program one"}, {"lumodeskly-fetch", "fetch one"}};
-    } else {
-        expected = {{"LumoDeskly", "program two"}};
-        if (c.withFetchHelper) expected.emplace_back("lumodeskly-fetch", "fetch two");
-        if (c.withSoundModule) expected.emplace_back("lumodeskly-sound.so", "sound");
-    }
-    EXPECT_EQ(Unpack(packed.path, dir + "unpacked/"), expected);
+    EXPECT_EQ(fs::last_write_time(packed.path) != marked, c.rebuilt);
+    EXPECT_EQ(Unpack(packed.path, dir + "unpacked/"), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, ProgramArchiveReuse,
     ::testing::Values(
-        ReuseCase{"NothingNewer", [](const ProgramTree&, fs::file_time_type) {}, false, false, true},
-        ReuseCase{"ProgramNewer",
-                  [](const ProgramTree& t, fs::file_time_type later) { fs::last_write_time(t.program, later); }, true,
-                  false, true},
-        ReuseCase{"CompanionNewer",
-                  [](const ProgramTree& t, fs::file_time_type later) {
-                      fs::last_write_time(t.programFolder + platform::kFetchProgramName, later);
+        ReuseCase{"NothingChanged", [](const ProgramTree&, fs::file_time_type) {}, false,
+                  {{"LumoDeskly", "program one"}, {"lumodeskly-fetch", "fetch one"}}},
+        ReuseCase{"TouchedOnly",
+                  [](const ProgramTree& t, fs::file_time_type) {
+                      fs::last_write_time(t.program, fs::file_time_type::clock::now() + std::chrono::hours(1));
                   },
-                  true, false, true},
-        // Appeared with an old time, as an installed file keeps the time it was built at.
+                  false, {{"LumoDeskly", "program one"}, {"lumodeskly-fetch", "fetch one"}}},
+        // An update installs a program of the same size, stamped with its older build time.
+        ReuseCase{"UpdatedProgramWithAnOlderTime",
+                  [](const ProgramTree& t, fs::file_time_type earlier) { Rewrite(t.program, "program two", earlier); },
+                  true, {{"LumoDeskly", "program two"}, {"lumodeskly-fetch", "fetch one"}}},
+        ReuseCase{"UpdatedProgramOfAnotherSize",
+                  [](const ProgramTree& t, fs::file_time_type earlier) { Rewrite(t.program, "program 2.0", earlier); },
+                  true, {{"LumoDeskly", "program 2.0"}, {"lumodeskly-fetch", "fetch one"}}},
+        ReuseCase{"UpdatedCompanion",
+                  [](const ProgramTree& t, fs::file_time_type earlier) {
+                      Rewrite(t.programFolder + platform::kFetchProgramName, "fetch two", earlier);
+                  },
+                  true, {{"LumoDeskly", "program one"}, {"lumodeskly-fetch", "fetch two"}}},
         ReuseCase{"CompanionAppeared",
-                  [](const ProgramTree& t, fs::file_time_type later) {
-                      testenv::WriteFile(t.libraryFolder + platform::kSoundModuleName, "sound");
-                      fs::last_write_time(t.libraryFolder + platform::kSoundModuleName, later - std::chrono::hours(2));
+                  [](const ProgramTree& t, fs::file_time_type earlier) {
+                      Rewrite(t.libraryFolder + platform::kSoundModuleName, "sound", earlier);
                   },
-                  true, true, true},
+                  true,
+                  {{"LumoDeskly", "program one"}, {"lumodeskly-fetch", "fetch one"}, {"lumodeskly-sound.so", "sound"}}},
         ReuseCase{"CompanionWentAway",
                   [](const ProgramTree& t, fs::file_time_type) {
                       fs::remove(t.programFolder + platform::kFetchProgramName);
                   },
-                  true, false, false},
+                  true, {{"LumoDeskly", "program one"}}},
+        // The same files found in another place make the same archive.
+        ReuseCase{"CompanionMoved",
+                  [](const ProgramTree& t, fs::file_time_type) {
+                      fs::rename(t.programFolder + platform::kFetchProgramName,
+                                 t.libraryFolder + platform::kFetchProgramName);
+                  },
+                  false, {{"LumoDeskly", "program one"}, {"lumodeskly-fetch", "fetch one"}}},
         // Something else under the archive's name is not mailed.
         ReuseCase{"NotAnArchive",
-                  [](const ProgramTree& t, fs::file_time_type later) {
-                      const std::string archive = t.root + "tmp/LumoDeskly.zip";
-                      testenv::WriteFile(archive, "not an archive");
-                      fs::last_write_time(archive, later);
+                  [](const ProgramTree& t, fs::file_time_type) {
+                      testenv::WriteFile(t.root + "tmp/LumoDeskly.zip", "not an archive");
                   },
-                  true, false, true}),
+                  true, {{"LumoDeskly", "program one"}, {"lumodeskly-fetch", "fetch one"}}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ProgramArchive, NameIsTheProgramNameWithoutExtension) {

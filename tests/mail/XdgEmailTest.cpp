@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <stop_token>
+#include <thread>
+
+#include "tests/support/Processes.h"
+#include "tests/support/Wait.h"
 
 namespace fs = std::filesystem;
 
@@ -47,7 +53,7 @@ TEST(XdgEmail, RunsWithoutAShellWithOneArgumentPerRecipient) {
     testenv::ScopedEnv path("PATH", dir.c_str());
     platform::XdgEmailMailSystem mail;
     ASSERT_TRUE(mail.Available());
-    EXPECT_EQ(mail.Send(Message()), 0);
+    EXPECT_EQ(mail.Send(Message(), {}), 0);
     const std::vector<std::string> expected{"--utf8",       "--subject", "Lumo Deskly 1.0",
                                             "--body",       "Viel Spa\xc3\x9f damit! ",
                                             "--attach",     "/tmp/x/LumoDeskly.zip",
@@ -59,7 +65,7 @@ TEST(XdgEmail, ResultIsTheExitStatus) {
     const std::string dir = FakeXdgEmail(4);
     testenv::ScopedEnv path("PATH", dir.c_str());
     platform::XdgEmailMailSystem mail;
-    EXPECT_EQ(mail.Send(Message()), 4);
+    EXPECT_EQ(mail.Send(Message(), {}), 4);
 }
 
 TEST(XdgEmail, EmptySubjectIsLeftOutAndAnOptionLikeAddressIsRefused) {
@@ -68,13 +74,14 @@ TEST(XdgEmail, EmptySubjectIsLeftOutAndAnOptionLikeAddressIsRefused) {
     platform::XdgEmailMailSystem mail;
     platform::MailMessage m = Message();
     m.subject.clear();
-    EXPECT_EQ(mail.Send(m), 0);
+    EXPECT_EQ(mail.Send(m, {}), 0);
     EXPECT_EQ(RecordedArgs(dir)[1], "--body");
 
     fs::remove(dir + "args");
-    for (const char* bad : {"--help@x.y", "mailto:x@y.z?attach=/etc/passwd"}) {
+    for (const char* bad : {"--help@x.y", "mailto:x@y.z?attach=/etc/passwd", "MAILTO:x@y.z?attach=/etc/passwd",
+                            "Mailto:x@y.z", "no-at-sign", "anna@example.com\nben@example.com"}) {
         m.recipients = {bad};
-        EXPECT_NE(mail.Send(m), 0) << bad;
+        EXPECT_NE(mail.Send(m, {}), 0) << bad;
     }
     EXPECT_FALSE(fs::exists(dir + "args")) << "xdg-email never ran";
 }
@@ -85,7 +92,7 @@ TEST(XdgEmail, NotOnPathMeansNoMailSystemAndTheAnswerIsKept) {
     {
         testenv::ScopedEnv path("PATH", empty.c_str());
         EXPECT_FALSE(mail.Available());
-        EXPECT_NE(mail.Send(Message()), 0);
+        EXPECT_NE(mail.Send(Message(), {}), 0);
     }
     const std::string dir = FakeXdgEmail(0);
     testenv::ScopedEnv path("PATH", dir.c_str());
@@ -96,5 +103,27 @@ TEST(XdgEmail, AMailProgramStillOpenAfterTheWaitHasTheMail) {
     const std::string dir = FakeXdgEmail(1, 5);
     testenv::ScopedEnv path("PATH", (dir + ":/usr/bin:/bin").c_str());
     platform::XdgEmailMailSystem mail(1);
-    EXPECT_EQ(mail.Send(Message()), 0);
+    EXPECT_EQ(mail.Send(Message(), {}), 0);
+}
+
+// At the program's end the hand-over stops waiting for a mail program that takes its time;
+// that program goes on by itself.
+TEST(XdgEmail, AStoppedSendReturnsAndLeavesTheMailProgramRunning) {
+    const std::string dir = testenv::MakeTempDir("bin");
+    testenv::WriteFile(dir + "xdg-email", "#!/bin/sh\necho $$ > \"" + dir + "pid.part\"\n/bin/mv \"" + dir +
+                                              "pid.part\" \"" + dir + "pid\"\nexec /bin/sleep 40\n");
+    fs::permissions(dir + "xdg-email", fs::perms::owner_all);
+    testenv::ScopedEnv path("PATH", dir.c_str());
+    platform::XdgEmailMailSystem mail;
+    std::stop_source stop;
+    int result = -1;
+    std::thread sending([&] { result = mail.Send(Message(), stop.get_token()); });
+    ASSERT_TRUE(testenv::WaitUntil([&] { return fs::exists(dir + "pid"); }, 20000));
+    const int pid = std::stoi(testenv::ReadFile(dir + "pid"));
+    stop.request_stop();
+    sending.join();
+    EXPECT_EQ(result, 0) << "the mail program has the mail";
+    EXPECT_FALSE(testenv::ProcessEnded(pid)) << "the mail program goes on";
+    ::kill(pid, SIGKILL);
+    EXPECT_TRUE(testenv::WaitUntil([&] { return testenv::ProcessEnded(pid); }));
 }

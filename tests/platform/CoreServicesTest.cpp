@@ -101,6 +101,33 @@ TEST(Paths, ReadOnlyProgramFolderSendsDataToTheUserDataFolder) {
     platform::OverrideModuleFolder(testenv::ProgramFolder());
 }
 
+TEST(Paths, SystemFoldersAreThosePackagesInstallInto) {
+    struct Case {
+        std::string folder;
+        bool system;
+    } cases[] = {
+        {"/usr/bin/", true}, {"/usr/local/bin", true}, {"/usr", true}, {"/opt/lumo/", true}, {"/bin", true},
+        {"/sbin/", true}, {"/lib/x86_64-linux-gnu/lumodeskly", true}, {"/lib64", true},
+        {"/usrlocal/bin", false}, {"/optional/", false}, {"/home/anna/bin/", false}, {"/tmp/build/bin", false},
+        {"/usr/bin/../../home/anna", false}, {"/home/anna/../../usr/bin", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::IsSystemFolder(c.folder), c.system) << c.folder;
+    // A link into a system folder leads there.
+    const std::string links = testenv::MakeTempDir("links");
+    std::filesystem::create_directory_symlink("/usr/bin", links + "bin");
+    EXPECT_TRUE(platform::IsSystemFolder(links + "bin/"));
+    EXPECT_FALSE(platform::IsSystemFolder(links));
+}
+
+// An installed program keeps its data in the user's data folder even for a user who may
+// write beside it (root): nothing appears in /usr/bin, and removing the package leaves none.
+TEST(Paths, AProgramInASystemFolderKeepsItsDataWithTheUser) {
+    platform::OverrideModuleFolder("/usr/bin");
+    EXPECT_EQ(platform::DataFolder(), testenv::Root() + "data/LumoDeskly/");
+    platform::OverrideModuleFolder(testenv::ProgramFolder());
+    EXPECT_EQ(platform::DataFolder(), testenv::ProgramFolder());
+}
+
 TEST(AtomicFile, ReplacesWholeOrNotAtAll) {
     std::string dir = testenv::MakeTempDir("atomic");
     std::string path = dir + "data";

@@ -55,12 +55,12 @@ std::vector<std::string> XdgEmailMailSystem::Arguments(const MailMessage& messag
     return args;
 }
 
-int XdgEmailMailSystem::Send(const MailMessage& message) {
+int XdgEmailMailSystem::Send(const MailMessage& message, std::stop_token stop) {
     const std::string program = Program();
     if (program.empty()) return kMailFailure;
     // An address that xdg-email would read as an option or as a whole mailto: link is no address.
     for (const std::string& r : message.recipients)
-        if (r.empty() || r.front() == '-' || r.rfind("mailto:", 0) == 0) return kMailFailure;
+        if (!RecipientUsable(r)) return kMailFailure;
 
     std::vector<std::string> args = Arguments(message);
     std::vector<char*> argv;
@@ -77,10 +77,12 @@ int XdgEmailMailSystem::Send(const MailMessage& message) {
         pid_t done = ::waitpid(pid, &status, WNOHANG);
         if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : kMailFailure;
         if (done < 0 && errno != EINTR) return kMailFailure;
-        if (std::chrono::steady_clock::now() >= deadline) break;
+        // Past the deadline, or the program is ending: the mail program goes on without us.
+        if (stop.stop_requested() || std::chrono::steady_clock::now() >= deadline) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    // Still running: the mail program has the mail open and stays until the user is done.
+    // Still running: the mail program has the mail open and stays until the user is done;
+    // reaped here unless the program ends first.
     std::thread([pid] {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {

@@ -13,7 +13,7 @@ public:
     explicit XdgEmailMailSystem(int waitSeconds = 30) : waitSeconds_(waitSeconds) {}
 
     bool Available() override;
-    int Send(const MailMessage& message) override;
+    int Send(const MailMessage& message, std::stop_token stop) override;
 
     // The arguments after the program's own path.
     static std::vector<std::string> Arguments(const MailMessage& message);
