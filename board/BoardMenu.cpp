@@ -47,6 +47,26 @@ std::vector<BoardMenuItem> BuildBoardMenu(const BoardMenuState& s) {
     return items;
 }
 
+std::vector<platform::TrayMenuItem> BuildTrayMenu(const BoardMenuState& state) {
+    std::vector<platform::TrayMenuItem> items;
+    auto take = [&](unsigned command, bool toggle) {
+        for (const BoardMenuItem& i : BuildBoardMenu(state)) {
+            if (i.separator || i.command != command) continue;
+            items.push_back({false, i.text, command, toggle, toggle && i.image == kImageCheck});
+            return;
+        }
+    };
+    auto separator = [&] { items.push_back({true, {}, 0, false, false}); };
+    take(ID_TRAY, false);
+    separator();
+    take(ID_SOUND, true);
+    take(ID_TOPMOST, true);
+    take(ID_AUTOSTART, true);
+    separator();
+    take(ID_APP_EXIT, false);
+    return items;
+}
+
 void LoadBoardMenu(skin::CSkinMenu& menu, const std::vector<BoardMenuItem>& items) {
     constexpr skin::COLORREF kPaletteBlack = 33554432;
     menu.SetFrameColour(kPaletteBlack);

@@ -1,6 +1,7 @@
 #pragma once
 // The board's popup menu: built anew each time it opens, from the page and the board's state.
 #include "board/BoardPage.h"
+#include "platform/shell/TrayIcon.h"
 
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ inline constexpr int kImageExit = 4;
 inline constexpr int kImageMinimise = 6;
 
 std::vector<BoardMenuItem> BuildBoardMenu(const BoardMenuState& state);
+// The tray icon's own menu, for hosts that show it: the board's items that make sense there
+// (bring the board back or hide it, the toggles with their check marks, Exit), in the
+// board menu's words.
+std::vector<platform::TrayMenuItem> BuildTrayMenu(const BoardMenuState& state);
 // The translated text with the application title for its "%s" ("About %s...").
 std::string WithTitle(const char* english);
 // Colours, font, the image strip 129 and the items.

@@ -349,6 +349,7 @@ void CLumoDesklyDlg::StartAfterFirstPaint() {
     setWindowIcon(ProgramIcon());
     // The icon shows only while the board is hidden: it is created hidden.
     tray_.Create(GetSafeHwnd(), WM_TRAY_NOTIFY, kAppTitle, ProgramIcon(), 100, true);
+    tray_.SetMenu([this] { return BuildTrayMenu(MenuState()); });
     SetTimer(TIMER_PICTURES, 10000);
     SetTimer(TIMER_FEEDS, 0);
     SetTimer(TIMER_REMINDERS, 1000);
@@ -416,14 +417,18 @@ void CLumoDesklyDlg::OpenLink(const std::string& address) {
 
 void CLumoDesklyDlg::OpenPopupMenu(const QPoint& screenPoint) {
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    LoadBoardMenu(menu_, BuildBoardMenu(MenuState()));
+    menu_.Show(screenPoint.x(), screenPoint.y(), this);
+}
+
+BoardMenuState CLumoDesklyDlg::MenuState() const {
     BoardMenuState state;
     state.page = view_->CurrentPage();
     state.boardVisible = BoardShown();
     state.sound = sound_;
     state.topMost = IsTopMost();
     state.autostart = IsAutostartOn();
-    LoadBoardMenu(menu_, BuildBoardMenu(state));
-    menu_.Show(screenPoint.x(), screenPoint.y(), this);
+    return state;
 }
 
 void CLumoDesklyDlg::ShowAbout() {

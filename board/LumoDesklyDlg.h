@@ -41,6 +41,7 @@ class PictureUpdater;
 namespace board {
 
 class EntryEdit;
+struct BoardMenuState;
 
 class CLumoDesklyDlg : public skin::CAmigoloDlg,
                        public app::CTranslatable,
@@ -73,6 +74,8 @@ public:
     mail::Mailer& FriendMailer() { return *mailer_; }
     // The popup menu at a screen point, built for the current page and state.
     void OpenPopupMenu(const QPoint& screenPoint);
+    // The page and the toggles the menus show.
+    BoardMenuState MenuState() const;
     // Opens the About box (or raises the open one).
     void ShowAbout();
     QDialog* AboutBox() const { return about_; }

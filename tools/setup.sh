@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libpugixml-dev
   xvfb xauth dbus-daemon openbox trayer xdotool x11-utils xdg-utils imagemagick fonts-dejavu-core
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
 missing=()

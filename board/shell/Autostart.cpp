@@ -19,6 +19,16 @@ std::string ReplaceNewlines(const std::string& text) {
     return out;
 }
 
+// A string value of the desktop entry format: a backslash is written twice.
+std::string StringValue(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\') out += "\\\\";
+        else out += c;
+    }
+    return ReplaceNewlines(out);
+}
+
 }  // namespace
 
 std::string AutostartFolder() {
@@ -83,6 +93,9 @@ std::string AutostartEntryText(const std::string& programPath, const std::string
            "Name=" + ReplaceNewlines(name) + "\n"
            "Comment=" + ReplaceNewlines(description) + "\n"
            "Exec=" + QuoteExecArgument(programPath) + "\n"
+           // Once the program is removed, the session skips the entry instead of failing
+           // to start it at every login.
+           "TryExec=" + StringValue(programPath) + "\n"
            "Terminal=false\n";
 }
 

@@ -108,6 +108,12 @@ bool CSystemTray::Create(platform::HWND owner, platform::UINT callbackMessage, c
     return added;
 }
 
+void CSystemTray::SetMenu(std::function<std::vector<platform::TrayMenuItem>()> items) {
+    Icon().SetMenu(std::move(items), [this](platform::UINT command) {
+        if (owner_ != platform::kNoWindow) platform::PostMessage(owner_, platform::WM_COMMAND, command, 0);
+    });
+}
+
 bool CSystemTray::Add() { return Icon().Add(iconImage_, tip_); }
 
 bool CSystemTray::AddTrayIcon() {

@@ -6,7 +6,9 @@
 #include "platform/shell/WindowTree.h"
 
 #include <QIcon>
+#include <functional>
 #include <memory>
+#include <vector>
 #include <string>
 
 class QWidget;
@@ -28,6 +30,10 @@ public:
     // Without an owner they go to a hidden window of the tray's own.
     bool Create(platform::HWND owner, platform::UINT callbackMessage, const std::string& tip, const QIcon& icon,
                 platform::UINT id, bool startHidden);
+
+    // The icon's own menu for hosts that show one (StatusNotifierItem): `items` is asked each
+    // time it may show; the item picked is posted to the owner as WM_COMMAND with its command.
+    void SetMenu(std::function<std::vector<platform::TrayMenuItem>()> items);
 
     bool ShowTrayIcon();
     bool HideTrayIcon();

@@ -90,3 +90,40 @@ TEST(BoardMenu, GermanUserGetsGermanTexts) {
     EXPECT_EQ(Find(items, ID_HOME)->text, "&Zu LumoDeskly");
     EXPECT_EQ(Find(items, ID_TRAY)->text, "&Maximieren");
 }
+
+// The tray icon's own menu: bring the board back, the toggles with their state, Exit, in
+// the board menu's words and the user's language.
+TEST(BoardMenu, TrayMenuHoldsTheBoardsItemsThatMakeSenseThere) {
+    app::RegisterCommonPairs();
+    struct Case {
+        bool sound, topMost, autostart;
+    } cases[] = {{false, true, false}, {true, false, true}};
+    for (const Case& c : cases) {
+        BoardMenuState state;
+        state.page = PageHoroscope;
+        state.boardVisible = false;
+        state.sound = c.sound;
+        state.topMost = c.topMost;
+        state.autostart = c.autostart;
+        const std::vector<platform::TrayMenuItem> items = BuildTrayMenu(state);
+        const std::vector<unsigned> expected{ID_TRAY, 0, ID_SOUND, ID_TOPMOST, ID_AUTOSTART, 0, ID_APP_EXIT};
+        std::vector<unsigned> commands;
+        for (const auto& i : items) commands.push_back(i.separator ? 0 : i.command);
+        ASSERT_EQ(commands, expected);
+        EXPECT_EQ(items[0].text, "&Maximize");
+        EXPECT_FALSE(items[0].checkable);
+        EXPECT_EQ(items[2].text, "&Play sounds");
+        EXPECT_TRUE(items[2].checkable && items[3].checkable && items[4].checkable);
+        EXPECT_EQ(items[2].checked, c.sound);
+        EXPECT_EQ(items[3].checked, c.topMost);
+        EXPECT_EQ(items[4].checked, c.autostart);
+        EXPECT_EQ(items[6].text, "E&xit");
+        EXPECT_FALSE(items[6].checked);
+    }
+    testenv::GermanUser german;
+    BoardMenuState state;
+    state.boardVisible = false;
+    const std::vector<platform::TrayMenuItem> items = BuildTrayMenu(state);
+    EXPECT_EQ(items[0].text, "&Maximieren");
+    EXPECT_EQ(items.back().text, "&Beenden");
+}

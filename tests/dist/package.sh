@@ -18,8 +18,26 @@ grep -q '^\./usr/lib/.*lumodeskly/lumodeskly-fetch$' <<<"$files" || { echo "not 
 outside=$(grep -v '^\./usr/' <<<"$files" | grep -vx '\./' || true)
 [ -z "$outside" ] || { echo "outside /usr: $outside"; exit 1; }
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libqt6multimedia6 libcurl4 libexpat1 libjpeg62-turbo zlib1g qt6-qpa-plugins; do
-  grep -q "$lib" <<<"$depends" || { echo "missing dependency $lib in: $depends"; exit 1; }
+# The X11 platform plugin is libqt6gui6's; Qt's translations are loaded at run time.
+for lib in libqt6gui6 libqt6widgets6 libqt6multimedia6 libcurl4 libexpat1 libjpeg62-turbo zlib1g qt6-translations-l10n; do
+  grep -qw "$lib" <<<"$depends" || { echo "missing dependency $lib in: $depends"; exit 1; }
 done
+! grep -qw qt6-qpa-plugins <<<"$depends" || { echo "depends on qt6-qpa-plugins, which the program does not use: $depends"; exit 1; }
 [ "$(dpkg-deb -f "$deb" Package)" = "lumo-deskly" ]
+# The manual pages, the copyright in Debian's machine-readable format, the changelog.
+for f in ./usr/share/man/man1/LumoDeskly.1.gz ./usr/share/man/de/man1/LumoDeskly.1.gz \
+         ./usr/share/doc/lumo-deskly/copyright ./usr/share/doc/lumo-deskly/changelog.gz; do
+  grep -qx "$f" <<<"$files" || { echo "not in the package: $f"; exit 1; }
+done
+# No maintainer scripts: nothing to run ldconfig for.
+dpkg-deb -e "$deb" "$work/control"
+for script in preinst postinst prerm postrm; do
+  [ ! -e "$work/control/$script" ] || { echo "the package has a $script"; exit 1; }
+done
+# Debian's own check: no error and no warning.
+if ! lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$work/lintian.out" 2>&1; then
+  cat "$work/lintian.out"
+  echo "lintian fails the package"
+  exit 1
+fi
 echo "$(basename "$deb"): $(wc -l <<<"$files") entries; Depends: $depends"

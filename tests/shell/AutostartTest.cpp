@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "tests/support/TestEnv.h"
 
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -66,6 +67,8 @@ TEST_F(AutostartFixture, TheEntryStartsThisProgram) {
     const std::string entry = testenv::ReadFile(board::AutostartLinkPath());
     EXPECT_NE(entry.find("[Desktop Entry]\nType=Application\nName=Lumo Deskly\n"), std::string::npos);
     EXPECT_NE(entry.find("Exec=" + board::QuoteExecArgument(platform::ModulePath()) + "\n"), std::string::npos);
+    // A removed program is skipped at login, not started and failed.
+    EXPECT_NE(entry.find("\nTryExec=" + platform::ModulePath() + "\n"), std::string::npos);
     EXPECT_NE(entry.find("Comment=" + platform::ApplicationName() + "\n"), std::string::npos);
     EXPECT_FALSE(platform::FileExists(board::kUninstallList));  // no list: none is made
 }
@@ -82,6 +85,30 @@ TEST(AutostartEntry, ExecQuotingSurvivesAwkwardPaths) {
         {"/x/back\\slash", "\"/x/back\\\\\\\\slash\""},
     };
     for (const Case& c : cases) EXPECT_EQ(board::QuoteExecArgument(c.path), c.exec) << c.path;
+}
+
+// The entry, with its TryExec, is what the desktop's own validator accepts, for any path.
+TEST(AutostartEntry, TryExecNamesTheProgramAndTheEntryValidates) {
+    struct Case {
+        const char* path;
+        const char* tryExec;
+    } cases[] = {
+        {"/opt/deskly/LumoDeskly", "/opt/deskly/LumoDeskly"},
+        {"/home/a b/Lumo Deskly", "/home/a b/Lumo Deskly"},
+        {"/x/back\\slash", "/x/back\\\\slash"},
+        {"/x/100%/$y", "/x/100%/$y"},
+    };
+    for (const Case& c : cases) {
+        const std::string entry = board::AutostartEntryText(c.path, "LumoDeskly");
+        EXPECT_NE(entry.find(std::string("\nTryExec=") + c.tryExec + "\n"), std::string::npos) << entry;
+        const std::string file = testenv::MakeTempDir("entry") + "Lumo Deskly.desktop";
+        testenv::WriteFile(file, entry);
+        QProcess validate;
+        validate.setProcessChannelMode(QProcess::MergedChannels);
+        validate.start("desktop-file-validate", {QString::fromStdString(file)});
+        ASSERT_TRUE(validate.waitForFinished(30000));
+        EXPECT_EQ(validate.exitCode(), 0) << c.path << ": " << validate.readAll().toStdString();
+    }
 }
 
 TEST(UninstallList, LineRules) {

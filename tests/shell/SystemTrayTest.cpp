@@ -27,8 +27,13 @@ class Board : public QWidget, public platform::MessageTarget {
 public:
     Board() : MessageTarget(this) {}
     std::vector<std::tuple<platform::UINT, platform::WPARAM, platform::LPARAM>> messages;
+    std::vector<platform::UINT> commands;
 
 protected:
+    bool OnCommand(platform::UINT id, platform::LPARAM) override {
+        commands.push_back(id);
+        return true;
+    }
     platform::LRESULT OnMessage(platform::UINT msg, platform::WPARAM w, platform::LPARAM l) override {
         messages.emplace_back(msg, w, l);
         return 0;
@@ -108,6 +113,32 @@ TEST_F(TrayFixture, MouseNotificationsArePostedToTheOwner) {
     ASSERT_EQ(board.messages.size(), 2u);
     EXPECT_EQ(board.messages[0], std::make_tuple(kCallback, platform::WPARAM{100}, platform::LPARAM{platform::WM_LBUTTONDBLCLK}));
     EXPECT_EQ(std::get<2>(board.messages[1]), platform::LPARAM{platform::WM_RBUTTONDOWN});
+}
+
+// The item picked from the icon's own menu reaches the owner as the command it stands for,
+// each time it is picked; the menu is asked anew each time it may show.
+TEST_F(TrayFixture, TheIconsMenuPostsItsCommandsToTheOwner) {
+    ASSERT_TRUE(tray->Create(board.GetSafeHwnd(), kCallback, "Lumo Deskly 1.0", QIcon(), 100, false));
+    int asked = 0;
+    bool on = false;
+    tray->SetMenu([&] {
+        ++asked;
+        return std::vector<platform::TrayMenuItem>{{false, "&Maximize", 106, false, false},
+                                                   {true, {}, 0, false, false},
+                                                   {false, "&Play sounds", 152, true, on}};
+    });
+    std::vector<platform::TrayMenuItem> shown = fake->ShowMenu();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_FALSE(shown[2].checked);
+    on = true;
+    EXPECT_TRUE(fake->ShowMenu()[2].checked);
+    EXPECT_EQ(asked, 2);
+    fake->ChooseFromMenu(152);
+    fake->ChooseFromMenu(152);
+    fake->ChooseFromMenu(106);
+    Pump();
+    EXPECT_EQ(board.commands, (std::vector<platform::UINT>{152, 152, 106}));
+    EXPECT_TRUE(board.messages.empty()) << "no mouse message besides";
 }
 
 TEST_F(TrayFixture, HideToTrayAndRestore) {
@@ -271,4 +302,8 @@ TEST(TrayActivation, TheTriggerIsTheRestoreGestureOnStatusNotifierHostsOnly) {
     for (const Case& c : cases)
         EXPECT_EQ(platform::TrayActivationMessage(c.reason, c.statusNotifierHost), c.message)
             << c.reason << " " << c.statusNotifierHost;
+    // A host showing the icon's own menu: its right click is that menu, not a second one of ours.
+    EXPECT_EQ(platform::TrayActivationMessage(R::Context, true, true), 0u);
+    EXPECT_EQ(platform::TrayActivationMessage(R::Context, false, true), platform::WM_RBUTTONDOWN);
+    EXPECT_EQ(platform::TrayActivationMessage(R::Trigger, true, true), platform::WM_LBUTTONDBLCLK);
 }

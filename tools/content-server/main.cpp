@@ -1,12 +1,14 @@
 // A content server for development and tests: serves a content folder on 127.0.0.1 with
 // HTTP Basic authentication, the way the program's content server answers.
 //
-//   content-server [--port N] [--content DIR] [--user NAME] [--credential TEXT] [--trickle MS]
+//   content-server [--port N] [--content DIR] [--user NAME] [--credential TEXT] [--trickle MS] [--as-is]
 //
 // Port 0 (the default) lets the system choose. The first line on stdout is the base
 // address, e.g. "http://127.0.0.1:8080". The user is the host name part of the address
 // the program is configured with ("127.0.0.1" by default); the credential defaults to the
-// program's built-in one. The horoscope feed is dated today at each request. With
+// program's built-in one. The horoscope feed is dated today at each request, unless --as-is
+// serves every file as it is, as any web server does (tools/refresh-horoscope.sh then keeps
+// the date current). With
 // --trickle every body is sent one byte each MS milliseconds, like a stalling proxy.
 #include "app/Settings.h"
 
@@ -101,7 +103,8 @@ std::string Today() {
 }
 
 int Usage() {
-    std::cerr << "usage: content-server [--port N] [--content DIR] [--user NAME] [--credential TEXT] [--trickle MS]\n";
+    std::cerr << "usage: content-server [--port N] [--content DIR] [--user NAME] [--credential TEXT] [--trickle MS] "
+                 "[--as-is]\n";
     return 2;
 }
 
@@ -113,9 +116,14 @@ int main(int argc, char** argv) {
     std::string user = "127.0.0.1";
     std::string credential = settings::kContentCredential.defaultValue;
     int trickleMs = 0;
+    bool asIs = false;
     std::atomic<bool> stopping{false};
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--as-is") {
+            asIs = true;
+            continue;
+        }
         if (i + 1 >= argc) return Usage();
         std::string value = argv[++i];
         if (arg == "--port")
@@ -165,7 +173,7 @@ int main(int argc, char** argv) {
             res.set_content("<HTML><BODY>Not found</BODY></HTML>", "text/html");
             return;
         }
-        if (req.path == "/Deskly/horoscpe.xml")
+        if (req.path == "/Deskly/horoscpe.xml" && !asIs)
             body = std::regex_replace(body, std::regex("<DATE>[^<]*</DATE>"), "<DATE>" + Today() + "</DATE>");
         res.set_header("Cache-Control", "no-cache");
         if (trickleMs > 0) {

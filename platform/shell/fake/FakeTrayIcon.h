@@ -26,6 +26,9 @@ public:
 
     // The user clicks the icon.
     void Click(UINT mouseMessage) { NotifyMouse(mouseMessage); }
+    // The host shows the icon's menu and the user picks the item with this command.
+    std::vector<TrayMenuItem> ShowMenu() const { return MenuItems(); }
+    void ChooseFromMenu(UINT command) { NotifyMenuChosen(command); }
     void HostAppears() {
         hostAvailable = true;
         NotifyHostAppeared();
