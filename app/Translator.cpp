@@ -2,7 +2,6 @@
 
 #include "app/Settings.h"
 #include "platform/Language.h"
-#include "platform/TextCodec.h"
 
 #include <mutex>
 
@@ -68,13 +67,13 @@ int LanguageCodeFromId(int id) {
 int UserLanguage() { return platform::IsGermanLanguageId(platform::UserDefaultUILanguage()) ? kGerman : kEnglish; }
 
 void AddPairUtf8(const char* english, const char* germanStoredUtf8) {
-    Translator().AddPair(english, platform::FromQString(QString::fromUtf8(germanStoredUtf8)));
+    Translator().AddPair(english, germanStoredUtf8);
 }
 
 void RegisterCommonPairs() {
     static const struct {
         const char* english;
-        const char* german;  // UTF-8 here; stored as Windows-1252
+        const char* german;
     } kPairs[] = {
         {"%s already running on this machine.", "%s wird bereits ausgeführt"},
         {"Warning", "Warnung@"},

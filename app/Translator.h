@@ -42,7 +42,7 @@ int UserLanguage();
 
 // The pairs every translatable window registers (window construction does it).
 void RegisterCommonPairs();
-// Registers one pair given as UTF-8 source text; the stored value is Windows-1252.
+// Registers one pair (UTF-8, as every text in memory).
 void AddPairUtf8(const char* english, const char* germanStoredUtf8);
 
 }  // namespace app

@@ -22,7 +22,7 @@ struct BoardMenuState {
 
 struct BoardMenuItem {
     bool separator = false;
-    std::string text;  // translated, Windows-1252
+    std::string text;  // translated, UTF-8
     unsigned command = 0;
     int image = -1;    // index into the image strip; -1 none
 };

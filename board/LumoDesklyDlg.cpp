@@ -24,6 +24,7 @@
 #include "organiser/ui/NumericEdit.h"
 #include "organiser/ui/SortListCtrl.h"
 #include "platform/ui/DialogUnits.h"
+#include "platform/ui/PlainText.h"
 #include "puzzle/PictureUpdater.h"
 #include "puzzle/ui/PuzzleDlg.h"
 #include "skin/HyperLink.h"
@@ -283,7 +284,7 @@ void CLumoDesklyDlg::PrepareBirthdayEditor(int index) {
 
 void CLumoDesklyDlg::StoreEditedNote() {
     if (!pageControlsMade_) return;  // nothing was written
-    std::string text = organiser::FromWidgetText(entryText_->toPlainText());
+    std::string text = organiser::FromWidgetText(platform::ExactPlainText(*entryText_->document()));
     if (text == app::Tr("<Comment>")) text.clear();
     text = organiser::FilterText(text, '\0');
     if (text.empty()) return;
@@ -637,7 +638,7 @@ void CLumoDesklyDlg::leaveEvent(QEvent* event) {
 
 bool CLumoDesklyDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
-        if (watched == entryText_ && platform::FromQString(entryText_->toPlainText()) == app::Tr("<Comment>"))
+        if (watched == entryText_ && platform::FromQString(platform::ExactPlainText(*entryText_->document())) == app::Tr("<Comment>"))
             entryText_->clear();
         if (watched == name_ && name_->text() == QStringLiteral("<Name>")) name_->clear();
     }

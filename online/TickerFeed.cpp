@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/OleDateTime.h"
 #include "platform/Paths.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -136,7 +137,8 @@ void ScrambleBytes(char* buffer, std::size_t length) {
 
 std::unique_ptr<organiser::XML2_Element> ParseTickerText(const std::string& input) {
     auto root = std::make_unique<organiser::XML2_Element>("F1_TICKER_DATA");
-    std::string text = input;
+    // The feed declares no encoding: decoded into UTF-8 here, once, for the whole text.
+    std::string text = platform::FeedTextToUtf8(input);
     ReplaceAll(text, ";;;\r\n", ";;;");
     ReplaceAll(text, ";;\r\n", "#;;");
     ReplaceAll(text, ";;;\n", ";;;");

@@ -5,55 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <cstring>
 
 namespace organiser {
-
-namespace {
-// Second byte after 0xC3 → the ISO-8859-1 byte, for the eight repaired letters.
-unsigned char RepairedByte(unsigned char second) {
-    switch (second) {
-        case 0x84: return 0xC4;  // Ä
-        case 0x9C: return 0xDC;  // Ü
-        case 0x96: return 0xD6;  // Ö
-        case 0x9F: return 0xDF;  // ß
-        case 0xA4: return 0xE4;  // ä
-        case 0xBC: return 0xFC;  // ü
-        case 0xB6: return 0xF6;  // ö
-        case 0xA9: return 0xE9;  // é
-        default: return 0;
-    }
-}
-}  // namespace
-
-// One pass gives the same result as replacing the eight pairs one after the other: no
-// replacement byte is 0xC3 or a second byte of a pair, so no new pair can appear.
-void AppendRepaired(std::string& out, std::string_view in) {
-    const char* p = in.data();
-    const char* end = p + in.size();
-    while (p < end) {
-        const void* hit = std::memchr(p, 0xC3, static_cast<std::size_t>(end - p));
-        if (!hit) break;
-        const char* c3 = static_cast<const char*>(hit);
-        out.append(p, c3);
-        unsigned char repaired = c3 + 1 < end ? RepairedByte(static_cast<unsigned char>(c3[1])) : 0;
-        if (repaired) {
-            out.push_back(static_cast<char>(repaired));
-            p = c3 + 2;
-        } else {
-            out.push_back(*c3);
-            p = c3 + 1;
-        }
-    }
-    out.append(p, end);
-}
-
-std::string RepairCharacters(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    AppendRepaired(out, utf8);
-    return out;
-}
 
 std::int32_t ReadInteger(std::string_view text) {
     std::size_t i = 0;
@@ -84,13 +37,11 @@ XML2_Element::~XML2_Element() {
 }
 
 void XML2_Element::appendText(const char* chars, std::size_t length) {
-    if (length > 0) AppendRepaired(text_, std::string_view(chars, length));
+    if (length > 0) text_.append(chars, length);
 }
 
 void XML2_Element::setAttribute(const std::string& name, std::string_view text) {
-    std::string value;
-    value.reserve(text.size());
-    AppendRepaired(value, text);
+    std::string value(text);
     auto at = attributes_.end();
     if (!attributes_.empty() && !(attributes_.back().name() < name)) {
         at = std::lower_bound(attributes_.begin(), attributes_.end(), name,
@@ -108,9 +59,7 @@ void XML2_Element::addParsedAttribute(std::string_view name, std::string_view te
         setAttribute(std::string(name), text);
         return;
     }
-    XML2_Attribute& added = attributes_.emplace_back(std::string(name), std::string());
-    added.value_.reserve(text.size());
-    AppendRepaired(added.value_, text);
+    attributes_.emplace_back(std::string(name), std::string(text));
 }
 
 void XML2_Element::setAttribute(const std::string& name, std::int32_t number) {

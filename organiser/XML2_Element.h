@@ -11,11 +11,6 @@
 
 namespace organiser {
 
-// Turns the UTF-8 forms of Ä Ü Ö ß ä ü ö é back into their single ISO-8859-1 bytes;
-// every other character keeps its UTF-8 form.
-std::string RepairCharacters(std::string_view utf8);
-void AppendRepaired(std::string& out, std::string_view utf8);
-
 // Decimal number the way the files store it: leading blanks, an optional sign, numerals;
 // text without numerals reads as 0. Values beyond 32 bits saturate.
 std::int32_t ReadInteger(std::string_view text);
@@ -26,11 +21,11 @@ public:
     ~XML2_Element() override;
 
     const std::string& text() const { return text_; }
-    // Repairs the characters and appends them.
+    // Text is UTF-8, as the reader gives it and as the program holds all text.
     void appendText(const char* chars, std::size_t length);
     void appendText(std::string_view chars) { appendText(chars.data(), chars.size()); }
 
-    // The value is repaired; an attribute of the same name is replaced.
+    // An attribute of the same name is replaced.
     void setAttribute(const std::string& name, std::string_view text);
     void setAttribute(const std::string& name, const char* text) { setAttribute(name, std::string_view(text)); }
     void setAttribute(const std::string& name, const std::string& text) { setAttribute(name, std::string_view(text)); }

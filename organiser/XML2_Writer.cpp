@@ -67,9 +67,6 @@ struct PlainBytes {
 };
 constexpr PlainBytes kPlain;
 
-// The file declares ISO-8859-1, so single bytes A0 to FF are written as they are. UTF-8 runs
-// and the Windows-1252 bytes 80 to 9F would read back as other characters; they are written
-// as character references, which read back as their UTF-8 form, the way the program shows them.
 // Eight bytes at once: true when none needs care (markup, control, or beyond ASCII).
 bool PlainBlock(std::uint64_t v, bool inValue) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
@@ -80,6 +77,11 @@ bool PlainBlock(std::uint64_t v, bool inValue) {
     return !(inValue && hasZero(v ^ (kOnes * '"')));
 }
 
+// The file declares ISO-8859-1: the characters U+00A0 to U+00FF are its single bytes; the
+// others (U+0080 to U+009F and everything beyond U+00FF) are written as character
+// references. Memory holds valid UTF-8; a stray byte that is none is taken as Windows-1252,
+// so that nothing is lost. U+FFFE and U+FFFF, which no XML file can hold, become U+FFFD
+// rather than a reference that would make the whole file unreadable.
 void AppendEscaped(std::string& out, std::string_view in, bool inValue) {
     const bool* plain = inValue ? kPlain.value : kPlain.text;
     std::size_t start = 0;
@@ -97,10 +99,13 @@ void AppendEscaped(std::string& out, std::string_view in, bool inValue) {
         if (c >= 0x80) {
             unsigned codePoint = 0;
             std::size_t length = Utf8Sequence(in, i, codePoint);
-            if (length == 0 && c >= 0xA0) continue;
+            if (length == 0) codePoint = c < 0xA0 && kCp1252High[c - 0x80] ? kCp1252High[c - 0x80] : c;
+            if (codePoint == 0xFFFE || codePoint == 0xFFFF) codePoint = 0xFFFD;
             out.append(in.data() + start, i - start);
-            if (length == 0) codePoint = kCp1252High[c - 0x80] ? kCp1252High[c - 0x80] : c;
-            AppendReference(out, codePoint);
+            if (codePoint >= 0xA0 && codePoint <= 0xFF)
+                out.push_back(static_cast<char>(codePoint));
+            else
+                AppendReference(out, codePoint);
             i += length ? length - 1 : 0;
             start = i + 1;
             continue;

@@ -43,7 +43,8 @@ private:
 
 // Markup characters as character references. Attribute values also keep their tabs and
 // line breaks that way; control characters that XML cannot carry at all are dropped.
-// UTF-8 runs and the Windows-1252 bytes 80 to 9F become references to their characters.
+// Text is UTF-8: U+00A0 to U+00FF are written as their single ISO-8859-1 bytes, every
+// other character beyond ASCII as a character reference.
 void AppendEscapedText(std::string& out, std::string_view text);
 void AppendEscapedValue(std::string& out, std::string_view value);
 

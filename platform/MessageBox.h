@@ -10,8 +10,8 @@ namespace platform {
 
 struct MessageBoxRequest {
     HWND owner = kNoWindow;
-    std::string text;     // Windows-1252 bytes
-    std::string caption;  // Windows-1252 bytes
+    std::string text;     // UTF-8
+    std::string caption;  // UTF-8
     UINT style = MB_OK;
 };
 

@@ -52,11 +52,11 @@ const char* const kWeekdayAbbrEn[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", 
 const char* const kWeekdayAbbrDe[] = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
 const char* const kMonthEn[] = {"January", "February", "March",     "April",   "May",      "June",
                                 "July",    "August",   "September", "October", "November", "December"};
-const char* const kMonthDe[] = {"Januar", "Februar", "M\xE4rz",    "April",   "Mai",      "Juni",
+const char* const kMonthDe[] = {"Januar", "Februar", "M\xC3\xA4rz",    "April",   "Mai",      "Juni",
                                 "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
 const char* const kMonthAbbrEn[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const char* const kMonthAbbrDe[] = {"Jan", "Feb", "M\xE4r", "Apr", "Mai", "Jun",
+const char* const kMonthAbbrDe[] = {"Jan", "Feb", "M\xC3\xA4r", "Apr", "Mai", "Jun",
                                     "Jul", "Aug", "Sep",    "Okt", "Nov", "Dez"};
 
 }  // namespace

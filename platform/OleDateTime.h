@@ -69,7 +69,7 @@ private:
     DateTimeStatus m_status = valid;
 };
 
-// Weekday and month names of a language (0-based index), as Windows-1252 bytes.
+// Weekday and month names of a language (0-based index), in UTF-8.
 const char* WeekdayName(int weekday, int language);
 const char* WeekdayAbbreviation(int weekday, int language);
 const char* MonthName(int month0, int language);

@@ -1,18 +1,16 @@
 #pragma once
-// Core strings are bytes in Windows-1252, possibly with UTF-8 runs in them.
-// These convert at the widget boundary, and only there.
+// Text in memory is UTF-8 in std::string and QString in widgets; these convert between
+// the two. File encodings live at the files' edges (platform/Utf8.h), never here.
+#include "platform/Utf8.h"
+
 #include <QString>
 #include <string>
 
 namespace platform {
 
-// A valid UTF-8 run decodes as UTF-8; any other byte as Windows-1252.
-QString ToQString(const std::string& bytes);
-// Characters that Windows-1252 has become one byte; others are kept as UTF-8,
-// which ToQString reads back unchanged.
+// Bytes that are no valid UTF-8 (which memory never holds) show as U+FFFD.
+QString ToQString(const std::string& utf8);
+// An unpaired surrogate becomes U+FFFD.
 std::string FromQString(const QString& text);
-
-// Windows-1252 byte to Unicode code point (undefined bytes map to themselves).
-char32_t Cp1252ToUnicode(unsigned char byte);
 
 }  // namespace platform

@@ -1,8 +1,6 @@
 #include "puzzle/Archive.h"
 
-#include "platform/TextCodec.h"
-
-#include <QString>
+#include "platform/Utf8.h"
 
 namespace puzzle {
 
@@ -21,11 +19,10 @@ void ArchiveWriter::U64(std::uint64_t v) {
     U32(static_cast<std::uint32_t>(v >> 32));
 }
 
-void ArchiveWriter::String(std::string_view s) {
-    const std::uint64_t n = s.size();
+void ArchiveWriter::Length(std::uint64_t n, std::uint64_t firstWide) {
     if (n < 0xFF) {
         U8(static_cast<std::uint8_t>(n));
-    } else if (n < 0xFFFE) {
+    } else if (n < firstWide) {
         U8(0xFF);
         U16(static_cast<std::uint16_t>(n));
     } else {
@@ -38,7 +35,22 @@ void ArchiveWriter::String(std::string_view s) {
             U64(n);
         }
     }
-    bytes_.append(s);
+}
+
+void ArchiveWriter::String(std::string_view s) {
+    // Strings are Windows-1252 in the file; a text with a character beyond that code page
+    // takes the format's 16-bit form instead, so that nothing is lost.
+    std::string narrow;
+    if (platform::Utf8ToWindows1252(s, narrow)) {
+        Length(narrow.size(), 0xFFFE);  // a 16-bit 0xFFFE would be the marker of the 16-bit form
+        bytes_.append(narrow);
+        return;
+    }
+    const std::u16string wide = platform::Utf8ToUtf16(s);
+    U8(0xFF);
+    U16(0xFFFE);
+    Length(wide.size(), 0xFFFF);
+    for (char16_t unit : wide) U16(unit);
 }
 
 const unsigned char* ArchiveReader::Take(std::size_t n) {
@@ -100,12 +112,12 @@ std::string ArchiveReader::String() {
     const std::size_t count = static_cast<std::size_t>(n);
     if (!wide) {
         const unsigned char* p = Take(count);
-        return std::string(reinterpret_cast<const char*>(p), count);
+        return platform::Windows1252ToUtf8(std::string_view(reinterpret_cast<const char*>(p), count));
     }
     const unsigned char* p = Take(count * 2);
     std::u16string units(count, u'\0');
     for (std::size_t i = 0; i < count; ++i) units[i] = static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8);
-    return platform::FromQString(QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size())));
+    return platform::Utf16ToUtf8(units);
 }
 
 }  // namespace puzzle

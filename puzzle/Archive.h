@@ -25,12 +25,15 @@ public:
     void U32(std::uint32_t v);
     void U64(std::uint64_t v);
     void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
-    // Length prefix in its shortest form, then the bytes.
+    // UTF-8 text: length prefix in its shortest form, then the Windows-1252 bytes, or the
+    // 16-bit form when the code page lacks a character.
     void String(std::string_view s);
 
     const std::string& Bytes() const { return bytes_; }
 
 private:
+    // Lengths from firstWide on take the 32-bit (or 64-bit) form.
+    void Length(std::uint64_t n, std::uint64_t firstWide);
     std::string bytes_;
 };
 
@@ -43,8 +46,8 @@ public:
     std::uint32_t U32();
     std::uint64_t U64();
     std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
-    // Single-byte strings as they are; 16-bit strings (the 0xFF 0xFFFE marker) converted
-    // to Windows-1252 bytes.
+    // UTF-8 from single-byte (Windows-1252) strings and from 16-bit strings (the 0xFF
+    // 0xFFFE marker) alike.
     std::string String();
 
     std::size_t Remaining() const { return bytes_.size() - at_; }

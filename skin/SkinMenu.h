@@ -37,7 +37,7 @@ public:
         int top = 0;
         int height = 0;
         unsigned flags = 0;
-        std::string text;  // Windows-1252 bytes; '&' marks the accelerator
+        std::string text;  // UTF-8; '&' marks the accelerator
         unsigned command = 0;
         int image = -1;
         COLORREF highlight = 0;  // 0: the menu's highlight background

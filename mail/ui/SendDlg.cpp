@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/TextCodec.h"
+#include "platform/ui/PlainText.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -137,7 +138,7 @@ void CSendDlg::accept() {
     }
     to_ = platform::FromQString(to);
     subject_ = platform::FromQString(subjectEdit_->text());
-    text_ = platform::FromQString(textEdit_->toPlainText());
+    text_ = platform::FromQString(platform::ExactPlainText(*textEdit_->document()));
     QDialog::accept();
 }
 

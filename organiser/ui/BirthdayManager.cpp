@@ -9,6 +9,7 @@
 #include "organiser/ui/SortListCtrl.h"
 #include "platform/OleDateTime.h"
 #include "platform/TextCodec.h"
+#include "platform/ui/PlainText.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -146,7 +147,7 @@ void CBirthdayManager::OpenBirthdayEditor(int index) {
 }
 
 void CBirthdayManager::SaveBirthday() {
-    std::string comment = FromWidgetText(c_.comment->toPlainText());
+    std::string comment = FromWidgetText(platform::ExactPlainText(*c_.comment->document()));
     if (comment == app::Tr("<Comment>")) comment.clear();
     comment = FilterText(comment, '\0');
     const std::string name = FromWidgetText(c_.name->text());

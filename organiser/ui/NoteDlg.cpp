@@ -16,6 +16,7 @@
 #include "platform/TextCodec.h"
 #include "platform/shell/DesktopItem.h"
 #include "platform/ui/DialogUnits.h"
+#include "platform/ui/PlainText.h"
 #include "skin/ColourLabel.h"
 #include "skin/HoverBitmapButton.h"
 #include "skin/HyperLink.h"
@@ -290,7 +291,7 @@ void CNoteDlg::ScheduleStore() {
 void CNoteDlg::StoreEntry(bool writeFile) {
     if (!created_ || !entry_.store) return;
     KillTimer(TIMER_AUTOSAVE);
-    const std::string text = FilterText(FromWidgetText(edit_->toPlainText()), '\0');
+    const std::string text = FilterText(FromWidgetText(platform::ExactPlainText(*edit_->document())), '\0');
     entry_.SetText(text);
     entry_.wndX = x();
     entry_.wndY = y();

@@ -15,9 +15,8 @@ std::string FromWidgetText(const QString& text) {
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines.replace(QChar('\r'), QChar('\n'));
-    // Paragraph and line separators from pasted text are line breaks too.
+    // A paragraph separator is a line break; a line separator (U+2028) is kept as typed.
     lines.replace(QChar(0x2029), QChar('\n'));
-    lines.replace(QChar(0x2028), QChar('\n'));
     lines.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     return platform::FromQString(lines);
 }

@@ -18,7 +18,7 @@ struct MailAttachment {
     std::size_t position = 0;  // where in the note text the attachment goes
 };
 
-// Texts are core strings (Windows-1252 bytes, possibly with UTF-8 runs).
+// Texts are UTF-8, as all text in memory.
 struct MailMessage {
     std::string subject;
     std::string noteText;

@@ -30,7 +30,7 @@ TEST(ErrorReport, StringMessagesAreTranslatedAndStyled) {
     testenv::GermanUser german;
     rec.SetAnswer(IDNO);
     EXPECT_EQ(app::ShowStringMessage(app::IDS_DELETE_NOTE, MB_YESNO | MB_ICONQUESTION), IDNO);
-    EXPECT_EQ(rec.Boxes().back().text, "Wollen sie diese Notiz l\xF6schen?");
+    EXPECT_EQ(rec.Boxes().back().text, "Wollen sie diese Notiz l\xC3\xB6schen?");
     EXPECT_EQ(rec.Boxes().back().style, MB_YESNO | MB_ICONQUESTION);
 }
 

@@ -11,7 +11,7 @@ using namespace app;
 TEST(Translator, LooksUpOnlyForGerman) {
     CTranslator t;
     t.AddPair("E&xit", "&Beenden@");
-    t.AddPair("%s already running on this machine.", "%s wird bereits ausgef\xFChrt");
+    t.AddPair("%s already running on this machine.", "%s wird bereits ausgef\xC3\xBChrt");
     t.AddPair("Multi", "Erstes@Zweites@Drittes");
     t.AddPair("Empty", "@rest");
     struct Case {
@@ -22,7 +22,7 @@ TEST(Translator, LooksUpOnlyForGerman) {
         {"E&xit", kGerman, "&Beenden"},
         {"E&xit", kEnglish, "E&xit"},
         {"E&xit", 3, "E&xit"},  // French and the rest get English
-        {"%s already running on this machine.", kGerman, "%s wird bereits ausgef\xFChrt"},  // no "@": whole value
+        {"%s already running on this machine.", kGerman, "%s wird bereits ausgef\xC3\xBChrt"},  // no "@": whole value
         {"Multi", kGerman, "Erstes"},
         {"Empty", kGerman, ""},
         {"&Puzzle", kGerman, "&Puzzle"},  // no pair
@@ -78,13 +78,13 @@ TEST(Translator, FieldSplitter) {
     for (const auto& c : cases) EXPECT_EQ(GetField(c.text, c.sep, c.n), c.field) << c.text << " " << c.n;
 }
 
-TEST(Translator, CommonPairsAreStoredAsWindows1252) {
+TEST(Translator, CommonPairsAreStoredAsUtf8) {
     RegisterCommonPairs();
     testenv::GermanUser german;
     EXPECT_EQ(Tr("Warning"), "Warnung");
-    EXPECT_EQ(Tr("&Play sounds"), "&Kl\xE4nge abspielen");
-    EXPECT_EQ(Tr("Start sending mail..."), "Beginne mit E-Mailversand\x85");
-    EXPECT_EQ(Tr("%s already running on this machine."), "%s wird bereits ausgef\xFChrt");
+    EXPECT_EQ(Tr("&Play sounds"), "&Kl\xC3\xA4nge abspielen");
+    EXPECT_EQ(Tr("Start sending mail..."), "Beginne mit E-Mailversand\xE2\x80\xA6");
+    EXPECT_EQ(Tr("%s already running on this machine."), "%s wird bereits ausgef\xC3\xBChrt");
     EXPECT_EQ(Tr("Jan"), "Jan");
     EXPECT_EQ(Tr("Mar"), "Mrz");
 }

@@ -201,7 +201,7 @@ TEST(BoardDialog, ANoteWrittenOnTheBoardIsStoredWhenThePageIsLeft) {
     organiser::CActionEntry entry;
     ASSERT_TRUE(reread.HasEntries());
     ASSERT_TRUE(reread.Next(entry));
-    EXPECT_EQ(entry.DisplayText(), "Milch kaufen f\xFCr Oma");
+    EXPECT_EQ(entry.DisplayText(), "Milch kaufen f\xC3\xBCr Oma");
     entry.kind = reread.GetType();
     EXPECT_EQ(board.EntryWindows().count(CLumoDesklyDlg::EntryKey(entry)), 1u);
 }

@@ -81,8 +81,8 @@ TEST(BoardMenu, GermanUserGetsGermanTexts) {
     EXPECT_EQ(Find(items, ID_PUZZLE_SHOWING)->text, "&Puzzle");  // no pair: English in both
     EXPECT_EQ(Find(items, ID_SIGN_CHOICE)->text, "&Horoskop");
     EXPECT_EQ(Find(items, ID_WEBPAGE)->text, "Lumo Deskly 1.0 im Netz");
-    EXPECT_EQ(Find(items, ID_ABOUT)->text, "Info \xFC" "ber Lumo Deskly 1.0...");
-    EXPECT_EQ(Find(items, ID_SOUND)->text, "&Kl\xE4nge abspielen");
+    EXPECT_EQ(Find(items, ID_ABOUT)->text, "Info \xC3\xBC" "ber Lumo Deskly 1.0...");
+    EXPECT_EQ(Find(items, ID_SOUND)->text, "&Kl\xC3\xA4nge abspielen");
     state.page = PageHoroscope;
     state.boardVisible = false;
     items = BuildBoardMenu(state);

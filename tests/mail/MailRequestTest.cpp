@@ -108,8 +108,9 @@ TEST_F(MailTest, FooterInBothLanguagesWithTheSiteAddress) {
     }
     EXPECT_NE(english.find("developed exclusively for Lumo"), std::string::npos);
     EXPECT_NE(english.find("download the program"), std::string::npos);
-    EXPECT_NE(german.find("exklusiv f\xfcr Lumo"), std::string::npos) << "Windows-1252 like every core text";
-    EXPECT_EQ(german.substr(german.size() - 18), "\n\nViel Spa\xdf damit!");
+    EXPECT_NE(german.find("exklusiv f\xc3\xbcr Lumo"), std::string::npos) << "UTF-8 like every text in memory";
+    const std::string end = "\n\nViel Spa\xc3\x9f damit!";
+    EXPECT_EQ(german.substr(german.size() - end.size()), end);
     {
         testenv::GermanUser german;
         EXPECT_EQ(mail::MailFooter(site), mail::MailFooter(site, app::kGerman));
@@ -172,8 +173,8 @@ TEST_F(MailTest, TheThreadPacksAttachesSendsAndReportsInGerman) {
 
     const std::vector<Step> expected{{"Komprimiere zu verschickendes Programm...", 40},
                                      {"Komprimiere zu verschickendes Programm...", 60},
-                                     {"H\xe4nge Programm an...", 60},
-                                     {"Beginne mit E-Mailversand\x85", 80},
+                                     {"H\xc3\xa4nge Programm an...", 60},
+                                     {"Beginne mit E-Mailversand\xe2\x80\xa6", 80},
                                      {"Fertig !", 100}};
     EXPECT_EQ(steps.Steps(), expected);
     ASSERT_EQ(fake->Sent().size(), 1u);
@@ -263,6 +264,6 @@ TEST_F(MailTest, APackingFailureSaysWhyInTheUsersLanguage) {
         int code;
         const char* german;
     } cases[] = {{ENOENT, "Datei oder Ordner nicht vorhanden"}, {EACCES, "Zugriff verweigert"},
-                 {EISDIR, "Ist ein Ordner"}, {ENOSPC, "Der Datentr\xe4ger ist voll"}, {EXDEV, "Systemfehler 18"}};
+                 {EISDIR, "Ist ein Ordner"}, {ENOSPC, "Der Datentr\xc3\xa4ger ist voll"}, {EXDEV, "Systemfehler 18"}};
     for (const Case& c : cases) EXPECT_EQ(mail::SystemReason(c.code), c.german) << c.code;
 }

@@ -40,7 +40,7 @@ std::vector<std::string> RecordedArgs(const std::string& dir) {
 platform::MailMessage Message() {
     platform::MailMessage m;
     m.subject = "Lumo Deskly 1.0";
-    m.noteText = "Viel Spa\xdf damit! ";
+    m.noteText = "Viel Spa\xc3\x9f damit! ";
     m.recipients = {"anna@example.com", "ben@example.com"};
     m.attachments = {{"/tmp/x/LumoDeskly.zip", "LumoDeskly.zip", 17}};
     return m;

@@ -62,8 +62,8 @@ TEST_F(WeatherTest, FeedShapes) {
         {"DATE last", Feed(Signs(12) + "<DATE>8/4/2006</DATE>"), "T1", "T12", "Friday, 04.08.2006"},
         {"thirteen signs", Feed("<DATE>8/4/2006</DATE>" + Signs(13)), "T1", "T12", "Friday, 04.08.2006"},
         {"a DATE that is no date", Feed("<DATE>soon</DATE>" + Signs(12)), "T1", "T12", "soon"},
-        {"umlauts come back as single bytes", Feed("<DATE>1/2/2026</DATE><S>Gr\xC3\xBC\xC3\x9F" "e</S>" + Signs(11)),
-         "Gr\xFC\xDF" "e", "T11", "Friday, 02.01.2026"},
+        {"letters come back as UTF-8", Feed("<DATE>1/2/2026</DATE><S>Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x9E</S>" + Signs(11)),
+         "Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x9E", "T11", "Friday, 02.01.2026"},
     };
     for (const auto& c : cases) {
         online::CActionWeather weather(board);

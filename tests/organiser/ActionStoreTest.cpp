@@ -267,7 +267,8 @@ TEST_F(StoreTest, TextEscaping) {
 
 TEST(EntryText, FilterAndExtract) {
     // Letters of any language stay; control characters other than line breaks go.
-    EXPECT_EQ(FilterText("caf\xE9 Gr\xFC\xDF" "e \xC3\xA7 \x80", '\0'), "caf\xE9 Gr\xFC\xDF" "e \xC3\xA7 \x80");
+    const std::string letters = "caf\xC3\xA9 Gr\xC3\xBC\xC3\x9F" "e \xC3\xA7 \xE2\x82\xAC \xC2\x85 \xE2\x80\xA8 \xF0\x9F\x98\x80";
+    EXPECT_EQ(FilterText(letters, '\0'), letters);
     EXPECT_EQ(FilterText("a\tb\x01" "c\x7F" "d\x1B", '?'), "a?b?c?d?");
     EXPECT_EQ(FilterText("plain\r\n\x01\x1F", '\0'), "plain\r\n");
     EXPECT_EQ(FilterText("one_BR_two", '\0'), "one_BR_two");
@@ -736,9 +737,9 @@ TEST_F(StoreTest, BackgroundSavesLandBeforeLaterSavesAndDeletions) {
 }
 
 TEST_F(StoreTest, BirthdayNamesOutsideLatin1SurviveRepeatedSaves) {
-    // Names are stored unfiltered: a Windows-1252 letter, a UTF-8 run and the euro sign.
-    const std::string name = "Fran\xE7oise \xC5\x81ucja \x80";
-    const std::string afterLoad = "Fran\xC3\xA7oise \xC5\x81ucja \xE2\x82\xAC";  // the same letters as UTF-8
+    // Names are stored unfiltered: a Latin-1 letter, one beyond it and the euro sign.
+    const std::string name = "Fran\xC3\xA7oise \xC5\x81ucja \xE2\x82\xAC";
+    const std::string afterLoad = name;
     {
         CActionTimer timer;
         CActionEntry e = Birthday("", name, 1990, 6, 1, 0, 0);

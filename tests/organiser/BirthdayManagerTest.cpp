@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -127,19 +128,32 @@ TEST_F(BirthdayManagerTest, YearsAndDaysAsTheEditorStoresThem) {
 }
 
 TEST_F(BirthdayManagerTest, NamesAndCommentsInAnyLanguageComeBackFromTheFile) {
-    const QString name = QString::fromUtf8("Jörg Łukasz 李");
-    const QString comment = QString::fromUtf8("Grüße, Ελένη & <3");
-    ASSERT_TRUE(Enter(name, comment, 1, 6, "1990"));
-    CActionTimer reread;
-    ASSERT_TRUE(reread.Load());
-    CBirthdayManager other(reread, *windows_, BirthdayControls{&list_, &comment_, &name_, &day_, &month_, &year_, &period_},
-                           nullptr);
-    other.FillBirthdayList();
-    ASSERT_EQ(list_.topLevelItemCount(), 1);
-    EXPECT_EQ(list_.topLevelItem(0)->text(1), name);
-    other.OpenBirthdayEditor(1);
-    EXPECT_EQ(name_.text(), name);
-    EXPECT_EQ(comment_.toPlainText(), comment);
+    const struct {
+        const char* name;
+        const char* comment;
+    } cases[] = {
+        {"Jörg Łukasz 李", "Grüße, Ελένη & <3"},
+        // Latin-1 letters right before Windows-1252 punctuation, and text that looks like
+        // UTF-8 read as Windows-1252: each must come back as typed.
+        {"„Gruß“ Ã¤", "Spaß… Maß² ß“ 中文 😀 a\u00A0b\u2028c\u00C2\u0085"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(CActionDocument::DataFilePath("Timer"));
+        store_.Load();
+        const QString name = QString::fromUtf8(c.name);
+        const QString comment = QString::fromUtf8(c.comment);
+        ASSERT_TRUE(Enter(name, comment, 1, 6, "1990"));
+        CActionTimer reread;
+        ASSERT_TRUE(reread.Load());
+        CBirthdayManager other(reread, *windows_,
+                               BirthdayControls{&list_, &comment_, &name_, &day_, &month_, &year_, &period_}, nullptr);
+        other.FillBirthdayList();
+        ASSERT_EQ(list_.topLevelItemCount(), 1);
+        EXPECT_EQ(list_.topLevelItem(0)->text(1), name);
+        other.OpenBirthdayEditor(1);
+        EXPECT_EQ(name_.text(), name);
+        EXPECT_EQ(comment_.document()->toRawText(), comment);
+    }
 }
 
 TEST_F(BirthdayManagerTest, TodayWithTheSameDayLeadAlarmsRightAfterSaving) {

@@ -17,12 +17,16 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QTest>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <random>
 #include <thread>
 
 using namespace organiser;
@@ -84,6 +88,7 @@ protected:
         entry.store = &store;
         store.Save();
         table_->OnCommand(CNoteWindows::ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&entry));
+        store.FinishBackgroundSaves();  // a new window stores its place at once
         return entry;
     }
 
@@ -144,7 +149,9 @@ TEST(NoteText, LineBreaksCrossTheWidgetBoundary) {
     } cases[] = {
         {"Buy milk\n2 bottles", "Buy milk\r\n2 bottles"},
         {"a\n\nb\n", "a\r\n\r\nb\r\n"},
-        {QString::fromUtf8("Grüße"), "Gr\xFC\xDF" "e"},
+        {QString::fromUtf8("Grüße"), "Gr\xC3\xBC\xC3\x9F" "e"},
+        // A line separator is a character of its own, kept as typed.
+        {QString("a") + QChar(0x2028) + "b", "a\xE2\x80\xA8" "b"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FromWidgetText(c.widget), c.display);
@@ -401,6 +408,171 @@ TEST_F(NoteWindowTest, AFailedAutosaveIsReportedAndTheTextReachesTheFileLater) {
     gate.fail = false;
     Shutdown(notes);
     EXPECT_NE(testenv::ReadFile(NotesFile()).find("text=\"still unsaved\""), std::string::npos);
+}
+
+namespace {
+
+// The characters of Windows-1252's 0x80-0x9F and of Latin-1's 0xA0-0xFF, as the user sees them.
+QString Windows1252AndLatin1() {
+    return QString::fromUtf8("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ") + [] {
+        QString latin1;
+        for (char16_t u = 0xA0; u <= 0xFF; ++u) latin1 += QChar(u);
+        return latin1;
+    }();
+}
+
+// The file's form of a display text: ISO-8859-1 bytes where the code page has the
+// character, a character reference otherwise, and the store's own escapes.
+std::string FileForm(const QString& text) {
+    std::string out;
+    for (char32_t u : text.toUcs4()) {
+        if (u == '\n') out += "_BR_";
+        else if (u == '&') out += "*amp;";
+        else if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) out += static_cast<char>(u);
+        else out += QString::asprintf("&#x%X;", static_cast<unsigned>(u)).toStdString();
+    }
+    return out;
+}
+
+// Key by key, as a keyboard layout gives each character.
+void TypeKeys(QWidget* widget, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// The text shown by an entry's window once the notes file has been read again.
+QString ShownAfterReload(const CActionEntry& entry, std::unique_ptr<CNoteWindows>& table) {
+    CActionNotes reloaded;
+    EXPECT_TRUE(reloaded.Load());
+    CActionEntry back;
+    EXPECT_TRUE(reloaded.FindById(entry.id, back));
+    back.kind = reloaded.GetType();
+    back.store = &reloaded;
+    table->OnCommand(CNoteWindows::ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&back));
+    CNoteDlg* w = table->Find(CNoteWindows::EntryKey(back));
+    EXPECT_TRUE(w);
+    const QString shown = w ? w->TextEdit()->document()->toRawText() : QString();
+    table->StoreAll();
+    return shown;
+}
+
+}  // namespace
+
+// Each character of Windows-1252 and Latin-1 right before and right after every other one
+// (the mix that once turned "ß“" into U+07D3), typed key by key into a note window, stored
+// after the quiet moment, read back and shown in a new window: byte-exact in the file and
+// the same text on the screen.
+TEST_F(NoteWindowTest, EveryWindows1252AndLatin1CharacterComesBackAsTyped) {
+    const QString all = Windows1252AndLatin1();
+    for (QChar c : all) {
+        // Typing drops what is not printable (the soft hyphen); pasting keeps it (below).
+        if (!c.isPrint()) continue;
+        QString typed = c;
+        for (QChar other : all)
+            if (other != c && other.isPrint()) typed += other + QString(c);
+        CActionNotes notes;
+        notes.LoadOrStartEmpty();
+        CActionEntry entry = AddNote(notes, "", 40, 40);
+        CNoteDlg* w = Window(entry);
+        ASSERT_TRUE(w);
+        w->TextEdit()->setFocus();
+        TypeKeys(w->TextEdit(), typed);
+        ASSERT_EQ(w->TextEdit()->document()->toRawText(), typed) << "typing " << QString(c).toStdString();
+        ASSERT_TRUE(w->HasTimer(CNoteDlg::TIMER_AUTOSAVE));
+        w->Dispatch(platform::WM_TIMER, CNoteDlg::TIMER_AUTOSAVE, 0);
+        notes.FinishBackgroundSaves();
+        const std::string file = testenv::ReadFile(NotesFile());
+        EXPECT_NE(file.find("text=\"" + FileForm(typed) + "\" wndX=\"40\""), std::string::npos)
+            << QString(c).toStdString() << "\n" << file;
+        table_->StoreAll();
+        notes.FinishBackgroundSaves();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MakeTable();
+        EXPECT_EQ(ShownAfterReload(entry, table_), typed) << QString(c).toStdString();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MakeTable();
+        std::filesystem::remove(NotesFile());
+    }
+}
+
+// Random texts of every kind of character (astral ones, combining marks, U+0085, U+2028,
+// soft hyphens, no-break spaces, the markup characters) pasted into a note window come back
+// the same after the file has been written and read again, and again after a second round.
+TEST_F(NoteWindowTest, RandomUnicodeTextsSurviveTheFileRoundTrip) {
+    const char32_t awkward[] = {0x85, 0x2028, 0xAD, 0xA0, 0x301, 0x308, 0x1F600, 0x1F382, 0x10348, 0x4E2D,
+                                0x6587, 0x200D, 0xFEFF, 0x20AC, 0x201E, 0x201C, 0xDF, 0xC3, 0xA4, '&',
+                                '<', '>', '"', '\'', '\n', '*', ';', 0x7FF, 0x800, 0xFFFD, 0x10FFFD};
+    std::mt19937 random(20261213);
+    auto pick = [&]() -> char32_t {
+        switch (random() % 4) {
+            case 0: return awkward[random() % std::size(awkward)];
+            case 1: return 0x20 + random() % 0x5F;  // ASCII
+            default: {
+                // Any scalar value a text may hold: no surrogates, no noncharacters, no
+                // control characters (the store drops those on purpose).
+                for (;;) {
+                    const char32_t u = random() % 0x110000;
+                    const bool control = u < 0x20 || (u >= 0x7F && u < 0x85) || (u > 0x85 && u < 0xA0);
+                    const bool surrogate = u >= 0xD800 && u <= 0xDFFF;
+                    const bool nonCharacter = (u >= 0xFDD0 && u <= 0xFDEF) || (u & 0xFFFE) == 0xFFFE;
+                    if (!control && !surrogate && !nonCharacter) return u;
+                }
+            }
+        }
+    };
+    for (int round = 0; round < 40; ++round) {
+        std::u32string units;
+        const int length = 1 + static_cast<int>(random() % 60);
+        for (int i = 0; i < length; ++i) units += pick();
+        const QString text = QString::fromUcs4(units.data(), static_cast<qsizetype>(units.size()));
+        // The store's own markers stand for line breaks and markup; a user text never holds them whole.
+        if (text.contains("_BR_") || text.contains(QRegularExpression("\\*(amp|apos|lt|gt|quot);"))) continue;
+        CActionNotes notes;
+        notes.LoadOrStartEmpty();
+        CActionEntry entry = AddNote(notes, "", 60, 60);
+        CNoteDlg* w = Window(entry);
+        ASSERT_TRUE(w);
+        w->TextEdit()->insertPlainText(text);
+        w->Dispatch(platform::WM_TIMER, CNoteDlg::TIMER_AUTOSAVE, 0);
+        table_->StoreAll();
+        notes.FinishBackgroundSaves();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MakeTable();
+        const QString shown = ShownAfterReload(entry, table_);
+        EXPECT_EQ(shown.toUcs4(), QString(text).replace('\n', QChar::ParagraphSeparator).toUcs4()) << round;
+        // A second round changes nothing: the file is the same.
+        const std::string file = testenv::ReadFile(NotesFile());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MakeTable();
+        EXPECT_EQ(ShownAfterReload(entry, table_), shown) << round;
+        EXPECT_EQ(testenv::ReadFile(NotesFile()), file) << round;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MakeTable();
+        std::filesystem::remove(NotesFile());
+    }
+}
+
+// A character no XML file can hold never makes the notes file unreadable (which would lose
+// every note): it is stored as U+FFFD.
+TEST_F(NoteWindowTest, ACharacterNoFileCanHoldKeepsTheNotesFileReadable) {
+    CActionNotes notes;
+    notes.LoadOrStartEmpty();
+    CActionEntry other = AddNote(notes, "keep me", 20, 20);
+    CActionEntry entry = AddNote(notes, "", 40, 40);
+    Window(entry)->TextEdit()->insertPlainText(QString("a") + QChar(char16_t(0xFFFF)) + "b");
+    Window(entry)->Dispatch(platform::WM_TIMER, CNoteDlg::TIMER_AUTOSAVE, 0);
+    notes.FinishBackgroundSaves();
+    CActionNotes reloaded;
+    ASSERT_TRUE(reloaded.Load());
+    CActionEntry back;
+    ASSERT_TRUE(reloaded.FindById(other.id, back));
+    EXPECT_EQ(back.DisplayText(), "keep me");
+    ASSERT_TRUE(reloaded.FindById(entry.id, back));
+    EXPECT_EQ(back.DisplayText(), "a\xEF\xBF\xBD" "b");
 }
 
 TEST_F(NoteWindowTest, MovingANoteStoresItSoonAfter) {

@@ -151,15 +151,16 @@ TEST(Element, AssignId) {
     EXPECT_EQ(orphan.assignId(nullptr, 0), 1);
 }
 
-TEST(Element, CharacterRepairOfTheEightLetters) {
+TEST(Element, TextAndValuesKeepTheirUtf8) {
     XML2_Element e("E");
-    // Ä Ü Ö ß ä ü ö é become single bytes; ç and € keep their UTF-8 form.
-    e.setAttribute("v", "\xC3\x84\xC3\x9C\xC3\x96\xC3\x9F\xC3\xA4\xC3\xBC\xC3\xB6\xC3\xA9 \xC3\xA7 \xE2\x82\xAC \xC3");
-    EXPECT_EQ(*e.getAttribute("v"), "\xC4\xDC\xD6\xDF\xE4\xFC\xF6\xE9 \xC3\xA7 \xE2\x82\xAC \xC3");
+    // Text in memory is UTF-8 throughout: no letter is turned into a single byte.
+    const std::string letters = "\xC3\x84\xC3\x9C\xC3\x96\xC3\x9F\xC3\xA4\xC3\xBC\xC3\xB6\xC3\xA9 \xC3\xA7 \xE2\x82\xAC";
+    e.setAttribute("v", letters);
+    EXPECT_EQ(*e.getAttribute("v"), letters);
     e.appendText("Gr\xC3\xBC\xC3\x9F" "e");
     e.appendText("", 0);
-    e.appendText("\xC3\xC3\xA4");
-    EXPECT_EQ(e.text(), "Gr\xFC\xDF" "e\xC3\xE4");
+    e.appendText("\xC3\x83\xC2\xA4");
+    EXPECT_EQ(e.text(), "Gr\xC3\xBC\xC3\x9F" "e\xC3\x83\xC2\xA4");
 }
 
 TEST(Writer, WorkedExampleIsOneLineWithAttributesByName) {
@@ -209,7 +210,8 @@ TEST(Writer, EscapesAreFoundAtEveryPlaceOfALongRun) {
         {"&", "&amp;", "&amp;"},   {"<", "&lt;", "&lt;"},         {">", "&gt;", "&gt;"},
         {"\"", "\"", "&quot;"},   {"\r", "&#13;", "&#13;"},      {"\n", "\n", "&#10;"},
         {"\t", "\t", "&#9;"},      {"\x01", "", ""},              {"\x1F", "", ""},
-        {"\xC3\xA9", "&#xE9;", "&#xE9;"}, {"\xFC", "\xFC", "\xFC"}, {"\x80", "&#x20AC;", "&#x20AC;"},
+        {"\xC3\xA9", "\xE9", "\xE9"}, {"\xE2\x82\xAC", "&#x20AC;", "&#x20AC;"}, {"\xC2\x85", "&#x85;", "&#x85;"},
+        {"\xEF\xBF\xBF", "&#xFFFD;", "&#xFFFD;"}, {"\xFC", "\xFC", "\xFC"}, {"\x80", "&#x20AC;", "&#x20AC;"},
         {"\x7F", "\x7F", "\x7F"},
     };
     const std::string plain = "abcdefghijklmnopqrstuvwxyz0123";
@@ -231,8 +233,11 @@ TEST(Writer, CharactersOutsideLatin1ReadBackUnchanged) {
         const char* written;  // in the file
         const char* back;     // read again
     } cases[] = {
-        {"Gr\xFC\xDF" "e \xE7\xA0", "Gr\xFC\xDF" "e \xE7\xA0", "Gr\xFC\xDF" "e \xC3\xA7\xC2\xA0"},
-        {"Fran\xC3\xA7oise", "Fran&#xE7;oise", "Fran\xC3\xA7oise"},
+        {"Gr\xC3\xBC\xC3\x9F" "e \xC3\xA7\xC2\xA0", "Gr\xFC\xDF" "e \xE7\xA0", "Gr\xC3\xBC\xC3\x9F" "e \xC3\xA7\xC2\xA0"},
+        {"Fran\xC3\xA7oise", "Fran\xE7oise", "Fran\xC3\xA7oise"},
+        {"\xC3\x83\xC2\xA4 \xE2\x80\x9E" "a\xE2\x80\x9C", "\xC3\xA4 &#x201E;a&#x201C;", "\xC3\x83\xC2\xA4 \xE2\x80\x9E" "a\xE2\x80\x9C"},
+        // Stray bytes that are no UTF-8 (memory never holds them) are kept as their Windows-1252 letters.
+        {"Gr\xFC\xDF" "e \xE7\xA0", "Gr\xFC\xDF" "e \xE7\xA0", "Gr\xC3\xBC\xC3\x9F" "e \xC3\xA7\xC2\xA0"},
         {"\xE2\x82\xAC \xF0\x9F\x8E\x82", "&#x20AC; &#x1F382;", "\xE2\x82\xAC \xF0\x9F\x8E\x82"},
         {"\x80 \x9F \x81", "&#x20AC; &#x178; &#x81;", "\xE2\x82\xAC \xC5\xB8 \xC2\x81"},
         {"\xC3 \xED\xA0\x80", "\xC3 \xED\xA0&#x20AC;", "\xC3\x83 \xC3\xAD\xC2\xA0\xE2\x82\xAC"},
@@ -365,13 +370,13 @@ TEST(Reader, FileRoundTripWithAttributes) {
     EXPECT_EQ(testenv::ReadFile(path), Write(root));
 }
 
-TEST(Reader, IsoFileGivesUmlautsAsSingleBytesAndOtherLettersAsUtf8) {
+TEST(Reader, IsoFileGivesEveryLetterAsUtf8) {
     std::string path = testenv::MakeTempDir("iso") + "file";
-    testenv::WriteFile(path, kDecl + "<T a=\"\xE9t\xE9\">Gr\xFC\xDF" "e \xE7" "a</T>");
+    testenv::WriteFile(path, kDecl + "<T a=\"\xE9t\xE9\">Gr\xFC\xDF" "e \xE7" "a &#x20AC;</T>");
     XML2_Reader reader;
     auto root = reader.parseFile(path);
-    EXPECT_EQ(root->text(), "Gr\xFC\xDF" "e \xC3\xA7" "a");
-    EXPECT_EQ(*root->getAttribute("a"), "\xE9t\xE9");
+    EXPECT_EQ(root->text(), "Gr\xC3\xBC\xC3\x9F" "e \xC3\xA7" "a \xE2\x82\xAC");
+    EXPECT_EQ(*root->getAttribute("a"), "\xC3\xA9t\xC3\xA9");
 }
 
 TEST(Reader, FileOfExactlyOneChunkEndsWithAnEmptyFinalRead) {

@@ -55,23 +55,52 @@ TEST(Language, EnvironmentOrderAndUserLanguage) {
     }
 }
 
-TEST(TextCodec, Windows1252AndUtf8Runs) {
-    EXPECT_EQ(platform::ToQString("Gr\xFC\xDF" "e"), QString::fromUtf8("Grüße"));
-    EXPECT_EQ(platform::ToQString("\x80 \x85"), QString::fromUtf8("€ …"));
-    EXPECT_EQ(platform::ToQString("Fran\xC3\xA7ois"), QString::fromUtf8("François"));  // a UTF-8 run
-    EXPECT_EQ(platform::FromQString(QString::fromUtf8("Grüße €")), "Gr\xFC\xDF" "e \x80");
-    // Characters outside Windows-1252 survive as UTF-8.
-    QString outside = QString::fromUtf8("Zoë ★");
-    EXPECT_EQ(platform::ToQString(platform::FromQString(outside)), outside);
+TEST(TextCodec, MemoryHoldsUtf8Only) {
+    // Text that looks like Windows-1252 bytes followed by a UTF-8 run is still UTF-8: "Ã¤" stays
+    // two letters and never becomes "ä".
+    const QString mixed = QString::fromUtf8("\xC3\x83\xC2\xA4 Gr\xC3\xBC\xC3\x9F\xE2\x80\x9C \xF0\x9F\x98\x80");
+    EXPECT_EQ(platform::FromQString(mixed), "\xC3\x83\xC2\xA4 Gr\xC3\xBC\xC3\x9F\xE2\x80\x9C \xF0\x9F\x98\x80");
+    EXPECT_EQ(platform::ToQString(platform::FromQString(mixed)), mixed);
+    // Bytes that are no UTF-8 never turn into other letters.
+    EXPECT_EQ(platform::ToQString("Gr\xFC" "e"), QString::fromUtf8("Gr\xEF\xBF\xBD" "e"));
+    // An unpaired surrogate from a widget becomes U+FFFD, so memory stays valid UTF-8.
+    const QChar lone[] = {QChar('a'), QChar(char16_t(0xD800)), QChar('b')};
+    EXPECT_EQ(platform::FromQString(QString(lone, 3)), "a\xEF\xBF\xBD" "b");
+}
+
+TEST(TextCodec, Windows1252AtTheEdge) {
+    // Every byte 0x80 to 0xFF: to UTF-8 and back to the same byte.
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        const std::string byte(1, static_cast<char>(b));
+        const std::string utf8 = platform::Windows1252ToUtf8(byte);
+        EXPECT_TRUE(platform::IsValidUtf8(utf8)) << b;
+        std::string back;
+        ASSERT_TRUE(platform::Utf8ToWindows1252(utf8, back)) << b;
+        EXPECT_EQ(back, byte) << b;
+    }
+    EXPECT_EQ(platform::Windows1252ToUtf8("\x80 \x85 \x93" "a\x94 \xDF"), "\xE2\x82\xAC \xE2\x80\xA6 \xE2\x80\x9C" "a\xE2\x80\x9D \xC3\x9F");
+    std::string out;
+    EXPECT_FALSE(platform::Utf8ToWindows1252("\xE4\xB8\xAD", out));  // 中 has no byte
+    // A feed is decoded whole: UTF-8 when all of it is, else every byte as Windows-1252.
+    EXPECT_EQ(platform::FeedTextToUtf8("Gr\xC3\xBC\xC3\x9F" "e"), "Gr\xC3\xBC\xC3\x9F" "e");
+    EXPECT_EQ(platform::FeedTextToUtf8("\xC3\xA4 \xFC"), "\xC3\x83\xC2\xA4 \xC3\xBC");
+}
+
+TEST(TextCodec, Utf16RoundTrip) {
+    const std::string text = "a\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80\xCC\x81";
+    const std::u16string wide = platform::Utf8ToUtf16(text);
+    EXPECT_EQ(wide, u"a\u00E4\u20AC\U0001F600\u0301");
+    EXPECT_EQ(platform::Utf16ToUtf8(wide), text);
+    EXPECT_EQ(platform::Utf16ToUtf8(u"x\xDC00y"), "x\xEF\xBF\xBDy");
 }
 
 TEST(Profile, IntegersAndStringsBySectionAndKey) {
     EXPECT_EQ(platform::GetProfileInt("CTest", "iMissing", 7), 7);
     EXPECT_EQ(platform::GetProfileString("CTest", "strMissing", "dflt"), "dflt");
     ASSERT_TRUE(platform::WriteProfileInt("CTest", "iValue", -5));
-    ASSERT_TRUE(platform::WriteProfileString("CTest", "strValue", "Gr\xFC\xDF" "e"));
+    ASSERT_TRUE(platform::WriteProfileString("CTest", "strValue", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"));
     EXPECT_EQ(platform::GetProfileInt("CTest", "iValue", 0), -5);
-    EXPECT_EQ(platform::GetProfileString("CTest", "strValue", ""), "Gr\xFC\xDF" "e");
+    EXPECT_EQ(platform::GetProfileString("CTest", "strValue", ""), "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");
     // A text where an integer is expected reads as missing.
     ASSERT_TRUE(platform::WriteProfileString("CTest", "iText", "abc"));
     EXPECT_EQ(platform::GetProfileInt("CTest", "iText", 3), 3);

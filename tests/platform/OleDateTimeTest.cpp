@@ -73,7 +73,7 @@ TEST(OleDateTime, FormatsNamesByLanguage) {
     COleDateTime t(2026, 3, 2, 7, 5, 0);  // a Monday
     EXPECT_EQ(t.Format("%A, %d.%m.%Y", 2), "Monday, 02.03.2026");
     EXPECT_EQ(t.Format("%A, %d.%m.%Y", 1), "Montag, 02.03.2026");
-    EXPECT_EQ(t.Format("%B %b %a", 1), "M\xE4rz M\xE4r Mo");
+    EXPECT_EQ(t.Format("%B %b %a", 1), "M\xC3\xA4rz M\xC3\xA4r Mo");
     EXPECT_EQ(t.Format("%B %b %a", 2), "March Mar Mon");
     EXPECT_EQ(t.Format("%m/%d/%Y %H:%M:%S", 1), "03/02/2026 07:05:00");
     EXPECT_EQ(t.Format("%#d.%#m. %I %p %j %%", 2), "2.3. 07 AM 061 %");

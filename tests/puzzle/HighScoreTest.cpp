@@ -214,8 +214,8 @@ TEST_F(HighScoreTest, HandWrittenFileReads) {
     const std::string bytes = testenv::ReadFile(DESKLY_PUZZLE_CORPUS "/hs/sample.hs");
     CHighScoreData data;
     ASSERT_EQ(data.Decode(bytes), 50);
-    EXPECT_EQ(data.LastName(), "J\xFCrgen");
-    EXPECT_EQ(data.Entries(0)[0].name, "Gr\xFCn");
+    EXPECT_EQ(data.LastName(), "J\xC3\xBCrgen");
+    EXPECT_EQ(data.Entries(0)[0].name, "Gr\xC3\xBCn");
     EXPECT_EQ(data.Entries(0)[0].moves, 7u);
     EXPECT_EQ(data.Entries(0)[0].date, 1000000000);
     EXPECT_EQ(data.Entries(4)[9].name, "Lumo Deskly");

@@ -51,12 +51,32 @@ TEST(ArchiveString, LengthPrefixForms) {
     }
 }
 
-TEST(ArchiveString, ReadsSixteenBitStringsAsWindows1252) {
+TEST(ArchiveString, ReadsSixteenBitStringsAsUtf8) {
     // FF FFFE marks 16-bit characters; the length follows in its own form: "Gr\u00fcn".
     const std::string bytes("\xFF\xFE\xFF\x04G\0r\0\xFC\0n\0", 12);
     ArchiveReader r(bytes);
-    EXPECT_EQ(r.String(), "Gr\xFCn");
+    EXPECT_EQ(r.String(), "Gr\xC3\xBCn");
     EXPECT_EQ(r.Remaining(), 0u);
+}
+
+TEST(ArchiveString, WritesWindows1252OrTheSixteenBitFormAndReadsBackTheSameText) {
+    struct Case {
+        std::string text;   // UTF-8 in memory
+        std::string bytes;  // in the file
+    } cases[] = {
+        {"Ann", std::string("\x03" "Ann", 4)},
+        {"J\xC3\xBCrgen \xE2\x82\xAC", std::string("\x08" "J\xFCrgen \x80", 9)},
+        {"\xE4\xB8\xAD\xF0\x9F\x98\x80", std::string("\xFF\xFE\xFF\x03\x2D\x4E\x3D\xD8\x00\xDE", 10)},
+        {std::string(300, 'x'), std::string("\xFF\x2C\x01", 3) + std::string(300, 'x')},
+    };
+    for (const Case& c : cases) {
+        ArchiveWriter w;
+        w.String(c.text);
+        EXPECT_EQ(w.Bytes(), c.bytes) << c.text.substr(0, 20);
+        ArchiveReader r(w.Bytes());
+        EXPECT_EQ(r.String(), c.text);
+        EXPECT_EQ(r.Remaining(), 0u);
+    }
 }
 
 TEST(ArchiveString, OverlongAndShortStringsAreErrors) {
