@@ -2,6 +2,7 @@
 
 #include "app/AppTitle.h"
 #include "app/CommandLine.h"
+#include "app/QtTranslations.h"
 #include "app/Settings.h"
 #include "app/Translator.h"
 #include "platform/Clock.h"
@@ -50,6 +51,7 @@ int CLumoDesklyApp::Run(int& argc, char** argv) {
     QApplication::setApplicationName(QString::fromStdString(platform::ApplicationName()));
     QApplication::setOrganizationName(QStringLiteral("Nerovia"));
     QApplication::setQuitOnLastWindowClosed(false);
+    const std::unique_ptr<QTranslator> qtTexts = LoadQtTranslations();
     platform::InstallQtMessageBoxHandler();
     platform::SetDefaultMessageBoxCaption(kAppTitle);
     InitInstance();

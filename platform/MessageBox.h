@@ -8,6 +8,13 @@
 
 namespace platform {
 
+// Which button Enter presses (Win32's values): the first unless one of these says otherwise.
+// A question whose Yes destroys something makes No the default.
+constexpr UINT MB_DEFBUTTON1 = 0x00000000;
+constexpr UINT MB_DEFBUTTON2 = 0x00000100;
+constexpr UINT MB_DEFBUTTON3 = 0x00000200;
+constexpr UINT MB_DEFMASK = 0x00000F00;
+
 struct MessageBoxRequest {
     HWND owner = kNoWindow;
     std::string text;     // UTF-8

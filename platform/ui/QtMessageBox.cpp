@@ -31,6 +31,14 @@ void KeepRoomForTheTitle(QMessageBox& box) {
                   grid->columnCount());
 }
 
+// The box's buttons in the order the style lists them (Yes, No, Cancel; OK, Cancel).
+QList<QAbstractButton*> OrderedButtons(QMessageBox& box) {
+    QList<QAbstractButton*> ordered;
+    for (QMessageBox::StandardButton b : {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+        if (QAbstractButton* button = box.button(b)) ordered.push_back(button);
+    return ordered;
+}
+
 int Show(const MessageBoxRequest& r) {
     // Once the program is ending nothing waits for an answer: the safe default comes back.
     if (SessionEnding()) return DefaultMessageBoxResult(r.style);
@@ -56,6 +64,11 @@ int Show(const MessageBoxRequest& r) {
             break;
         default: box.setStandardButtons(QMessageBox::Ok);
     }
+    // Enter presses the default button: the first, or the one the style names.
+    const QList<QAbstractButton*> buttons = OrderedButtons(box);
+    const int defaultIndex = static_cast<int>((r.style & MB_DEFMASK) / MB_DEFBUTTON2);
+    if (defaultIndex < buttons.size())
+        if (auto* push = qobject_cast<QPushButton*>(buttons[defaultIndex])) box.setDefaultButton(push);
     if (MessageTarget* owner = FromHandle(r.owner); owner && owner->TargetWidget())
         box.setParent(owner->TargetWidget(), Qt::Dialog);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -256,7 +256,7 @@ bool CGameCtrlPPageGame::StartStop() {
                 return false;
             }
         } else if (!leaving_) {
-            if (Ask("Do you want to stop this game", platform::MB_YESNO) != platform::IDYES) {
+            if (Ask("Do you want to stop this game", platform::MB_YESNO | platform::MB_DEFBUTTON2) != platform::IDYES) {
                 clock_.start();
                 return false;
             }
@@ -386,7 +386,8 @@ bool CGameCtrlPPageGame::LeavePage() {
         } else {
             game_.SetDirty(false);
         }
-    } else if (Ask("This action will stop the current game.\n\nDo you want to stop", platform::MB_YESNO) != platform::IDYES) {
+    } else if (Ask("This action will stop the current game.\n\nDo you want to stop",
+                   platform::MB_YESNO | platform::MB_DEFBUTTON2) != platform::IDYES) {
         leaving_ = false;
         return false;
     }
