@@ -1,6 +1,9 @@
 #include "board/EntryEdit.h"
 
 #include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace board {
 
@@ -14,21 +17,43 @@ EntryEdit::EntryEdit(QWidget* parent) : QTextEdit(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; }"));
-    connect(this, &QTextEdit::textChanged, this, [this] { Enforce(); });
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+        changedAt_ = position;
+        added_ = added;
+    });
+    connect(this, &QTextEdit::textChanged, this, [this] { RefuseOverflow(); });
 }
+
+int EntryEdit::Length() const { return document()->characterCount() - 1; }
 
 void EntryEdit::SetLimit(int characters) {
     limit_ = characters;
-    Enforce();
+    if (limit_ <= 0 || Length() <= limit_) return;
+    enforcing_ = true;
+    QTextCursor cut(document());
+    cut.setPosition(limit_);
+    cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
+    enforcing_ = false;
 }
 
-void EntryEdit::Enforce() {
-    if (enforcing_ || limit_ <= 0) return;
-    QString text = toPlainText();
-    if (text.size() <= limit_) return;
+void EntryEdit::RefuseOverflow() {
+    const int over = Length() - limit_;
+    if (enforcing_ || limit_ <= 0 || over <= 0 || added_ <= 0) return;
+    // The end of what just came in goes; a character of two UTF-16 units goes whole.
+    const int end = std::min(changedAt_ + added_, Length());
+    int start = std::max(changedAt_, end - over);
+    if (start > changedAt_ && document()->characterAt(start - 1).isHighSurrogate()) --start;
     enforcing_ = true;
-    setPlainText(text.left(limit_));
-    moveCursor(QTextCursor::End);
+    QTextCursor cut(document());
+    cut.joinPreviousEditBlock();  // one undo step with the typing
+    cut.setPosition(start);
+    cut.setPosition(end, QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
+    cut.endEditBlock();
+    QTextCursor caret = textCursor();
+    caret.setPosition(start);
+    setTextCursor(caret);
     enforcing_ = false;
 }
 

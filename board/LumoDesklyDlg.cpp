@@ -184,6 +184,9 @@ void CLumoDesklyDlg::EnsurePageControls() {
     place(entryText_, IDC_ENTRY_TEXT, 205, 119, 83, 58);
     entryText_->hide();
     entryText_->installEventFilter(this);
+    connect(entryText_, &QTextEdit::textChanged, this, [this] {
+        if (view_->CurrentPage() == PageNote) SetTimer(TIMER_NOTE_DRAFT, kNoteDraftDelayMs);
+    });
 
     name_ = new QLineEdit(this);
     place(name_, IDC_NAME, 200, 96, 81, 14);
@@ -282,22 +285,23 @@ void CLumoDesklyDlg::PrepareBirthdayEditor(int index) {
     birthdayManager_->OpenBirthdayEditor(index);
 }
 
-void CLumoDesklyDlg::StoreEditedNote() {
-    if (!pageControlsMade_) return;  // nothing was written
+std::string CLumoDesklyDlg::EditedNoteText() const {
     std::string text = organiser::FromWidgetText(platform::ExactPlainText(*entryText_->document()));
     if (text == app::Tr("<Comment>")) text.clear();
-    text = organiser::FilterText(text, '\0');
-    if (text.empty()) return;
-    entryText_->clear();
-    organiser::CActionEntry entry;
-    entry.date = platform::COleDateTime::GetCurrentTime();
-    entry.SetText(text);
-    if (!notes_.Root()) notes_.StartEmpty();
-    notes_.Add(entry);
-    entry.kind = notes_.GetType();
-    entry.store = &notes_;
-    notes_.Save();
-    SendMessage(platform::WM_COMMAND, ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&entry));
+    return organiser::FilterText(text, '\0');
+}
+
+void CLumoDesklyDlg::StoreEditedNote() {
+    if (!pageControlsMade_) return;  // nothing was written
+    KillTimer(TIMER_NOTE_DRAFT);
+    const std::string text = EditedNoteText();
+    // Kept while it was written, the note is now one of its own: the same entry, once.
+    std::optional<organiser::CActionEntry> entry = noteDraft_.Finish(text);
+    if (!text.empty()) {
+        const QSignalBlocker quiet(entryText_);
+        entryText_->clear();
+    }
+    if (entry) SendMessage(platform::WM_COMMAND, ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&*entry));
 }
 
 void CLumoDesklyDlg::UpdateHoroscopeNow() { weather_->StartUpdate(true); }
@@ -528,6 +532,10 @@ void CLumoDesklyDlg::OnTimer(platform::UINT_PTR id) {
         case TIMER_REMINDERS: OnRemindersTimer(); break;
         case TIMER_HOROSCOPE_REFRESH: OnHoroscopeRefresh(); break;
         case TIMER_TICKER: OnTickerTimer(); break;
+        case TIMER_NOTE_DRAFT:
+            KillTimer(TIMER_NOTE_DRAFT);
+            if (pageControlsMade_ && view_->CurrentPage() == PageNote) noteDraft_.Keep(EditedNoteText());
+            break;
         default: break;
     }
 }

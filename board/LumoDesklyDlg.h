@@ -13,6 +13,7 @@
 #include "online/TickerFeed.h"
 #include "skin/SkinMenu.h"
 #include "organiser/Action.h"
+#include "organiser/NoteDraft.h"
 #include "organiser/ui/BirthdayManager.h"
 #include "organiser/ui/NoteWindows.h"
 #include "skin/AmigoloDlg.h"
@@ -102,6 +103,10 @@ public:
     void DeleteSelectedBirthday() override;
     void FillBirthdayList() override;
     void StoreEditedNote() override;
+    std::string EditedNoteText() const;
+    // The Note page's text is kept this long after typing stops, as a note window's is.
+    static constexpr platform::UINT_PTR TIMER_NOTE_DRAFT = 25;
+    static constexpr platform::UINT kNoteDraftDelayMs = 2000;
     void PrepareBirthdayEditor(int index) override;
     int SelectedBirthdayIndex() override;
     void UpdateHoroscopeNow() override;
@@ -162,6 +167,7 @@ private:
     std::string pendingStatus_;
     CTicker ticker_;
     organiser::CActionNotes notes_;
+    organiser::NoteDraft noteDraft_{notes_};  // the note being written on the Note page
     organiser::CActionTimer birthdays_;
     std::unique_ptr<organiser::CNoteWindows> noteWindows_;
     std::unique_ptr<organiser::CBirthdayManager> birthdayManager_;

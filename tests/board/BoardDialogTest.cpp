@@ -206,6 +206,48 @@ TEST(BoardDialog, ANoteWrittenOnTheBoardIsStoredWhenThePageIsLeft) {
     EXPECT_EQ(board.EntryWindows().count(CLumoDesklyDlg::EntryKey(entry)), 1u);
 }
 
+// A note being written on the Note page is kept two seconds after typing stops, so that a
+// crash loses nothing; leaving the page then opens its window once, and the file holds it once.
+TEST(BoardDialog, ANoteOnTheNotePageIsKeptWhileWrittenAndBecomesOneNoteWhenLeft) {
+    OpenBoard board;
+    const std::string path = organiser::CActionDocument::DataFilePath("Notes");
+    auto count = [&](const std::string& what) {
+        const std::string file = testenv::ReadFile(path);
+        std::size_t n = 0;
+        for (std::size_t at = file.find(what); at != std::string::npos; at = file.find(what, at + 1)) ++n;
+        return n;
+    };
+    board.SendMessage(platform::WM_COMMAND, ID_NEW_NOTE, 0);
+    auto* edit = static_cast<QTextEdit*>(board.Control(IDC_ENTRY_TEXT));
+    edit->setPlainText("draft");
+    EXPECT_EQ(board.TimerElapse(CLumoDesklyDlg::TIMER_NOTE_DRAFT), 2000);
+    board.Dispatch(platform::WM_TIMER, CLumoDesklyDlg::TIMER_NOTE_DRAFT, 0);
+    EXPECT_EQ(count("text=\"draft\""), 1u);
+    edit->setPlainText("draft two");
+    board.Dispatch(platform::WM_TIMER, CLumoDesklyDlg::TIMER_NOTE_DRAFT, 0);
+    EXPECT_EQ(count("<ENTRY"), 1u);
+    EXPECT_EQ(count("text=\"draft two\""), 1u);
+    EXPECT_TRUE(board.EntryWindows().empty());  // still being written on the page
+
+    board.SendMessage(platform::WM_COMMAND, ID_HOME, 0);
+    EXPECT_EQ(board.EntryWindows().size(), 1u);
+    EXPECT_EQ(count("<ENTRY"), 1u);
+    EXPECT_EQ(count("text=\"draft two\""), 1u);
+    EXPECT_EQ(board.TimerElapse(CLumoDesklyDlg::TIMER_NOTE_DRAFT), -1);
+
+    // Written, kept, then erased again: nothing is left of it, on the page or in the file.
+    board.SendMessage(platform::WM_COMMAND, ID_NEW_NOTE, 0);
+    edit->setPlainText("gone");
+    board.Dispatch(platform::WM_TIMER, CLumoDesklyDlg::TIMER_NOTE_DRAFT, 0);
+    EXPECT_EQ(count("<ENTRY"), 2u);
+    edit->clear();
+    board.Dispatch(platform::WM_TIMER, CLumoDesklyDlg::TIMER_NOTE_DRAFT, 0);
+    EXPECT_EQ(count("<ENTRY"), 1u);
+    board.SendMessage(platform::WM_COMMAND, ID_HOME, 0);
+    EXPECT_EQ(board.EntryWindows().size(), 1u);
+    EXPECT_EQ(count("text=\"gone\""), 0u);
+}
+
 TEST(BoardDialog, ANoteOfSeveralLinesKeepsThemAndOpensOnTheDesktop) {
     OpenBoard board;
     board.SendMessage(platform::WM_COMMAND, ID_NEW_NOTE, 0);

@@ -6,9 +6,12 @@
 #include "app/LumoDesklyApp.h"
 #include "tests/board/FakeBoardHost.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 using namespace board;
@@ -220,6 +223,43 @@ TEST(BoardView, NotePagePlacesAndLimitsTheEditAndStoresTheNoteWhenLeft) {
     f.view.RunCommand(CmdHomeFromNote);
     EXPECT_EQ(f.host.noteStores, 1);
     EXPECT_EQ(f.host.timers.count(TIMER_BLINK), 0u);
+}
+
+// Beyond the Note page's 110 characters, typing and pasting are refused where they happen:
+// nothing that is already there is lost, and the caret stays where the user was writing.
+TEST(BoardView, TheNotePageRefusesTextBeyondItsLimitAndLosesNothing) {
+    const QString full = QString("abcdefghij").repeated(11);  // 110 characters
+    struct Case {
+        const char* name;
+        QString before;
+        int caret;
+        QString typed;   // key by key
+        QString pasted;  // at once, after the typing
+        QString after;
+        int caretAfter;
+    } cases[] = {
+        {"typed at the start of a full note", full, 0, "XYZ", "", full, 0},
+        {"typed in the middle of a full note", full, 50, "XYZ", "", full, 50},
+        {"pasted into a note with three places left", full.left(107), 5, "", "12345", full.left(5) + "123" + full.mid(5, 102), 8},
+        {"typed into a note with one place left", full.left(109), 109, "XYZ", "", full.left(109) + "X", 110},
+        {"an astral character never split", full.left(109), 0, "", QString::fromUtf8("\xF0\x9F\x98\x80"), full.left(109), 0},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.view.RunCommand(CmdNewNote);
+        auto* edit = static_cast<EntryEdit*>(f.host.Control(IDC_ENTRY_TEXT));
+        edit->setPlainText(c.before);
+        QTextCursor caret = edit->textCursor();
+        caret.setPosition(c.caret);
+        edit->setTextCursor(caret);
+        for (QChar ch : c.typed) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(edit, &key);
+        }
+        if (!c.pasted.isEmpty()) edit->insertPlainText(c.pasted);
+        EXPECT_EQ(edit->toPlainText(), c.after) << c.name;
+        EXPECT_EQ(edit->textCursor().position(), c.caretAfter) << c.name;
+    }
 }
 
 TEST(BoardView, BlinkKeepsRunningIntoTheEditorAndStopsElsewhere) {
