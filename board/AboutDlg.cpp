@@ -80,27 +80,15 @@ void CAboutDlg::mousePressEvent(QMouseEvent* event) {
         return;
     }
     // Anywhere else the box is dragged, once the held button moves the mouse.
-    dragPending_ = true;
-    dragging_ = false;
-    dragOffset_ = pt;
+    face_.Press(pt);
 }
 
 void CAboutDlg::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pt = event->position().toPoint();
-    if (!(event->buttons() & Qt::LeftButton)) {
-        dragPending_ = dragging_ = false;
-    } else if (dragPending_ && (pt - dragOffset_).manhattanLength() >= QApplication::startDragDistance()) {
-        dragPending_ = false;
-        if (QWindow* w = windowHandle(); w && w->startSystemMove()) return;
-        dragging_ = true;
-    }
-    if (dragging_) {
-        move(event->globalPosition().toPoint() - dragOffset_);
-        return;
-    }
+    if (face_.Move(event)) return;
     setCursor(OverLogo(pt) ? skin::CHyperLink::GetLinkCursor() : QCursor(Qt::ArrowCursor));
 }
 
-void CAboutDlg::mouseReleaseEvent(QMouseEvent*) { dragPending_ = dragging_ = false; }
+void CAboutDlg::mouseReleaseEvent(QMouseEvent*) { face_.Release(); }
 
 }  // namespace board

@@ -4,6 +4,7 @@
 #include "app/LogFont.h"
 #include "app/Translatable.h"
 #include "image/PLDIBSection.h"
+#include "skin/FaceDrag.h"
 
 #include <QDialog>
 #include <string>
@@ -40,9 +41,7 @@ private:
     skin::CHyperLink* makerLink_ = nullptr;
     skin::CHyperLink* logoLink_ = nullptr;
     skin::CHoverBitmapButton* close_ = nullptr;
-    QPoint dragOffset_;
-    bool dragPending_ = false;
-    bool dragging_ = false;
+    skin::FaceDrag face_{this};
 };
 
 }  // namespace board

@@ -107,18 +107,11 @@ void CAmigoloDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CAmigoloDlg::StartDrag(const QPoint& clientPoint) {
-    // The move begins once the held button has moved the mouse: a plain click, or the
-    // first click of a double click, never hands the window to the window manager.
     m_dragging = false;
-    dragPending_ = true;
-    manualDrag_ = false;
-    dragFrom_ = clientPoint;
+    face_.Press(clientPoint);
 }
 
-void CAmigoloDlg::EndDrag() {
-    dragPending_ = false;
-    manualDrag_ = false;
-}
+void CAmigoloDlg::EndDrag() { face_.Release(); }
 
 void CAmigoloDlg::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
@@ -136,21 +129,7 @@ void CAmigoloDlg::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CAmigoloDlg::mouseMoveEvent(QMouseEvent* event) {
-    if (!(event->buttons() & Qt::LeftButton)) {
-        EndDrag();  // the release went elsewhere: nothing stays stuck to the pointer
-    } else if (dragPending_ &&
-               (event->position().toPoint() - dragFrom_).manhattanLength() >= QApplication::startDragDistance()) {
-        dragPending_ = false;
-        QWindow* handle = windowHandle();
-        if (handle && handle->startSystemMove()) {
-            event->accept();
-            return;
-        }
-        // No system move here (no window manager): follow the mouse ourselves.
-        manualDrag_ = true;
-    }
-    if (manualDrag_) {
-        move(event->globalPosition().toPoint() - dragFrom_);
+    if (face_.Move(event)) {
         event->accept();
         return;
     }

@@ -3,6 +3,7 @@
 // frame, the skin's size, optionally above other windows, a place kept in the profile,
 // no background erase, and dragged by any point of its face.
 #include "platform/ui/MessageTarget.h"
+#include "skin/FaceDrag.h"
 
 #include <QDialog>
 #include <QPoint>
@@ -65,9 +66,7 @@ private:
     int endResult_ = 0;
     QEventLoop* loop_ = nullptr;
     bool destroyed_ = false;
-    QPoint dragFrom_;
-    bool dragPending_ = false;
-    bool manualDrag_ = false;
+    FaceDrag face_{this};
 };
 
 }  // namespace skin
