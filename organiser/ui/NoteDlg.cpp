@@ -22,6 +22,7 @@
 #include "skin/HyperLink.h"
 #include "skin/WindowRegion.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -57,9 +58,18 @@ QRect TemplateRect(int x, int y, int cx, int cy) {
     return platform::MapDialogRect(QRect(x, y, cx, cy), platform::kTemplateBaseUnits);
 }
 
-QSize ScreenSize() {
+// The strip along the top by which a window is seen and taken: it must stay on a screen.
+constexpr int kTitleHeight = 40;
+
+QRect WorkArea() {
     QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize(1024, 768);
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+int DistanceTo(const QRect& area, const QPoint& p) {
+    const int dx = std::max({area.left() - p.x(), 0, p.x() - area.right()});
+    const int dy = std::max({area.top() - p.y(), 0, p.y() - area.bottom()});
+    return dx + dy;
 }
 
 }  // namespace
@@ -114,7 +124,32 @@ bool CNoteDlg::CreateOnDesktop() {
     platform::MakeDesktopItem(this);
     if (!OnInitDialog()) return false;
     created_ = true;
+    // A new note's cascade place, or a place moved back onto a screen, is kept at once, so
+    // that a crash brings the note back where it was.
+    const bool cascaded = !IsBirthday() && (entry_.wndX == -1 || entry_.wndY == -1);
+    if (MoveOntoAScreen() || cascaded) StoreEntry(true);
     return true;
+}
+
+bool CNoteDlg::MoveOntoAScreen() {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty()) return false;
+    const QRect title(pos(), QSize(width(), kTitleHeight));
+    QScreen* nearest = screens.front();
+    for (QScreen* screen : screens) {
+        if (screen->availableGeometry().contains(title)) return false;
+        if (DistanceTo(screen->availableGeometry(), title.center()) <
+            DistanceTo(nearest->availableGeometry(), title.center()))
+            nearest = screen;
+    }
+    const QRect area = nearest->availableGeometry();
+    move(std::clamp(x(), area.left(), std::max(area.left(), area.right() + 1 - width())),
+         std::clamp(y(), area.top(), std::max(area.top(), area.bottom() + 1 - height())));
+    return true;
+}
+
+void CNoteDlg::KeepOnScreen() {
+    if (created_ && !closing_ && MoveOntoAScreen()) StoreEntry(true);
 }
 
 void CNoteDlg::ShowOnDesktop() {
@@ -150,7 +185,12 @@ bool CNoteDlg::OnInitDialog() {
 QPoint CNoteDlg::Placement() const {
     // The desktop covers the screen from its origin: its coordinates are the screen's.
     if (entry_.wndX != -1 && entry_.wndY != -1) return QPoint(entry_.wndX, entry_.wndY);
-    return NoteCascade::Shared().Next(size(), ScreenSize());
+    // The cascade passes over the places of the windows already open.
+    std::vector<QPoint> taken;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* other = dynamic_cast<CNoteDlg*>(w); other && other != this && other->created_ && !other->closing_)
+            taken.push_back(other->pos());
+    return NoteCascade::Shared().Next(size(), WorkArea(), taken);
 }
 
 void CNoteDlg::SetTexts() {
@@ -320,7 +360,8 @@ void CNoteDlg::StoreEntry(bool writeFile) {
 void CNoteDlg::OnCancel() {
     if (closing_) return;
     if (!IsBirthday() &&
-        app::ShowStringMessage(app::IDS_DELETE_NOTE, platform::MB_YESNO | platform::MB_ICONQUESTION) !=
+        app::ShowStringMessage(app::IDS_DELETE_NOTE,
+                               platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) !=
             platform::IDYES)
         return;
     CloseEntry();
@@ -369,16 +410,11 @@ void CNoteDlg::mousePressEvent(QMouseEvent* event) {
         return;
     }
     event->accept();
-    QWindow* handle = windowHandle();
-    if (handle && handle->startSystemMove()) return;
-    // No window manager to move it: follow the mouse.
-    manualDrag_ = true;
-    dragOffset_ = event->position().toPoint();
+    face_.Press(event->position().toPoint());
 }
 
 void CNoteDlg::mouseMoveEvent(QMouseEvent* event) {
-    if (manualDrag_ && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPosition().toPoint() - dragOffset_);
+    if (face_.Move(event)) {
         event->accept();
         return;
     }
@@ -386,7 +422,7 @@ void CNoteDlg::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CNoteDlg::mouseReleaseEvent(QMouseEvent* event) {
-    manualDrag_ = false;
+    face_.Release();
     QDialog::mouseReleaseEvent(event);
 }
 

@@ -7,6 +7,7 @@
 #include "image/PLDIBSection.h"
 #include "organiser/ActionEntry.h"
 #include "platform/ui/MessageTarget.h"
+#include "skin/FaceDrag.h"
 
 #include <QDialog>
 #include <functional>
@@ -71,6 +72,9 @@ public:
     void CloseForShutdown();
     // Goes without storing or reporting anything (its entry was replaced or deleted).
     void Discard();
+    // A window whose title area lies on no screen's work area (a monitor unplugged, a
+    // smaller resolution) moves inside the nearest one and stores its new place.
+    void KeepOnScreen();
 
     const std::string& Key() const { return key_; }
     const CActionEntry& Entry() const { return entry_; }
@@ -94,6 +98,7 @@ protected:
 private:
     bool OnInitDialog();
     QPoint Placement() const;
+    bool MoveOntoAScreen();
     void SetTexts();
     void LayOutControls();
     void ScheduleStore();
@@ -125,8 +130,7 @@ private:
     bool created_ = false;
     bool placed_ = false;    // moves before this are the window's own placement
     bool closing_ = false;
-    bool manualDrag_ = false;
-    QPoint dragOffset_;
+    skin::FaceDrag face_{this};
 };
 
 }  // namespace organiser

@@ -1,9 +1,17 @@
 #include "organiser/ui/NoteEdit.h"
 
+#include <QEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QScrollBar>
 #include <QTextCursor>
 
 namespace organiser {
+namespace {
+// Small arrows in the note's ink, half transparent, in a margin kept beside the text.
+constexpr int kArrowWidth = 7;
+constexpr int kArrowHeight = 4;
+}  // namespace
 
 NoteEdit::NoteEdit(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(false);
@@ -21,13 +29,41 @@ NoteEdit::NoteEdit(QWidget* parent) : QTextEdit(parent) {
     setPalette(pal);
     setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; color: black; }"));
     document()->setDocumentMargin(1);
+    // The arrows' room: the text wraps before it.
+    setViewportMargins(0, 0, kArrowWidth + 1, 0);
+    // Scrolling, or text coming and going, may show or hide an arrow.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { update(); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
 }
 
 void NoteEdit::CaretToEnd() {
     QTextCursor cursor = textCursor();
     cursor.movePosition(QTextCursor::End);
     setTextCursor(cursor);
-    ensureCursorVisible();
+    // Opened, a note shows where it begins; typing then scrolls to the caret.
+    verticalScrollBar()->setValue(0);
+}
+
+bool NoteEdit::MoreAbove() const { return verticalScrollBar()->value() > verticalScrollBar()->minimum(); }
+
+bool NoteEdit::MoreBelow() const { return verticalScrollBar()->value() < verticalScrollBar()->maximum(); }
+
+bool NoteEdit::event(QEvent* event) {
+    const bool handled = QTextEdit::event(event);
+    // The arrows live in the margin beside the text, which is this widget's own face.
+    if (event->type() != QEvent::Paint || (!MoreAbove() && !MoreBelow())) return handled;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 150));
+    const double left = width() - kArrowWidth - 0.5;
+    auto arrow = [&](double tip, double base) {
+        const QPointF points[] = {{left, base}, {left + kArrowWidth, base}, {left + kArrowWidth / 2.0, tip}};
+        p.drawPolygon(points, 3);
+    };
+    if (MoreAbove()) arrow(1, 1 + kArrowHeight);
+    if (MoreBelow()) arrow(height() - 1, height() - 1 - kArrowHeight);
+    return handled;
 }
 
 }  // namespace organiser

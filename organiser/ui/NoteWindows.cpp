@@ -2,9 +2,32 @@
 
 #include "app/AppTitle.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace organiser {
 
-CNoteWindows::CNoteWindows(Hooks hooks) : hooks_(std::move(hooks)) {}
+CNoteWindows::CNoteWindows(Hooks hooks) : hooks_(std::move(hooks)) {
+    // Screens come and go (a monitor unplugged, a resolution changed): no window is lost.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    for (QScreen* screen : QGuiApplication::screens()) WatchScreen(screen);
+    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, &screenWatch_, [this](QScreen* screen) {
+        WatchScreen(screen);
+        KeepAllOnScreen();
+    });
+    // Queued: the screen is still listed while it is being removed.
+    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &screenWatch_, [this] { KeepAllOnScreen(); },
+                     Qt::QueuedConnection);
+}
+
+void CNoteWindows::WatchScreen(QScreen* screen) {
+    QObject::connect(screen, &QScreen::availableGeometryChanged, &screenWatch_, [this] { KeepAllOnScreen(); });
+}
+
+void CNoteWindows::KeepAllOnScreen() {
+    for (auto& [key, window] : windows_)
+        if (window) window->KeepOnScreen();
+}
 
 CNoteWindows::~CNoteWindows() {
     // Windows still open belong to nobody now: they go without storing anything.

@@ -4,12 +4,15 @@
 #include "organiser/ui/NoteDlg.h"
 #include "platform/Types.h"
 
+#include <QObject>
 #include <QPointer>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+class QScreen;
 
 namespace organiser {
 
@@ -57,8 +60,12 @@ private:
     void Open(const CActionEntry& entry);
     void Alarm(const CActionEntry& entry);
 
+    void WatchScreen(QScreen* screen);
+    void KeepAllOnScreen();
+
     Hooks hooks_;
     std::map<std::string, QPointer<CNoteDlg>> windows_;
+    QObject screenWatch_;  // ends the screen connections with the table
 };
 
 }  // namespace organiser

@@ -7,6 +7,7 @@
 #include "organiser/ui/NoteWindows.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/QtMessageBox.h"
 #include "platform/shell/fake/FakeWindowTree.h"
 #include "app/ErrorReport.h"
 #include "tests/support/QtWait.h"
@@ -17,6 +18,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
@@ -27,6 +31,7 @@
 #include <chrono>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <thread>
 
 using namespace organiser;
@@ -198,6 +203,65 @@ TEST_F(NoteWindowTest, NewNotesCascadeAndLieOnTheDesktop) {
     EXPECT_EQ(Window(first), w);
 }
 
+TEST(NoteCascade, PassesOverTakenPlacesAndStaysInsideTheWorkArea) {
+    NoteCascade cascade;
+    const QSize note(146, 165);
+    // A panel along the top: the cascade starts below it.
+    const QRect area(0, 30, 400, 400);
+    EXPECT_EQ(cascade.Next(note, area, {}), QPoint(10, 40));
+    cascade.Reset();
+    EXPECT_EQ(cascade.Next(note, area, {QPoint(10, 40), QPoint(25, 55)}), QPoint(40, 70));
+    // Past the bottom it starts over, and still passes over what is taken.
+    std::vector<QPoint> taken;
+    cascade.Reset();
+    for (int i = 0; i < 30; ++i) taken.push_back(cascade.Next(note, area, taken));
+    std::set<std::pair<int, int>> distinct;
+    for (QPoint p : taken) distinct.insert({p.x(), p.y()});
+    const int places = (400 - 165 - 10) / 15 + 1;  // the cascade's places in this area
+    EXPECT_EQ(distinct.size(), static_cast<std::size_t>(places));
+    for (QPoint p : taken) EXPECT_TRUE(area.contains(QRect(p, note))) << p.x() << "," << p.y();
+}
+
+// A new note's cascade place is in the file as soon as its window is made, not only at the
+// end; after the cascade starts over, the next note does not land on one already there.
+TEST_F(NoteWindowTest, ANewNotesPlaceIsStoredAtOnceAndTheCascadeSkipsTakenPlaces) {
+    CActionNotes notes;
+    notes.LoadOrStartEmpty();
+    CActionEntry first = AddNote(notes, "first");
+    CActionEntry second = AddNote(notes, "second");
+    const std::string file = testenv::ReadFile(NotesFile());
+    EXPECT_NE(file.find("text=\"first\" wndX=\"10\" wndY=\"10\""), std::string::npos) << file;
+    EXPECT_NE(file.find("text=\"second\" wndX=\"25\" wndY=\"25\""), std::string::npos) << file;
+    NoteCascade::Shared().Reset();  // as when the cascade has gone round the screen
+    CActionEntry third = AddNote(notes, "third");
+    EXPECT_EQ(Window(third)->pos(), QPoint(40, 40));
+    EXPECT_NE(testenv::ReadFile(NotesFile()).find("text=\"third\" wndX=\"40\" wndY=\"40\""), std::string::npos);
+}
+
+// A note stored where no screen shows it (a monitor since unplugged) comes back inside the
+// screen's work area, and that place is stored; a note on the screen stays where it was.
+TEST_F(NoteWindowTest, ANoteStoredOffEveryScreenComesBackOnTheScreen) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    CActionNotes notes;
+    notes.LoadOrStartEmpty();
+    CActionEntry lost = AddNote(notes, "lost", area.right() + 220, area.bottom() + 100);
+    CActionEntry above = AddNote(notes, "above", 30, area.top() - 150);
+    CActionEntry here = AddNote(notes, "here", 40, 50);
+    CNoteDlg* w = Window(lost);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(area.contains(w->geometry())) << w->x() << "," << w->y();
+    EXPECT_EQ(w->pos(), QPoint(area.right() + 1 - 146, area.bottom() + 1 - 165));
+    EXPECT_EQ(Window(above)->pos(), QPoint(30, area.top()));
+    EXPECT_EQ(Window(here)->pos(), QPoint(40, 50));
+    CActionNotes reread;
+    ASSERT_TRUE(reread.Load());
+    CActionEntry back;
+    ASSERT_TRUE(reread.FindById(lost.id, back));
+    EXPECT_EQ(QPoint(back.wndX, back.wndY), w->pos());
+    ASSERT_TRUE(reread.FindById(above.id, back));
+    EXPECT_EQ(QPoint(back.wndX, back.wndY), QPoint(30, area.top()));
+}
+
 TEST_F(NoteWindowTest, WithoutADesktopNoWindowIsMadeAndNothingIsStored) {
     auto tree = std::make_shared<platform::FakeWindowTree>();
     CNoteWindows::Hooks hooks;
@@ -250,6 +314,37 @@ TEST_F(NoteWindowTest, NoKeepsTheNoteYesDeletesIt) {
     EXPECT_FALSE(reread.FindById(keep.id, found));
     EXPECT_TRUE(reread.FindById(other.id, found));
     EXPECT_EQ(reread.EntryCount(), 1);
+}
+
+// On the real question box, Enter presses the safe answer: Escape then Enter, twice in a
+// row, leaves the note, its store and its file as they were.
+TEST_F(NoteWindowTest, EscapeThenEnterNeverDeletesTheNote) {
+    struct RealBoxes {
+        RealBoxes() : previous(platform::SetMessageBoxHandler(nullptr)) { platform::InstallQtMessageBoxHandler(); }
+        ~RealBoxes() { platform::SetMessageBoxHandler(previous); }
+        platform::MessageBoxHandler previous;
+    } realBoxes;
+    CActionNotes notes;
+    notes.LoadOrStartEmpty();
+    CActionEntry entry = AddNote(notes, "keep me");
+    const std::string before = testenv::ReadFile(NotesFile());
+    std::vector<QString> defaults;
+    for (int round = 0; round < 2; ++round) {
+        CNoteDlg* w = Window(entry);
+        ASSERT_TRUE(w) << "round " << round;
+        QTimer::singleShot(0, [&defaults] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            defaults.push_back(box->defaultButton() ? box->defaultButton()->text().remove('&') : QString());
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QTest::keyClick(w->TextEdit(), Qt::Key_Escape);
+    }
+    ASSERT_TRUE(Window(entry));
+    EXPECT_EQ(defaults, (std::vector<QString>{"No", "No"}));
+    EXPECT_TRUE(Window(entry)->isVisible());
+    EXPECT_EQ(notes.EntryCount(), 1);
+    EXPECT_EQ(testenv::ReadFile(NotesFile()), before);
 }
 
 TEST_F(NoteWindowTest, EscapeAsksLikeTheCloseButtonAndEnterMakesANewLine) {

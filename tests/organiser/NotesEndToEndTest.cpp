@@ -202,3 +202,80 @@ TEST(NotesEndToEnd, SigtermRightAfterTypingKeepsTheLatestText) {
     const std::string file = testenv::ReadFile(NotesFile(inst));
     EXPECT_NE(file.find("text=\"cold warm hot\""), std::string::npos) << file;
 }
+
+// A click of a millisecond on a note (a touchpad tap, xdotool's click) never hands the note
+// to the window manager: it stays where it is when the pointer goes on, and the board's menu
+// opens at the next right click as usual.
+TEST(NotesEndToEnd, AQuickClickNeverGluesTheNoteToThePointer) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    testenv::Installation inst(DESKLY_EXECUTABLE);
+    inst.SetProfileString("CLumoDesklyDlg", "bNoInetConnect", "1");
+    testenv::WriteFile(NotesFile(inst), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<DATABASE><ENTRY _id_=\"1\" "
+                                        "date=\"08/04/2006\" text=\"tap me\" wndX=\"200\" wndY=\"150\" yearC=\"0\"/></DATABASE>");
+    QProcess board;
+    inst.Start(board, inst.Environment("en_US.UTF-8", ""));
+    QString boardId;
+    const QRect b = testenv::WaitForDrawnWindow("^Lumo Deskly 1.0$", &boardId);
+    ASSERT_FALSE(b.isEmpty());
+    QString note;
+    ASSERT_TRUE(WaitUntil([&] { return !(note = FindWindow(kNotePattern)).isEmpty(); }));
+    WaitUntil([&] { return Geometry(note).topLeft() == QPoint(200, 150); }, 5000);
+    const QRect placed = Geometry(note);
+    ASSERT_EQ(placed.topLeft(), QPoint(200, 150));
+
+    // The board's menu: a window of the program that is neither the board nor the note.
+    auto menuOpen = [&] {
+        for (const QString& w : RunTool("xdotool", {"search", "--onlyvisible", "--class", "LumoDeskly"}).split('\n')) {
+            const QString id = w.trimmed();
+            if (!id.isEmpty() && id != boardId && id != note && Geometry(id).width() > 64) return true;
+        }
+        return false;
+    };
+    for (int tap = 0; tap < 2; ++tap) {
+        // Pressed and released a millisecond apart on the note's face, then the pointer goes on.
+        RunTool("xdotool", {"mousemove", QString::number(placed.x() + 60), QString::number(placed.y() + 30), "mousedown",
+                            "1", "sleep", "0.001", "mouseup", "1"});
+        RunTool("xdotool", {"mousemove", QString::number(b.x() + 250), QString::number(b.y() + 300)});
+        RunTool("xdotool", {"click", "3"});
+        ASSERT_TRUE(WaitUntil(menuOpen)) << "tap " << tap;
+        // A click beside it closes the menu again.
+        Click(b.x() - 40, b.y() + 300);
+        ASSERT_TRUE(WaitUntil([&] { return !menuOpen(); })) << "tap " << tap;
+        EXPECT_EQ(Geometry(note), placed) << "tap " << tap;
+    }
+    board.terminate();
+    ASSERT_TRUE(board.waitForFinished(15000));
+    EXPECT_NE(testenv::ReadFile(NotesFile(inst)).find("wndX=\"200\" wndY=\"150\""), std::string::npos);
+}
+
+// A note being written on the board's Note page is kept shortly after typing stops: killed
+// then, the program brings it back at the next start as a note of its own, once.
+TEST(NotesEndToEnd, ANoteBeingWrittenOnTheBoardSurvivesAKill) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    testenv::Installation inst(DESKLY_EXECUTABLE);
+    inst.SetProfileString("CLumoDesklyDlg", "bNoInetConnect", "1");
+    QProcess board;
+    inst.Start(board, inst.Environment("en_US.UTF-8", ""));
+    QString boardId;
+    const QRect b = testenv::WaitForDrawnWindow("^Lumo Deskly 1.0$", &boardId);
+    ASSERT_FALSE(b.isEmpty());
+    ASSERT_FALSE(testenv::ClickAndWaitForChange({b.x() + 268, b.y() + 196}, b).isNull());
+    Click(b.x() + 300, b.y() + 220);
+    ASSERT_TRUE(WaitForFocus(boardId));
+    RunTool("xdotool", {"type", "--delay", "30", "half written"});
+    EXPECT_TRUE(WaitUntil([&] {
+        return testenv::ReadFile(NotesFile(inst)).find("text=\"half written\"") != std::string::npos;
+    })) << testenv::ReadFile(NotesFile(inst));
+    board.kill();
+    ASSERT_TRUE(board.waitForFinished(10000));
+
+    QProcess again;
+    inst.Start(again, inst.Environment("en_US.UTF-8", ""));
+    QString note;
+    EXPECT_TRUE(WaitUntil([&] { return !(note = FindWindow(kNotePattern)).isEmpty(); }));
+    again.terminate();
+    ASSERT_TRUE(again.waitForFinished(15000));
+    const std::string file = testenv::ReadFile(NotesFile(inst));
+    EXPECT_NE(file.find("text=\"half written\""), std::string::npos) << file;
+    EXPECT_EQ(file.find("<ENTRY", file.find("<ENTRY") + 1), std::string::npos) << file;
+}
