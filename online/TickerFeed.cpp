@@ -137,7 +137,7 @@ void ScrambleBytes(char* buffer, std::size_t length) {
 
 std::unique_ptr<organiser::XML2_Element> ParseTickerText(const std::string& input) {
     auto root = std::make_unique<organiser::XML2_Element>("F1_TICKER_DATA");
-    // The feed declares no encoding: decoded into UTF-8 here, once, for the whole text.
+    // Decoded from the feed's encoding into UTF-8 here, once.
     std::string text = platform::FeedTextToUtf8(input);
     ReplaceAll(text, ";;;\r\n", ";;;");
     ReplaceAll(text, ";;\r\n", "#;;");

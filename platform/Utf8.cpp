@@ -98,7 +98,18 @@ bool Utf8ToWindows1252(std::string_view utf8, std::string& out) {
 }
 
 std::string FeedTextToUtf8(std::string_view bytes) {
-    return IsValidUtf8(bytes) ? std::string(bytes) : Windows1252ToUtf8(bytes);
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    for (std::size_t i = 0; i < bytes.size();) {
+        char32_t cp;
+        if (const std::size_t n = Utf8SequenceAt(bytes, i, cp)) {
+            out.append(bytes.substr(i, n));
+            i += n;
+        } else {
+            AppendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(bytes[i++])));
+        }
+    }
+    return out;
 }
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {

@@ -21,8 +21,8 @@ std::string Windows1252ToUtf8(std::string_view bytes);
 // False, with out unspecified, when a character has no Windows-1252 byte.
 bool Utf8ToWindows1252(std::string_view utf8, std::string& out);
 
-// A feed of unknown encoding: UTF-8 when the whole text is valid UTF-8, otherwise every
-// byte as Windows-1252. Decided once for the whole text, never run by run.
+// The news feed's own encoding, decoded once at its edge: Windows-1252, in which a valid
+// UTF-8 run stands for itself. Never for text already in memory.
 std::string FeedTextToUtf8(std::string_view bytes);
 
 std::u16string Utf8ToUtf16(std::string_view utf8);

@@ -81,9 +81,9 @@ TEST(TextCodec, Windows1252AtTheEdge) {
     EXPECT_EQ(platform::Windows1252ToUtf8("\x80 \x85 \x93" "a\x94 \xDF"), "\xE2\x82\xAC \xE2\x80\xA6 \xE2\x80\x9C" "a\xE2\x80\x9D \xC3\x9F");
     std::string out;
     EXPECT_FALSE(platform::Utf8ToWindows1252("\xE4\xB8\xAD", out));  // 中 has no byte
-    // A feed is decoded whole: UTF-8 when all of it is, else every byte as Windows-1252.
+    // The news feed's encoding: Windows-1252 in which a valid UTF-8 run stands for itself.
     EXPECT_EQ(platform::FeedTextToUtf8("Gr\xC3\xBC\xC3\x9F" "e"), "Gr\xC3\xBC\xC3\x9F" "e");
-    EXPECT_EQ(platform::FeedTextToUtf8("\xC3\xA4 \xFC"), "\xC3\x83\xC2\xA4 \xC3\xBC");
+    EXPECT_EQ(platform::FeedTextToUtf8("\xC3\xA4 \xFC \x93" "a\x94"), "\xC3\xA4 \xC3\xBC \xE2\x80\x9C" "a\xE2\x80\x9D");
 }
 
 TEST(TextCodec, Utf16RoundTrip) {
