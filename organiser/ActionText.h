@@ -14,9 +14,9 @@ std::string StoredText(const std::string& display);
 // Display form: "_BR_" becomes CR LF, then UnescapeText.
 std::string DisplayedText(const std::string& stored);
 
-// Keeps every character the user typed (single Windows-1252 bytes and UTF-8 runs alike,
-// which the writer stores safely); control characters other than CR and LF are replaced
-// by replacement, or dropped when replacement is the zero character.
+// Keeps every character the user typed (UTF-8, which the writer stores safely); control
+// characters other than CR and LF are replaced by replacement, or dropped when replacement
+// is the zero character.
 std::string FilterText(const std::string& text, char replacement);
 
 // Part n (from 0) of text cut at each separator; empty past the last one.
