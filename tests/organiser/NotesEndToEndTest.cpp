@@ -111,6 +111,9 @@ TEST(NotesEndToEnd, ANoteLivesOnTheDesktopSurvivesAKillAndGoesWhenThrownAway) {
     // Dragged by its face.
     RunTool("xdotool", {"mousemove", QString::number(placed.x() + 100), QString::number(placed.y() + 45)});
     RunTool("xdotool", {"mousedown", "1"});
+    // The move starts once the held button has gone the drag distance, as a hand starts a drag.
+    RunTool("xdotool", {"mousemove", QString::number(placed.x() + 106), QString::number(placed.y() + 49)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     for (int step = 1; step <= 10; ++step) {
         RunTool("xdotool", {"mousemove", QString::number(placed.x() + 100 + step * 30),
                             QString::number(placed.y() + 45 + step * 20)});
@@ -118,7 +121,8 @@ TEST(NotesEndToEnd, ANoteLivesOnTheDesktopSurvivesAKillAndGoesWhenThrownAway) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     RunTool("xdotool", {"mouseup", "1"});
-    // The window manager follows the pointer from where it first sees it: a few pixels either way.
+    // The window manager follows the pointer from where it first sees it (beyond the drag
+    // distance): a few pixels either way.
     ASSERT_TRUE(WaitUntil([&] {
         const QPoint d = Geometry(note).topLeft() - placed.topLeft() - QPoint(300, 200);
         return std::abs(d.x()) <= 20 && std::abs(d.y()) <= 20;
