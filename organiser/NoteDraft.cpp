@@ -9,7 +9,7 @@ void NoteDraft::Keep(const std::string& text) {
     CActionEntry entry;
     const bool stored = id_ != 0 && notes_.FindById(id_, entry);
     if (text.empty()) {
-        if (stored && notes_.DeleteById(id_)) notes_.Save();
+        if (stored && notes_.DeleteById(id_)) notes_.SaveInBackground();
         id_ = 0;
         kept_.clear();
         return;
@@ -25,7 +25,7 @@ void NoteDraft::Keep(const std::string& text) {
     notes_.Add(entry);
     id_ = entry.id;
     kept_ = text;
-    notes_.Save();
+    notes_.SaveInBackground();  // typing never waits on the disk
 }
 
 std::optional<CActionEntry> NoteDraft::Finish(const std::string& text) {

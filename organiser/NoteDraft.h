@@ -15,8 +15,8 @@ class NoteDraft {
 public:
     explicit NoteDraft(CAction& notes) : notes_(notes) {}
 
-    // Stores the text (display form, already filtered) as it stands and writes the file; an
-    // empty text takes a draft already stored away again.
+    // Stores the text (display form, already filtered) as it stands and has the file written
+    // in the background; an empty text takes a draft already stored away again.
     void Keep(const std::string& text);
     // The page is left with this text: the stored note, ready for its window, or nothing
     // when the text is empty. The next text written is a new note.

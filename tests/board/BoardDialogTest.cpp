@@ -212,6 +212,7 @@ TEST(BoardDialog, ANoteOnTheNotePageIsKeptWhileWrittenAndBecomesOneNoteWhenLeft)
     OpenBoard board;
     const std::string path = organiser::CActionDocument::DataFilePath("Notes");
     auto count = [&](const std::string& what) {
+        board.Notes().FinishBackgroundSaves();
         const std::string file = testenv::ReadFile(path);
         std::size_t n = 0;
         for (std::size_t at = file.find(what); at != std::string::npos; at = file.find(what, at + 1)) ++n;
