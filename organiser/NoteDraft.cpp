@@ -4,12 +4,23 @@
 
 namespace organiser {
 
-void NoteDraft::Keep(const std::string& text) {
-    if (id_ != 0 && text == kept_) return;
+void NoteDraft::Keep(const std::string& text) { Store(text, true); }
+
+void NoteDraft::Store(const std::string& text, bool inBackground) {
+    auto save = [&] {
+        if (inBackground)
+            notes_.SaveInBackground();
+        else
+            notes_.Save();
+    };
+    if (id_ != 0 && text == kept_) {
+        if (!inBackground) save();  // leaving the page writes the file, as it always has
+        return;
+    }
     CActionEntry entry;
     const bool stored = id_ != 0 && notes_.FindById(id_, entry);
     if (text.empty()) {
-        if (stored && notes_.DeleteById(id_)) notes_.SaveInBackground();
+        if (stored && notes_.DeleteById(id_)) save();
         id_ = 0;
         kept_.clear();
         return;
@@ -25,11 +36,11 @@ void NoteDraft::Keep(const std::string& text) {
     notes_.Add(entry);
     id_ = entry.id;
     kept_ = text;
-    notes_.SaveInBackground();  // typing never waits on the disk
+    save();  // in the background while typing: typing never waits on the disk
 }
 
 std::optional<CActionEntry> NoteDraft::Finish(const std::string& text) {
-    Keep(text);
+    Store(text, false);
     if (id_ == 0) return std::nullopt;
     CActionEntry entry;
     const bool found = notes_.FindById(id_, entry);

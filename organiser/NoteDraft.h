@@ -24,6 +24,8 @@ public:
     bool Stored() const { return id_ != 0; }
 
 private:
+    void Store(const std::string& text, bool inBackground);
+
     CAction& notes_;
     std::int32_t id_ = 0;
     std::string kept_;
