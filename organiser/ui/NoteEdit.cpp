@@ -11,6 +11,8 @@ namespace {
 // Small arrows in the note's ink, half transparent, in a margin kept beside the text.
 constexpr int kArrowWidth = 7;
 constexpr int kArrowHeight = 4;
+// The note's turned-up corner reaches into the text area's bottom right: the arrow stays above it.
+constexpr int kCurlRoom = 14;
 }  // namespace
 
 NoteEdit::NoteEdit(QWidget* parent) : QTextEdit(parent) {
@@ -62,7 +64,7 @@ bool NoteEdit::event(QEvent* event) {
         p.drawPolygon(points, 3);
     };
     if (MoreAbove()) arrow(1, 1 + kArrowHeight);
-    if (MoreBelow()) arrow(height() - 1, height() - 1 - kArrowHeight);
+    if (MoreBelow()) arrow(height() - 1 - kCurlRoom, height() - 1 - kCurlRoom - kArrowHeight);
     return handled;
 }
 

@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -668,6 +669,33 @@ TEST_F(NoteWindowTest, ACharacterNoFileCanHoldKeepsTheNotesFileReadable) {
     EXPECT_EQ(back.DisplayText(), "keep me");
     ASSERT_TRUE(reloaded.FindById(entry.id, back));
     EXPECT_EQ(back.DisplayText(), "a\xEF\xBF\xBD" "b");
+}
+
+// A note longer than its paper opens at its beginning, with the caret after its last letter,
+// and shows by small arrows that there is more text below or above; a short note shows none.
+TEST_F(NoteWindowTest, ALongNoteOpensAtItsStartAndShowsThereIsMore) {
+    CActionNotes notes;
+    notes.LoadOrStartEmpty();
+    const std::string longText = "A long note that goes on and on past the end of the paper, line after line, "
+                                 "until no note could hold it.";
+    CActionEntry longNote = AddNote(notes, longText, 40, 40);
+    CActionEntry shortNote = AddNote(notes, "Short", 240, 40);
+    for (CNoteDlg* w : {Window(longNote), Window(shortNote)}) {
+        ASSERT_TRUE(w);
+        w->repaint();  // the first paint puts the caret at the end
+        QApplication::processEvents();
+    }
+    NoteEdit* edit = Window(longNote)->TextEdit();
+    EXPECT_EQ(edit->textCursor().position(), static_cast<int>(longText.size()));
+    EXPECT_EQ(edit->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(edit->MoreAbove());
+    EXPECT_TRUE(edit->MoreBelow());
+    edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
+    EXPECT_TRUE(edit->MoreAbove());
+    EXPECT_FALSE(edit->MoreBelow());
+    NoteEdit* small = Window(shortNote)->TextEdit();
+    EXPECT_FALSE(small->MoreAbove());
+    EXPECT_FALSE(small->MoreBelow());
 }
 
 TEST_F(NoteWindowTest, MovingANoteStoresItSoonAfter) {
