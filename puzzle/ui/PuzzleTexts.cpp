@@ -30,6 +30,7 @@ void RegisterPuzzleTexts() {
         {"Game", "Spiel@"},
         {"Options", "Optionen@"},
         {"Continue the last game?", "Das letzte Spiel fortsetzen?@"},
+        {"All Files", "Alle Dateien@"},
     };
     for (const auto& p : pairs) app::AddPairUtf8(p.english, p.german);
 }

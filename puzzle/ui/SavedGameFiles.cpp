@@ -3,9 +3,12 @@
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
 #include "puzzle/PuzzleGame.h"
+#include "puzzle/ui/PuzzleTexts.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace puzzle {
 namespace {
@@ -17,8 +20,17 @@ FileChooser& Chooser() {
 
 std::string Ask(QWidget* owner, bool forSaving) {
     if (Chooser()) return Chooser()(owner, forSaving);
-    const QString filter = QStringLiteral("Puzzle (*.puz);;All Files (*)");
+    RegisterPuzzleTexts();
+    const QString filter = QStringLiteral("Puzzle (*.puz);;") + Text("All Files") + QStringLiteral(" (*)");
     QFileDialog dialog(owner, QString(), QString(), filter);
+    // Qt's own columns are narrower than the German type names and the dates: each is as
+    // wide as what it shows, in a dialog wide enough for them.
+    dialog.resize(760, 460);
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = view->header();
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     dialog.setDefaultSuffix(QStringLiteral("puz"));
     dialog.setOption(QFileDialog::ReadOnly, false);
     if (forSaving) {

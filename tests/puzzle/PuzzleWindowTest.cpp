@@ -24,6 +24,9 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QScrollBar>
@@ -785,6 +788,37 @@ TEST_F(PuzzleWindowTest, TheRulesFitWithoutAScrollBar) {
         // And no taller than the text: the dialog fits on a screen.
         EXPECT_GT(textHeight, 100);
         EXPECT_LE(fieldHeight, textHeight + 10);
+    }
+}
+
+// The open dialog's columns show their contents whole, and its filters speak the user's
+// language.
+TEST_F(PuzzleWindowTest, TheOpenDialogShowsItsColumnsWhole) {
+    for (const bool german : {false, true}) {
+        SCOPED_TRACE(german ? "German" : "English");
+        std::optional<testenv::GermanUser> user;
+        if (german) user.emplace();
+        QStringList filters;
+        std::vector<std::pair<int, int>> columns;  // width shown, width wanted
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            filters = dialog->nameFilters();
+            auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            ASSERT_NE(view, nullptr);
+            dialog->setViewMode(QFileDialog::Detail);
+            dialog->setDirectory(QString::fromStdString(testenv::Root()));
+            QApplication::processEvents();
+            for (int column = 1; column < view->header()->count(); ++column)
+                if (!view->header()->isSectionHidden(column))
+                    columns.push_back({view->header()->sectionSize(column),
+                                       std::max(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column), view->header()->sectionSizeHint(column))});
+            dialog->reject();
+        });
+        page().SmallButton(Page::IDC_OPEN)->click();
+        EXPECT_EQ(filters, (QStringList{"Puzzle (*.puz)", german ? "Alle Dateien (*)" : "All Files (*)"}));
+        ASSERT_FALSE(columns.empty());
+        for (const auto& [shown, wanted] : columns) EXPECT_GE(shown, wanted);
     }
 }
 
