@@ -4,6 +4,7 @@
 //   DISPLAY=:N bench_note_window_round_trips [windows]
 // The note window's own work (its hints, its picture, its controls) should add at most one
 // round trip to what Qt needs for any such window.
+#include "bench/organiser/BenchProfile.h"
 #include "organiser/Action.h"
 #include "organiser/ui/NoteWindows.h"
 #include "platform/Paths.h"
@@ -27,20 +28,7 @@ using namespace organiser;
 
 namespace {
 
-std::string Isolate() {
-    const char* base = std::getenv("TMPDIR");
-    std::string dir = std::string(base && *base ? base : "/tmp") + "/deskly-roundtrips-XXXXXX";
-    if (!::mkdtemp(dir.data())) throw std::runtime_error("mkdtemp failed");
-    for (const char* sub : {"config", "data", "cache", "tmp", "program"})
-        std::filesystem::create_directories(dir + "/" + sub);
-    ::setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (dir + "/cache").c_str(), 1);
-    ::setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
-    platform::OverrideApplicationName("LumoDeskly");
-    platform::OverrideModuleFolder(dir + "/program");
-    return dir;
-}
+std::string Isolate() { return bench::IsolatedProfile("roundtrips"); }
 
 // Lets the window manager take every window: events for a while after the last is shown.
 void Settle() {

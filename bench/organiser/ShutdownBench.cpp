@@ -7,6 +7,7 @@
 // Rounds alternate the cases so that the machine's drift costs both alike; medians and
 // ratios at the end.
 //   bench_organiser_shutdown [rounds]
+#include "bench/organiser/BenchProfile.h"
 #include "organiser/Action.h"
 #include "organiser/ui/NoteDlg.h"
 #include "organiser/ui/NoteWindows.h"
@@ -40,21 +41,11 @@ double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Profile, data, cache and temporary folders of the run's own, removed at the end.
-std::string Isolate() {
-    const char* base = std::getenv("TMPDIR");
-    std::string dir = std::string(base && *base ? base : "/tmp") + "/deskly-shutdown-XXXXXX";
-    if (!::mkdtemp(dir.data())) throw std::runtime_error("mkdtemp failed");
-    for (const char* sub : {"config", "data", "cache", "tmp", "program"})
-        std::filesystem::create_directories(dir + "/" + sub);
-    ::setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (dir + "/cache").c_str(), 1);
-    ::setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
-    platform::OverrideApplicationName("LumoDeskly");
-    platform::OverrideModuleFolder(dir + "/program");
-    return dir;
-}
+std::string Isolate() { return bench::IsolatedProfile("shutdown"); }
+
+// Where note i lies: spread out, but on the offscreen platform's screen, where a note off
+// every screen would be brought back and so moved.
+QPoint Place(int i) { return {10 + (i * 7) % 500, 10 + (i * 13) % 400}; }
 
 // A notes file of count placed notes, written and loaded as at start-up.
 void MakeNotes(CActionNotes& notes, int count) {
@@ -63,8 +54,8 @@ void MakeNotes(CActionNotes& notes, int count) {
     for (int i = 0; i < count; ++i) {
         CActionEntry e;
         e.SetText("Note " + std::to_string(i) + "\r\nsecond line: Gr\xC3\xBC\xC3\x9F" "e & <more>");
-        e.wndX = 10 + (i * 7) % 1100;
-        e.wndY = 10 + (i * 13) % 850;
+        e.wndX = Place(i).x();
+        e.wndY = Place(i).y();
         notes.Add(e);
     }
     if (!notes.Save() || !notes.Load()) throw std::runtime_error("cannot write the notes file");
@@ -85,7 +76,7 @@ void CheckFile(int count, int shift) {
     std::vector<CActionEntry> all = Entries(reread);
     if (static_cast<int>(all.size()) != count) throw std::runtime_error("notes were lost");
     for (const CActionEntry& e : all)
-        if (e.wndX != 10 + shift + ((e.id - 1) * 7) % 1100 || e.wndY != 10 + shift + ((e.id - 1) * 13) % 850)
+        if (QPoint(e.wndX, e.wndY) != Place(e.id - 1) + QPoint(shift, shift))
             throw std::runtime_error("a note is not where its window was");
 }
 

@@ -146,6 +146,39 @@ protected:
     // Runs the changes waiting so far through a fake strip.
     void Apply() { online::ApplyTickerChanges(feedUnderTest.TakeChanges(), ticker, [this] { ++clearLaters; }); }
 
+    // The contacting message, then what the transfer's end brings.
+    bool Update() {
+        const int before = board.TickerChanges();
+        feedUnderTest.UpdateTicker();
+        return board.WaitTickerChanged(before + 2);
+    }
+
+    // A refused answer: without a cache the strip says why for a while, with one the cached
+    // headlines stay; neither the cache nor the time is replaced.
+    void ExpectRefused(const std::string& body, const std::string& message, const std::string& name) {
+        const std::string cachePath = platform::TempFolder() + "LumoDeskly_ticker.txt";
+        feed = body;
+        std::remove(cachePath.c_str());
+        ticker = FakeTicker{};
+        clearLaters = 0;
+        ASSERT_TRUE(Update()) << name;
+        Apply();
+        EXPECT_EQ(ticker.message, message) << name;
+        EXPECT_EQ(clearLaters, 1) << name;
+        EXPECT_TRUE(ticker.entries.empty()) << name;
+        EXPECT_FALSE(platform::FileExists(cachePath)) << name;
+        EXPECT_EQ(settings::Read(settings::kTickerLastUpdate), settings::kNever) << name;
+
+        feedUnderTest.SetFeed("Cached headline number one;;/c1", false);
+        Apply();
+        const std::string cached = testenv::ReadFile(cachePath);
+        ASSERT_TRUE(Update()) << name;
+        Apply();
+        EXPECT_EQ(ticker.entries, (std::vector<Headline>{{"Cached headline number one", "/c1"}})) << name;
+        EXPECT_EQ(testenv::ReadFile(cachePath), cached) << name;
+        EXPECT_EQ(settings::Read(settings::kTickerLastUpdate), settings::kNever) << name;
+    }
+
     std::string feed = "Board wins design award;;http://example.org/one;;;\r\nFish & chips on friday;;http://example.org/two;;;\r\n";
     testhttp::TestHttpServer server;
     testhttp::RecordingBoard board;
@@ -217,7 +250,6 @@ TEST_F(TickerDownloadTest, FailureWithCacheShowsTheCachedHeadlines) {
 
 // What is not the feed, or more than a feed can be, never replaces the cache or the time.
 TEST_F(TickerDownloadTest, OversizedBodyOrPageWithoutRecordsKeepsTheCache) {
-    const std::string cachePath = platform::TempFolder() + "LumoDeskly_ticker.txt";
     struct Case {
         const char* name;
         std::string body;
@@ -230,42 +262,12 @@ TEST_F(TickerDownloadTest, OversizedBodyOrPageWithoutRecordsKeepsTheCache) {
         {"upper-case HTML", "<HTML><HEAD><TITLE>Error</TITLE></HEAD><BODY><P>The proxy could not reach the server.</P></BODY></HTML>",
          "The server's answer holds no news."},
     };
-    // The contacting message, then what the transfer's end brings.
-    auto update = [&] {
-        const int before = board.TickerChanges();
-        feedUnderTest.UpdateTicker();
-        return board.WaitTickerChanged(before + 2);
-    };
-    for (const auto& c : cases) {
-        feed = c.body;
-        // Without a cache the strip says why, for a while.
-        std::remove(cachePath.c_str());
-        ticker = FakeTicker{};
-        clearLaters = 0;
-        ASSERT_TRUE(update()) << c.name;
-        Apply();
-        EXPECT_EQ(ticker.message, c.message) << c.name;
-        EXPECT_EQ(clearLaters, 1) << c.name;
-        EXPECT_TRUE(ticker.entries.empty()) << c.name;
-        EXPECT_FALSE(platform::FileExists(cachePath)) << c.name;
-        EXPECT_EQ(settings::Read(settings::kTickerLastUpdate), settings::kNever) << c.name;
-
-        // With a cache the cached headlines stay, and the cache stays as it was.
-        feedUnderTest.SetFeed("Cached headline number one;;/c1", false);
-        Apply();
-        const std::string cached = testenv::ReadFile(cachePath);
-        ASSERT_TRUE(update()) << c.name;
-        Apply();
-        EXPECT_EQ(ticker.entries, (std::vector<Headline>{{"Cached headline number one", "/c1"}})) << c.name;
-        EXPECT_EQ(testenv::ReadFile(cachePath), cached) << c.name;
-        EXPECT_EQ(settings::Read(settings::kTickerLastUpdate), settings::kNever) << c.name;
-    }
+    for (const auto& c : cases) ExpectRefused(c.body, c.message, c.name);
 }
 
 // Bytes that are not text in the feed's encoding, or fields no person writes, are a failed
 // update: the cache and the time stay, and without a cache the strip says why.
 TEST_F(TickerDownloadTest, OnlyTextReplacesTheCache) {
-    const std::string cachePath = platform::TempFolder() + "LumoDeskly_ticker.txt";
     // 3 MB of pseudo-random bytes without a zero byte behind a JPEG header.
     std::string noise = "\xFF\xD8\xFF\xE0";
     std::uint32_t state = 12345;
@@ -287,33 +289,7 @@ TEST_F(TickerDownloadTest, OnlyTextReplacesTheCache) {
         {"runaway headline", good + std::string(1025, 'h') + ";;/two;;;\r\n"},
         {"runaway link", good + "A second headline to read;;/" + std::string(2048, 'l') + ";;;\r\n"},
     };
-    auto update = [&] {
-        const int before = board.TickerChanges();
-        feedUnderTest.UpdateTicker();
-        return board.WaitTickerChanged(before + 2);
-    };
-    for (const auto& c : cases) {
-        feed = c.body;
-        std::remove(cachePath.c_str());
-        ticker = FakeTicker{};
-        clearLaters = 0;
-        ASSERT_TRUE(update()) << c.name;
-        Apply();
-        EXPECT_EQ(ticker.message, "The server's answer is not a news text.") << c.name;
-        EXPECT_EQ(clearLaters, 1) << c.name;
-        EXPECT_TRUE(ticker.entries.empty()) << c.name;
-        EXPECT_FALSE(platform::FileExists(cachePath)) << c.name;
-        EXPECT_EQ(settings::Read(settings::kTickerLastUpdate), settings::kNever) << c.name;
-
-        feedUnderTest.SetFeed("Cached headline number one;;/c1", false);
-        Apply();
-        const std::string cached = testenv::ReadFile(cachePath);
-        ASSERT_TRUE(update()) << c.name;
-        Apply();
-        EXPECT_EQ(ticker.entries, (std::vector<Headline>{{"Cached headline number one", "/c1"}})) << c.name;
-        EXPECT_EQ(testenv::ReadFile(cachePath), cached) << c.name;
-        EXPECT_EQ(settings::Read(settings::kTickerLastUpdate), settings::kNever) << c.name;
-    }
+    for (const auto& c : cases) ExpectRefused(c.body, "The server's answer is not a news text.", c.name);
 }
 
 // Awkward but real text passes: UTF-8, Windows-1252 bytes, tabs, and fields at their bound.
