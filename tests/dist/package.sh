@@ -34,6 +34,23 @@ dpkg-deb -e "$deb" "$work/control"
 for script in preinst postinst prerm postrm; do
   [ ! -e "$work/control/$script" ] || { echo "the package has a $script"; exit 1; }
 done
+# Debian's hardening in every program: stack protector, fortified calls, PIE, RELRO, BIND_NOW.
+dpkg-deb -x "$deb" "$work/root"
+for f in usr/bin/LumoDeskly usr/lib/lumodeskly/lumodeskly-fetch usr/lib/lumodeskly/lumodeskly-sound.so; do
+  elf=$work/root/$f
+  [ -f "$elf" ] || { echo "not in the package: /$f"; exit 1; }
+  segments=$(readelf -lW "$elf")
+  dynamic=$(readelf -dW "$elf")
+  symbols=$(readelf -sW --dyn-syms "$elf")
+  grep -q GNU_RELRO <<<"$segments" || { echo "/$f: no RELRO"; exit 1; }
+  grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" || { echo "/$f: not bound at start"; exit 1; }
+  grep -q '__stack_chk_fail' <<<"$symbols" || { echo "/$f: no stack protector"; exit 1; }
+  case $f in
+    *.so) ;;
+    *) grep -Eq '\(FLAGS_1\).*PIE' <<<"$dynamic" || { echo "/$f: not position-independent"; exit 1; }
+       grep -Eq '__[a-z_]+_chk\b' <<<"$symbols" || { echo "/$f: no fortified calls"; exit 1; } ;;
+  esac
+done
 # Debian's own check: no error and no warning.
 if ! lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$work/lintian.out" 2>&1; then
   cat "$work/lintian.out"
