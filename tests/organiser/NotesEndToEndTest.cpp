@@ -40,6 +40,13 @@ int StackIndex(const QString& decimalId) {
     return static_cast<int>(Stacking().indexOf(QString("0x%1").arg(decimalId.toULongLong(), 0, 16)));
 }
 
+// From the home page to the Note page, with the keyboard focus in its text field.
+bool OpenNotePage(const QRect& b, const QString& boardId) {
+    if (testenv::ClickAndWaitForChange({b.x() + 268, b.y() + 196}, b).isNull()) return false;
+    Click(b.x() + 300, b.y() + 220);
+    return WaitForFocus(boardId);
+}
+
 std::string NotesFile(const testenv::Installation& inst) { return inst.ProgramFolder() + "LumoDeskly_Notes"; }
 
 const QString kNotePattern = "^Lumo Deskly 1.0NID:1$";
@@ -57,9 +64,7 @@ TEST(NotesEndToEnd, ANoteLivesOnTheDesktopSurvivesAKillAndGoesWhenThrownAway) {
     ASSERT_FALSE(b.isEmpty());
 
     // Home → Note page, type two lines, back home: the note opens on the desktop.
-    ASSERT_FALSE(testenv::ClickAndWaitForChange({b.x() + 268, b.y() + 196}, b).isNull());
-    Click(b.x() + 300, b.y() + 220);
-    ASSERT_TRUE(WaitForFocus(boardId));
+    ASSERT_TRUE(OpenNotePage(b, boardId));
     const QImage empty = testenv::Screenshot();
     RunTool("xdotool", {"type", "--delay", "30", "Buy milk"});
     RunTool("xdotool", {"key", "Return"});
@@ -263,9 +268,7 @@ TEST(NotesEndToEnd, ANoteBeingWrittenOnTheBoardSurvivesAKill) {
     QString boardId;
     const QRect b = testenv::WaitForDrawnWindow("^Lumo Deskly 1.0$", &boardId);
     ASSERT_FALSE(b.isEmpty());
-    ASSERT_FALSE(testenv::ClickAndWaitForChange({b.x() + 268, b.y() + 196}, b).isNull());
-    Click(b.x() + 300, b.y() + 220);
-    ASSERT_TRUE(WaitForFocus(boardId));
+    ASSERT_TRUE(OpenNotePage(b, boardId));
     RunTool("xdotool", {"type", "--delay", "30", "half written"});
     EXPECT_TRUE(WaitUntil([&] {
         return testenv::ReadFile(NotesFile(inst)).find("text=\"half written\"") != std::string::npos;
