@@ -2,13 +2,13 @@
 #include "tests/support/Desktop.h"
 #include "tests/support/Installation.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TrayHost.h"
 #include "tests/support/Wait.h"
 
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -140,55 +140,22 @@ TEST(BoardEndToEnd, MenuMinimisesToTheTrayAndExitStoresThePlace) {
 // one activation, never a double click, and that one click brings the board back.
 TEST(BoardEndToEnd, OnAStatusNotifierTrayOneClickOnTheIconBringsTheBoardBack) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
-    for (const char* tool : {"dbus-daemon", "status-notifier-watcher", "gtk-sni-tray-standalone"})
-        if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << "needs " << tool;
-    QProcess bus;
-    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    ASSERT_TRUE(bus.waitForStarted(5000));
-    ASSERT_TRUE(bus.waitForReadyRead(5000));
-    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
-    ASSERT_FALSE(address.isEmpty());
-    QProcessEnvironment busEnv = QProcessEnvironment::systemEnvironment();
-    busEnv.insert("DBUS_SESSION_BUS_ADDRESS", address);
-    auto ask = [&](const QStringList& call) {
-        return RunTool("dbus-send", QStringList{"--bus=" + address, "--print-reply"} + call);
-    };
-    // The watcher first, so the bar's host can never register before there is one to take it.
-    QProcess watcher;
-    watcher.setProcessEnvironment(busEnv);
-    watcher.start("status-notifier-watcher", {});
-    ASSERT_TRUE(watcher.waitForStarted(5000));
-    ASSERT_TRUE(WaitUntil([&] {
-        return ask({"--dest=org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-                    "string:org.kde.StatusNotifierWatcher"})
-            .contains("boolean true");
-    }, 30000));
-    // The bar; its icons line up from the top left corner.
-    QProcess tray;
-    tray.setProcessEnvironment(busEnv);
-    tray.start("gtk-sni-tray-standalone", {"--top", "--beginning", "--size", "30"});
-    ASSERT_TRUE(tray.waitForStarted(5000));
-    // The bar is up once it shows and the watcher reports its host: a program started before
-    // that finds no tray. A loaded machine can take a long while.
-    ASSERT_TRUE(WaitUntil([&] { return !testenv::ProcessWindows(tray.processId()).isEmpty(); }, 30000));
-    ASSERT_TRUE(WaitUntil([&] {
-        return ask({"--dest=org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
-                    "org.freedesktop.DBus.Properties.Get", "string:org.kde.StatusNotifierWatcher",
-                    "string:IsStatusNotifierHostRegistered"})
-            .contains("boolean true");
-    }, 30000));
+    if (const QString missing = testenv::StatusNotifierTray::MissingTool(); !missing.isEmpty())
+        GTEST_SKIP() << "needs " << missing.toStdString();
+    testenv::StatusNotifierTray tray;
+    ASSERT_TRUE(tray.Up());
 
     testenv::Installation inst(DESKLY_EXECUTABLE);
     inst.SetProfileString("CLumoDesklyDlg", "bNoInetConnect", "1");
     QProcess board;
     QProcessEnvironment env = inst.Environment("en_US.UTF-8", "");
-    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    env.insert("DBUS_SESSION_BUS_ADDRESS", tray.BusAddress());
     inst.Start(board, env);
     const QString id = testenv::WaitForWindow("^Lumo Deskly 1.0$");
     ASSERT_FALSE(id.isEmpty());
     EXPECT_TRUE(ChooseFromMenu(Geometry(id), "m", [] { return !WindowVisible("^Lumo Deskly 1.0$"); }));
     // The icon shows in the bar; one click on it.
-    const QRect icon(0, 0, 30, 30);
+    const QRect icon(0, 0, testenv::StatusNotifierTray::kIconSize, testenv::StatusNotifierTray::kIconSize);
     // Drawn and holding still: the bar has laid the icon out where the click goes.
     QImage last;
     ASSERT_TRUE(WaitUntil([&] {
@@ -202,12 +169,6 @@ TEST(BoardEndToEnd, OnAStatusNotifierTrayOneClickOnTheIconBringsTheBoardBack) {
 
     board.terminate();
     board.waitForFinished(15000);
-    tray.terminate();
-    tray.waitForFinished(5000);
-    watcher.terminate();
-    watcher.waitForFinished(5000);
-    bus.terminate();
-    bus.waitForFinished(5000);
 }
 
 // The end of the session while the user is writing a note on a board they have moved:
