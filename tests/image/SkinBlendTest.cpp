@@ -151,6 +151,6 @@ TEST(SkinBlendWithoutBackground, BlendDoesNothing) {
     Fill32(bmp, 2, 2, false, [](int, int) { return 0xFFFFFFFFu; });
     bmp.Blend(0, 0);
     EXPECT_EQ(bmp.GetComposite(), nullptr);
-    EXPECT_EQ(&SkinBackgroundBitmap(), &SkinBackgroundBitmap());
+    EXPECT_EQ(SkinBackground(), nullptr);
     EXPECT_TRUE(SkinBackgroundBitmap().IsEmpty());
 }

@@ -225,6 +225,7 @@ TEST(RealAnimations, RunToTheirEndAndRestoreTheWindow) {
 }
 
 TEST(VersionClass, ThisDesktopCanAnimate) {
-    EXPECT_GE(skin::GetWindowsVersionClass(), 3);  // the offscreen test platform moves and masks windows
-    EXPECT_EQ(skin::GetWindowsVersionClass(), skin::GetWindowsVersionClass());
+    // The offscreen test platform moves, masks and fades windows, as X11 does.
+    EXPECT_EQ(skin::GetWindowsVersionClass(), 6);
+    EXPECT_EQ(skin::FxEnvironment::Current().versionClass, 6);
 }
