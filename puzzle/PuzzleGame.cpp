@@ -16,8 +16,6 @@
 namespace puzzle {
 namespace {
 
-CPuzzleGame* g_game = nullptr;
-
 constexpr const char* kNoLongerExists = "%s does no longer exist.\n\nLoading default file instead";
 constexpr const char* kFailedLoading = "Failed loading %s.\n\tCause: %s\n\nLoading default file instead";
 constexpr const char* kCannotOpen = "The saved game %s could not be opened.\n\nCause: %s";
@@ -47,15 +45,11 @@ CPuzzleGame::CPuzzleGame() {
     RegisterTexts();
     const int stored = settings::Read(settings::kPuzzleSizeSelection);
     sizeSelection_ = ValidSizeSelection(stored) ? stored : kDefaultSizeSelection;
-    g_game = this;
 }
 
 CPuzzleGame::~CPuzzleGame() {
     settings::Write(settings::kPuzzleSizeSelection, sizeSelection_);
-    if (g_game == this) g_game = nullptr;
 }
-
-CPuzzleGame* CPuzzleGame::Instance() { return g_game; }
 
 void CPuzzleGame::SetSizeSelection(int selection) {
     if (ValidSizeSelection(selection)) sizeSelection_ = selection;

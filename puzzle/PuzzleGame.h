@@ -55,9 +55,6 @@ public:
     CPuzzleGame(const CPuzzleGame&) = delete;
     CPuzzleGame& operator=(const CPuzzleGame&) = delete;
 
-    // The one game of the process, or null.
-    static CPuzzleGame* Instance();
-
     // The game panel's WM_PUZZLE_STATE.
     void SetStateListener(StateListener listener) { listener_ = std::move(listener); }
 
@@ -129,7 +126,6 @@ private:
     void PlaySound(int waveId) const;
     void Notify(bool completed);
     void Pump() const;
-    bool ApplyFile(const std::string& path);
 
     std::int64_t elapsed_ = 0;
     bool running_ = false;

@@ -42,10 +42,7 @@ TEST_F(PuzzleGameTest, SizeSelectionComesFromTheProfileAndFallsBackOnNonsense) {
         settings::Write(settings::kPuzzleSizeSelection, stored);
         CPuzzleGame g;
         EXPECT_EQ(g.SizeSelection(), expected) << stored;
-        EXPECT_EQ(CPuzzleGame::Instance(), &g);
     }
-    game.reset();
-    EXPECT_EQ(CPuzzleGame::Instance(), nullptr);
 }
 
 TEST_F(PuzzleGameTest, ScrambleLeavesNoTileInPlaceOnEverySize) {
