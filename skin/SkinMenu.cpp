@@ -6,7 +6,6 @@
 #include "skin/SkinBitmap.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -232,14 +231,7 @@ int CSkinMenu::Show(int x, int y, QWidget* owner, bool modal, bool withoutCaptur
     resultWindow_ = resultWindow;
     if (resultWindow_ == platform::kNoWindow)
         if (auto* target = dynamic_cast<platform::MessageTarget*>(owner)) resultWindow_ = target->GetSafeHwnd();
-    if (!modal) return 0;
-    QEventLoop loop;
-    loop_ = &loop;
-    // The window can also go with its owner.
-    QObject::connect(window_, &QObject::destroyed, &loop, &QEventLoop::quit);
-    loop.exec();
-    loop_ = nullptr;
-    return static_cast<int>(chosen_);
+    return 0;
 }
 
 void CSkinMenu::Close() {
@@ -262,7 +254,6 @@ void CSkinMenu::OnDestroyed() {
     tracking_ = kIdle;
     window_ = nullptr;
     highlighted_ = -1;
-    if (loop_) loop_->quit();
     if (!modal_ && chosen_ != 0 && !suppressResult_)
         platform::PostMessage(resultWindow_, platform::WM_COMMAND, chosen_, 0);
 }

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-class QEventLoop;
 class QWidget;
 
 namespace skin {
@@ -60,7 +59,7 @@ public:
 
     // Opens the menu with its top-left corner at the screen point and returns 0 at once.
     // The chosen command is posted to `resultWindow`, or to the owner when it is a message
-    // target. A modal menu waits and returns the chosen command instead of posting it.
+    // target. A modal menu posts nothing: its choice stays in ChosenCommand().
     int Show(int x, int y, QWidget* owner, bool modal = false, bool withoutCapture = false,
              platform::HWND resultWindow = platform::kNoWindow);
     // Closes without a command.
@@ -69,16 +68,7 @@ public:
     void SetFrameColour(COLORREF c) { frame_ = c; }
     void SetBackgroundColour(COLORREF c) { background_ = c; }
     void SetTextColour(COLORREF c) { text_ = c; }
-    void SetDisabledTextColour(COLORREF c) { disabledText_ = c; }
     void SetHighlightTextColour(COLORREF c) { highlightText_ = c; }
-    void SetHighlightColour(COLORREF c) { highlightBackground_ = c; }
-    void Set3DColours(COLORREF light, COLORREF shadow) {
-        light_ = light;
-        shadow_ = shadow;
-    }
-    // Without a given font: make one from "MS Sans Serif", 8 points.
-    void SetOwnFont(bool own) { ownFont_ = own; }
-    void SetSuppressResult(bool suppress) { suppressResult_ = suppress; }
 
     const std::vector<Item>& Items() const { return items_; }
     QWidget* Window() const;
@@ -132,7 +122,6 @@ private:
     bool ignoreLeftUp_ = false;
     bool modal_ = false;
     bool suppressResult_ = false;
-    QEventLoop* loop_ = nullptr;
     QFont normalFont_;
     QFont boldFont_;
     QFont givenFont_;

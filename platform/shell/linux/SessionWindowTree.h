@@ -25,8 +25,6 @@ public:
     WinRect WorkArea() const override;
     std::optional<bool> ActiveDesktopSetting() const override { return false; }
 
-    void SetTrayIconGeometry(std::function<QRect()> trayIconGeometry) { trayIconGeometry_ = std::move(trayIconGeometry); }
-
     // The fixed ids of the windows this tree reports.
     enum : ShellWindow { kDesktop = 1, kShellView = 2, kDesktopList = 3, kTaskbar = 4, kTrayArea = 5 };
 
