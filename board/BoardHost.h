@@ -27,9 +27,6 @@ public:
     // WM_COMMAND sent to the board's own window.
     virtual void SendBoardCommand(unsigned id) = 0;
 
-    // Store the controls' values into the members (the dialog's data exchange).
-    virtual void StoreControlData() = 0;
-
     // Organiser operations; each returns false to keep the current page.
     virtual bool SaveEditedBirthday() = 0;
     virtual void DeleteSelectedBirthday() = 0;

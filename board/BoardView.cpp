@@ -248,7 +248,6 @@ void CBoardView::RunCommand(int code) {
 void CBoardView::LeavePage(BoardPage next) {
     switch (page_) {
         case PageSignChoice:
-            host_.StoreControlData();
             StopBlink();
             break;
         case PageNote:

@@ -72,8 +72,8 @@ public:
     static std::string SignName(int sign);
 
     static constexpr QRect kStatusLine{123, 340, 405 - 123, 357 - 340};
-    // Below the birthday list: the line that adds a birthday.
-    static constexpr QRect kNewBirthdayLine{188, 276, 410 - 188, 294 - 276};
+    // The text of the line that adds a birthday, a little in from its hotspot's edge.
+    static constexpr QRect kNewBirthdayLine = kNewBirthdayArea.adjusted(4, 0, 0, 0);
     static constexpr QRect kBlinkArea{378, 310, 386 - 378, 317 - 310};
 
 private:

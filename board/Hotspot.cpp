@@ -35,7 +35,8 @@ const HotspotSpec* HotspotTable(int& count) {
         {231, 188, 251, 204, PageSignChoice, 20, 311, 256, 208, false},
         {255, 163, 272, 184, PageSignChoice, 21, 312, 256, 208, false},
         // The line below the birthday list adds a birthday.
-        {184, 276, 410, 294, PageBirthdayList, CmdNewBirthday, 0, 0, 0, false},
+        {kNewBirthdayArea.left(), kNewBirthdayArea.top(), kNewBirthdayArea.left() + kNewBirthdayArea.width(),
+         kNewBirthdayArea.top() + kNewBirthdayArea.height(), PageBirthdayList, CmdNewBirthday, 0, 0, 0, false},
     };
     count = static_cast<int>(sizeof kTable / sizeof kTable[0]);
     return kTable;

@@ -34,4 +34,7 @@ struct HotspotSpec {
 
 const HotspotSpec* HotspotTable(int& count);
 
+// The line below the birthday list that adds a birthday.
+inline constexpr QRect kNewBirthdayArea{184, 276, 410 - 184, 294 - 276};
+
 }  // namespace board

@@ -261,8 +261,6 @@ void CLumoDesklyDlg::KillBoardTimer(unsigned id) { KillTimer(id); }
 
 void CLumoDesklyDlg::SendBoardCommand(unsigned id) { SendMessage(platform::WM_COMMAND, id, 0); }
 
-void CLumoDesklyDlg::StoreControlData() {}
-
 bool CLumoDesklyDlg::SaveEditedBirthday() {
     EnsurePageControls();
     return birthdayManager_->SaveFromEditor();
@@ -301,7 +299,7 @@ void CLumoDesklyDlg::StoreEditedNote() {
         const QSignalBlocker quiet(entryText_);
         entryText_->clear();
     }
-    if (entry) SendMessage(platform::WM_COMMAND, ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&*entry));
+    if (entry) SendMessage(platform::WM_COMMAND, organiser::CNoteWindows::ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&*entry));
 }
 
 void CLumoDesklyDlg::UpdateHoroscopeNow() { weather_->StartUpdate(true); }
@@ -368,7 +366,7 @@ void CLumoDesklyDlg::OpenEntryWindows() {
         while (store->Next(entry)) {
             entry.kind = store->GetType();
             entry.store = store;
-            SendMessage(platform::WM_COMMAND, ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&entry));
+            SendMessage(platform::WM_COMMAND, organiser::CNoteWindows::ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&entry));
         }
     }
 }
@@ -557,7 +555,6 @@ void CLumoDesklyDlg::OnRemindersTimer() {
 void CLumoDesklyDlg::OnHoroscopeRefresh() {
     KillTimer(TIMER_HOROSCOPE_REFRESH);
     weather_->ApplyCurrentDocument();
-    StoreControlData();
     std::array<std::string, 12> texts;
     for (int n = 1; n <= 12; ++n) texts[static_cast<size_t>(n - 1)] = weather_->SignText(n);
     view_->SetHoroscope(texts, weather_->DateText());

@@ -98,7 +98,6 @@ public:
     void SetBoardTimer(unsigned id, unsigned elapseMs, platform::MessageTarget::TimerProc proc) override;
     void KillBoardTimer(unsigned id) override;
     void SendBoardCommand(unsigned id) override;
-    void StoreControlData() override;
     bool SaveEditedBirthday() override;
     void DeleteSelectedBirthday() override;
     void FillBirthdayList() override;

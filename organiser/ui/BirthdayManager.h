@@ -41,9 +41,8 @@ public:
     void SetUpList();
     // The fields' places and looks on the birthday pages.
     void LayOut();
-    // Where the list lies on its page; the line below it adds a birthday.
+    // Where the list lies on its page.
     static constexpr QRect kListArea{184, 154, 226, 118};
-    static constexpr QRect kNewBirthdayArea{184, 276, 226, 18};
     void FillBirthdayList();
     // Row index − 1, or a new birthday for 0.
     void OpenBirthdayEditor(int index);

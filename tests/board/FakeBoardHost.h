@@ -38,7 +38,6 @@ public:
         procs.erase(id);
     }
     void SendBoardCommand(unsigned id) override { commands.push_back(id); }
-    void StoreControlData() override { ++stores; }
     bool SaveEditedBirthday() override {
         ++birthdaySaves;
         return acceptBirthday;
@@ -64,7 +63,7 @@ public:
     std::map<unsigned, unsigned> timers;
     std::map<unsigned, platform::MessageTarget::TimerProc> procs;
     std::vector<unsigned> commands;
-    int redraws = 0, regions = 0, beeps = 0, stores = 0, birthdaySaves = 0, deletes = 0, fills = 0, noteStores = 0;
+    int redraws = 0, regions = 0, beeps = 0, birthdaySaves = 0, deletes = 0, fills = 0, noteStores = 0;
     int forcedUpdates = 0, preparedIndex = -1, selected = 0;
     bool acceptBirthday = true;
 };
