@@ -9,10 +9,18 @@ jobs=$(nproc)
 
 # shellcheck source=tools/xserver.sh
 . "$top/tools/xserver.sh"
-start_virtual_display
+start_virtual_display || exit 1
 trap stop_virtual_display EXIT
+
+# ctest shows nothing of a skipped test's output: name each one that skipped and why.
+show_skips() {
+  awk '/^[0-9]+\/[0-9]+ Test: /{name=$3} !/^\[/ && /skipped$/ && name{print "skipped " name ": " $0}' \
+    "$1/Testing/Temporary/LastTest.log" 2>/dev/null || true
+}
 
 status=0
 ctest --test-dir "$build" --output-on-failure -j"$jobs" || status=1
+show_skips "$build"
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$asan" -L sanitize --output-on-failure -j"$jobs" || status=1
+show_skips "$asan"
 exit $status
