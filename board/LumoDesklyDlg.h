@@ -63,23 +63,17 @@ public:
     CBoardView& View() { return *view_; }
     CTicker& Ticker() { return ticker_; }
     organiser::CActionNotes& Notes() { return notes_; }
-    organiser::CActionTimer& Birthdays() { return birthdays_; }
     bool SoundOn() const { return sound_; }
     bool NoInternet() const { return noInternet_; }
-    bool PuzzleOpen() const { return puzzleOpen_; }
     const std::map<std::string, QPointer<organiser::CNoteDlg>>& EntryWindows() const { return noteWindows_->Windows(); }
-    organiser::CNoteWindows& NoteWindows() { return *noteWindows_; }
     organiser::CBirthdayManager& BirthdayManager() { return *birthdayManager_; }
     skin::CSkinMenu& Menu() { return menu_; }
-    CSystemTray& Tray() { return tray_; }
-    mail::Mailer& FriendMailer() { return *mailer_; }
     // The popup menu at a screen point, built for the current page and state.
     void OpenPopupMenu(const QPoint& screenPoint);
     // The page and the toggles the menus show.
     BoardMenuState MenuState() const;
     // Opens the About box (or raises the open one).
     void ShowAbout();
-    QDialog* AboutBox() const { return about_; }
     // Visible and not minimised: not hidden to the tray.
     bool BoardShown() const;
 
