@@ -105,7 +105,8 @@ std::uint32_t QuadrantColour(double fx, double fy) {
     return fx < 0.5 ? 0x0000FFu : 0xFFFFFFu;
 }
 
-std::string QuadrantJpeg(int width, int height) {
+std::string LibjpegJpeg(int width, int height, int components, bool cmyk, int quality,
+                        const std::function<void(int y, std::uint8_t* row)>& fill) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
@@ -115,20 +116,14 @@ std::string QuadrantJpeg(int width, int height) {
     jpeg_mem_dest(&cinfo, &out, &size);
     cinfo.image_width = static_cast<JDIMENSION>(width);
     cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    cinfo.input_components = components;
+    cinfo.in_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
+    jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * components);
     while (cinfo.next_scanline < cinfo.image_height) {
-        const double fy = (cinfo.next_scanline + 0.5) / height;
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t c = QuadrantColour((x + 0.5) / width, fy);
-            row[3 * x] = static_cast<std::uint8_t>(c >> 16);
-            row[3 * x + 1] = static_cast<std::uint8_t>(c >> 8);
-            row[3 * x + 2] = static_cast<std::uint8_t>(c);
-        }
+        fill(static_cast<int>(cinfo.next_scanline), row.data());
         JSAMPROW r = row.data();
         jpeg_write_scanlines(&cinfo, &r, 1);
     }
@@ -137,6 +132,18 @@ std::string QuadrantJpeg(int width, int height) {
     std::string bytes(reinterpret_cast<char*>(out), size);
     std::free(out);
     return bytes;
+}
+
+std::string QuadrantJpeg(int width, int height) {
+    return LibjpegJpeg(width, height, 3, false, 90, [&](int y, std::uint8_t* row) {
+        const double fy = (y + 0.5) / height;
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t c = QuadrantColour((x + 0.5) / width, fy);
+            row[3 * x] = static_cast<std::uint8_t>(c >> 16);
+            row[3 * x + 1] = static_cast<std::uint8_t>(c >> 8);
+            row[3 * x + 2] = static_cast<std::uint8_t>(c);
+        }
+    });
 }
 
 std::string Encode(const QImage& image, const char* format, int quality) {

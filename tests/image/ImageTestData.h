@@ -37,6 +37,12 @@ QImage TestPicture(int width, int height);
 // The picture written by Qt in the given format ("JPG", "PNG", "BMP", …).
 std::string Encode(const QImage& image, const char* format, int quality = 90);
 
+// A baseline JPEG written by libjpeg row by row (never whole in memory): components samples
+// a pixel, in RGB or, with cmyk, in CMYK (libjpeg then adds Adobe's marker, which inverts the
+// values); fill(y, row) writes row y.
+std::string LibjpegJpeg(int width, int height, int components, bool cmyk, int quality,
+                        const std::function<void(int y, std::uint8_t* row)>& fill);
+
 // A baseline JPEG of any size, written row by row (never whole in memory): its quadrants
 // are red (top left), green (top right), blue (bottom left) and white (bottom right).
 std::string QuadrantJpeg(int width, int height);

@@ -13,7 +13,6 @@
 #include <QImageWriter>
 
 #include <cstdio>
-#include <jpeglib.h>
 
 using imagetest::Bytes;
 using imagetest::Encode;
@@ -59,31 +58,9 @@ int MaxDifferenceFromQt(const PLBmp& bmp, const std::string& file) {
 
 // A CMYK JPEG written with libjpeg (which adds Adobe's marker, so the values are inverted).
 std::string CmykJpeg(int width, int height, const std::uint8_t cmyk[4]) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
-    for (int x = 0; x < width; ++x) std::copy(cmyk, cmyk + 4, row.begin() + 4 * x);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&cinfo, &r, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::string bytes(reinterpret_cast<char*>(out), size);
-    std::free(out);
-    return bytes;
+    return imagetest::LibjpegJpeg(width, height, 4, true, 95, [&](int, std::uint8_t* row) {
+        for (int x = 0; x < width; ++x) std::copy(cmyk, cmyk + 4, row + 4 * x);
+    });
 }
 
 std::string ProgressiveJpeg(const QImage& image) {
