@@ -155,15 +155,8 @@ TEST(BoardEndToEnd, OnAStatusNotifierTrayOneClickOnTheIconBringsTheBoardBack) {
     ASSERT_FALSE(id.isEmpty());
     EXPECT_TRUE(ChooseFromMenu(Geometry(id), "m", [] { return !WindowVisible("^Lumo Deskly 1.0$"); }));
     // The icon shows in the bar; one click on it.
-    const QRect icon(0, 0, testenv::StatusNotifierTray::kIconSize, testenv::StatusNotifierTray::kIconSize);
-    // Drawn and holding still: the bar has laid the icon out where the click goes.
-    QImage last;
-    ASSERT_TRUE(WaitUntil([&] {
-        const QImage now = testenv::Screenshot().copy(icon);
-        const bool still = !testenv::Flat(now) && now == last;
-        last = now;
-        return still;
-    }));
+    const QRect icon = tray.WaitForIcon();
+    ASSERT_FALSE(icon.isEmpty());
     RunTool("xdotool", {"mousemove", QString::number(icon.center().x()), QString::number(icon.center().y()), "click", "1"});
     EXPECT_TRUE(WaitUntil([] { return WindowVisible("^Lumo Deskly 1.0$"); }));
 

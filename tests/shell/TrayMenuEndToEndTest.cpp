@@ -6,7 +6,6 @@
 #include "tests/support/TrayHost.h"
 #include "tests/support/Wait.h"
 
-#include <QImage>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -47,15 +46,8 @@ TEST(TrayMenuEndToEnd, ARightClickOnTheIconShowsItsMenuAndItsItemsWork) {
     ASSERT_FALSE(id.isEmpty());
     ASSERT_TRUE(testenv::ChooseFromMenu(testenv::WindowGeometry(id), "m", [] { return !WindowVisible("^Lumo Deskly 1.0$"); }));
 
-    // Drawn and holding still: the bar has laid the icon out where the click goes.
-    const QRect icon(0, 0, testenv::StatusNotifierTray::kIconSize, testenv::StatusNotifierTray::kIconSize);
-    QImage last;
-    ASSERT_TRUE(WaitUntil([&] {
-        const QImage now = testenv::Screenshot().copy(icon);
-        const bool still = !testenv::Flat(now) && now == last;
-        last = now;
-        return still;
-    }));
+    const QRect icon = host.WaitForIcon();
+    ASSERT_FALSE(icon.isEmpty());
     const QStringList bar = testenv::ProcessWindows(host.BarProcess());
     RunTool("xdotool", {"mousemove", QString::number(icon.center().x()), QString::number(icon.center().y()), "click", "3"});
     // The host's menu holds the items (show the board, three toggles, Exit), not an empty box.

@@ -3,6 +3,7 @@
 #include "tests/support/Desktop.h"
 #include "tests/support/Wait.h"
 
+#include <QImage>
 #include <QStandardPaths>
 
 namespace testenv {
@@ -15,6 +16,18 @@ QString StatusNotifierTray::MissingTool() {
 
 QString StatusNotifierTray::Ask(const QStringList& call) const {
     return RunTool("dbus-send", QStringList{"--bus=" + address_, "--print-reply"} + call);
+}
+
+QRect StatusNotifierTray::WaitForIcon() const {
+    const QRect icon(0, 0, kIconSize, kIconSize);
+    QImage last;
+    const bool still = WaitUntil([&] {
+        const QImage now = Screenshot().copy(icon);
+        const bool same = !Flat(now) && now == last;
+        last = now;
+        return same;
+    });
+    return still ? icon : QRect();
 }
 
 StatusNotifierTray::StatusNotifierTray() {

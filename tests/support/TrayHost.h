@@ -4,6 +4,7 @@
 // gtk-sni-tray-standalone, its icons lined up from the top left corner.
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,9 @@ public:
     // The private bus's address, for the program's environment.
     const QString& BusAddress() const { return address_; }
     qint64 BarProcess() const { return tray_.processId(); }
+    // Where the bar shows the first icon, once it is drawn and holds still (the bar has laid it
+    // out where a click goes); empty if that never happens.
+    QRect WaitForIcon() const;
     // A method call on the private bus through dbus-send; its printed reply.
     QString Ask(const QStringList& call) const;
 
