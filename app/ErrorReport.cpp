@@ -8,7 +8,9 @@ namespace app {
 
 bool LoadStringText(int id, std::string& out) {
     switch (id) {
-        case IDS_NO_NAME: out = "You did not specify a name. Specify a name or delete text in textbox to proceed."; break;
+        case IDS_NO_NAME:
+            out = "You did not specify a name. Specify a name or delete text in textbox to proceed.";
+            break;
         case IDS_UNHANDLED_EXCEPTION: out = "An unhandled exception occurred."; break;
         case IDS_WRITE_ERROR: out = "Error while writing data to hard disk."; break;
         case IDS_DELETE_NOTE: out = "Do you want to delete this note permanently?"; break;

@@ -11,7 +11,7 @@ void CLogFont::Create() {
     // The classic Windows faces are rarely installed here: ask for the same kind of face.
     if (fields_.faceName == "MS Sans Serif" || fields_.faceName == "Tahoma" || fields_.faceName == "Arial") {
         f.setFamilies(QStringList{QString::fromStdString(fields_.faceName), QStringLiteral("DejaVu Sans"),
-                       QStringLiteral("Sans Serif")});
+                                  QStringLiteral("Sans Serif")});
         f.setStyleHint(QFont::SansSerif);
     } else {
         f.setFamily(QString::fromStdString(fields_.faceName));

@@ -77,8 +77,7 @@ bool CLumoDesklyApp::InitInstance() {
     if (AnotherInstanceRuns()) {
         char text[512];
         std::snprintf(text, sizeof text, Tr("%s already running on this machine.").c_str(), kAppTitle);
-        platform::MessageBox(platform::kNoWindow, text, Tr("Warning"),
-                             platform::MB_OK | platform::MB_ICONINFORMATION);
+        platform::MessageBox(platform::kNoWindow, text, Tr("Warning"), platform::MB_OK | platform::MB_ICONINFORMATION);
         board.reset();
         return false;
     }

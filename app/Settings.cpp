@@ -10,9 +10,7 @@ namespace settings {
 int Read(const IntKey& key) { return platform::GetProfileInt(key.section, key.key, key.defaultValue); }
 int Read(const IntKey& key, int defaultValue) { return platform::GetProfileInt(key.section, key.key, defaultValue); }
 bool Write(const IntKey& key, int value) { return platform::WriteProfileInt(key.section, key.key, value); }
-std::string Read(const StringKey& key) {
-    return platform::GetProfileString(key.section, key.key, key.defaultValue);
-}
+std::string Read(const StringKey& key) { return platform::GetProfileString(key.section, key.key, key.defaultValue); }
 bool Write(const StringKey& key, const std::string& value) {
     return platform::WriteProfileString(key.section, key.key, value);
 }

@@ -48,17 +48,46 @@ std::string GetField(const std::string& text, char separator, int n) {
 
 int LanguageCodeFromId(int id) {
     switch (id) {
-        case 1031: case 2055: case 3079: case 4103: case 5127: return 1;
-        case 1036: case 2060: case 3084: case 4108: case 5132: case 6156: return 3;
-        case 1040: case 2064: return 4;
+        case 1031:
+        case 2055:
+        case 3079:
+        case 4103:
+        case 5127: return 1;
+        case 1036:
+        case 2060:
+        case 3084:
+        case 4108:
+        case 5132:
+        case 6156: return 3;
+        case 1040:
+        case 2064: return 4;
         case 1029: return 5;
-        case 1034: case 2058: case 3082: case 4106: case 5130: case 6154: case 7178: case 8202: case 9226:
-        case 10250: case 11274: case 12298: case 13322: case 14346: case 15370: case 16394: case 17418:
-        case 18442: case 19466: case 20490: return 6;
-        case 1046: case 2070: return 7;
+        case 1034:
+        case 2058:
+        case 3082:
+        case 4106:
+        case 5130:
+        case 6154:
+        case 7178:
+        case 8202:
+        case 9226:
+        case 10250:
+        case 11274:
+        case 12298:
+        case 13322:
+        case 14346:
+        case 15370:
+        case 16394:
+        case 17418:
+        case 18442:
+        case 19466:
+        case 20490: return 6;
+        case 1046:
+        case 2070: return 7;
         case 1045: return 8;
         case 1038: return 9;
-        case 1043: case 2067: return 10;
+        case 1043:
+        case 2067: return 10;
         case 1030: return 11;
         default: return 2;
     }
@@ -66,9 +95,7 @@ int LanguageCodeFromId(int id) {
 
 int UserLanguage() { return platform::IsGermanLanguageId(platform::UserDefaultUILanguage()) ? kGerman : kEnglish; }
 
-void AddPairUtf8(const char* english, const char* germanStoredUtf8) {
-    Translator().AddPair(english, germanStoredUtf8);
-}
+void AddPairUtf8(const char* english, const char* germanStoredUtf8) { Translator().AddPair(english, germanStoredUtf8); }
 
 void RegisterCommonPairs() {
     static const struct {

@@ -49,7 +49,8 @@ QPoint RestorePosition(QWidget* window, const std::string& section, int defaultX
     QPoint centre = Centred(size, PrimaryScreenRect());
     if (defaultX == -1) defaultX = centre.x();
     if (defaultY == -1) defaultY = centre.y();
-    QPoint stored(platform::GetProfileInt(section, "WndX", defaultX), platform::GetProfileInt(section, "WndY", defaultY));
+    QPoint stored(platform::GetProfileInt(section, "WndX", defaultX),
+                  platform::GetProfileInt(section, "WndY", defaultY));
     QPoint place = ChoosePosition(stored, size, VirtualDesktopRect(), PrimaryScreenRect());
     if (move) window->move(place);
     return place;

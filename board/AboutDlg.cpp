@@ -22,8 +22,9 @@ CAboutDlg::CAboutDlg(QWidget* parent, const std::string& brandPageUrl) : QDialog
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(platform::ToQString(WithTitle("About %s...")));
     LoadPicture(135, picture_);
-    QSize size = picture_.IsEmpty() ? platform::MapDialogRect(QRect(0, 0, 197, 214), platform::kTemplateBaseUnits).size()
-                                    : QSize(picture_.GetWidth(), picture_.GetHeight());
+    QSize size = picture_.IsEmpty()
+                     ? platform::MapDialogRect(QRect(0, 0, 197, 214), platform::kTemplateBaseUnits).size()
+                     : QSize(picture_.GetWidth(), picture_.GetHeight());
     setFixedSize(size);
 
     regular_.SetFaceName("MS Sans Serif");

@@ -24,7 +24,7 @@ struct BoardMenuItem {
     bool separator = false;
     std::string text;  // translated, UTF-8
     unsigned command = 0;
-    int image = -1;    // index into the image strip; -1 none
+    int image = -1;  // index into the image strip; -1 none
 };
 
 // Image strip indices.

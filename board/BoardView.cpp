@@ -18,12 +18,13 @@ constexpr int kSignPictureBase = 311;
 // The first sign has its own picture, outside the run of the others.
 constexpr int kFirstSignPicture = 321;
 
-const char* const kSignNames[12] = {"Aries", "Taurus", "Gemini",      "Cancer",    "Leo",      "Virgo",
+const char* const kSignNames[12] = {"Aries", "Taurus",  "Gemini",      "Cancer",    "Leo",      "Virgo",
                                     "Libra", "Scorpio", "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
 
 void RegisterSignPairs() {
-    static const char* const kGerman[12] = {"Widder@", "Stier@",    "Zwillinge@", "Krebs@",       "Löwe@",   "Jungfrau@",
-                                            "Waage@",  "Skorpion@", "Schütze@",   "Steinbock@", "Wassermann@", "Fische@"};
+    static const char* const kGerman[12] = {"Widder@",  "Stier@",     "Zwillinge@",  "Krebs@",
+                                            "Löwe@",    "Jungfrau@",  "Waage@",      "Skorpion@",
+                                            "Schütze@", "Steinbock@", "Wassermann@", "Fische@"};
     for (int i = 0; i < 12; ++i) app::AddPairUtf8(kSignNames[i], kGerman[i]);
 }
 
@@ -118,10 +119,10 @@ void CBoardView::Paint(QPainter& p) {
                 // The text vanishes five seconds after it was first shown.
                 if (!statusTimerRunning_) {
                     statusTimerRunning_ = true;
-                    host_.SetBoardTimer(TIMER_STATUS, 5000, [this](platform::HWND, platform::UINT,
-                                                                   platform::UINT_PTR, platform::DWORD) {
-                        ClearStatusText();
-                    });
+                    host_.SetBoardTimer(TIMER_STATUS, 5000,
+                                        [this](platform::HWND, platform::UINT, platform::UINT_PTR, platform::DWORD) {
+                                            ClearStatusText();
+                                        });
                 }
             }
             int sign = signCode_ - CmdFirstSign;
@@ -163,8 +164,7 @@ void CBoardView::Paint(QPainter& p) {
         case PageBirthdayEdit:
             if (blink_) PagePicture(161).Draw(&p, 380, 310);
             break;
-        default:
-            break;
+        default: break;
     }
     // Hover pictures stay on top while their hotspot is hovered.
     for (const auto& h : hotspots_)
@@ -247,9 +247,7 @@ void CBoardView::RunCommand(int code) {
 
 void CBoardView::LeavePage(BoardPage next) {
     switch (page_) {
-        case PageSignChoice:
-            StopBlink();
-            break;
+        case PageSignChoice: StopBlink(); break;
         case PageNote:
             host_.StoreEditedNote();
             host_.ShowControl(IDC_ENTRY_TEXT, false);
@@ -265,8 +263,7 @@ void CBoardView::LeavePage(BoardPage next) {
             // The note page shares the comment field and shows no hint in it.
             if (auto* edit = dynamic_cast<EntryEdit*>(host_.Control(IDC_ENTRY_TEXT))) edit->setPlaceholderText({});
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

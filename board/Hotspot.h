@@ -9,14 +9,14 @@
 namespace board {
 
 struct CHotspot {
-    QRect region;                           // right and bottom exclusive, as QRect(l, t, w, h)
+    QRect region;  // right and bottom exclusive, as QRect(l, t, w, h)
     unsigned pageMask = 0;
     int command = 0;
     bool hovered = false;
-    int pictureId = 0;                      // 0 = none
-    bool pictureTried = false;              // decoded on the first hover, or failed to
-    std::unique_ptr<PLDIBSection> picture;  // null until then
-    QRect pictureRect;                      // drawn at its top-left in the picture's own size
+    int pictureId = 0;                        // 0 = none
+    bool pictureTried = false;                // decoded on the first hover, or failed to
+    std::unique_ptr<PLDIBSection> picture;    // null until then
+    QRect pictureRect;                        // drawn at its top-left in the picture's own size
     const unsigned char* disabled = nullptr;  // inactive while *disabled != 0
 
     bool IsDisabled() const { return disabled && *disabled; }

@@ -15,14 +15,14 @@
 #include "mail/ui/Mailer.h"
 #include "online/ContentServer.h"
 #include "organiser/ActionText.h"
+#include "organiser/ui/NoteText.h"
+#include "organiser/ui/NumericEdit.h"
+#include "organiser/ui/SortListCtrl.h"
 #include "platform/OleDateTime.h"
 #include "platform/Paths.h"
 #include "platform/Resources.h"
 #include "platform/TextCodec.h"
 #include "platform/shell/ShellServices.h"
-#include "organiser/ui/NoteText.h"
-#include "organiser/ui/NumericEdit.h"
-#include "organiser/ui/SortListCtrl.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/PlainText.h"
 #include "puzzle/PictureUpdater.h"
@@ -36,8 +36,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -57,7 +57,7 @@ struct PeriodItem {
     const char* text;
     int minutes;
 };
-constexpr PeriodItem kPeriods[] = {{"am selben Tag", 0},     {"1 Tag vorher", 1440},     {"2 Tage vorher", 2880},
+constexpr PeriodItem kPeriods[] = {{"am selben Tag", 0},      {"1 Tag vorher", 1440},     {"2 Tage vorher", 2880},
                                    {"1 Woche vorher", 10080}, {"2 Wochen vorher", 20160}, {"1 Monat vorher", 43200}};
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -299,7 +299,9 @@ void CLumoDesklyDlg::StoreEditedNote() {
         const QSignalBlocker quiet(entryText_);
         entryText_->clear();
     }
-    if (entry) SendMessage(platform::WM_COMMAND, organiser::CNoteWindows::ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&*entry));
+    if (entry)
+        SendMessage(platform::WM_COMMAND, organiser::CNoteWindows::ID_OPEN_ENTRY_WINDOW,
+                    reinterpret_cast<platform::LPARAM>(&*entry));
 }
 
 void CLumoDesklyDlg::UpdateHoroscopeNow() { weather_->StartUpdate(true); }
@@ -359,14 +361,15 @@ void CLumoDesklyDlg::StartAfterFirstPaint() {
 }
 
 void CLumoDesklyDlg::OpenEntryWindows() {
-    for (organiser::CAction* store : {static_cast<organiser::CAction*>(&birthdays_),
-                                      static_cast<organiser::CAction*>(&notes_)}) {
+    for (organiser::CAction* store :
+         {static_cast<organiser::CAction*>(&birthdays_), static_cast<organiser::CAction*>(&notes_)}) {
         if (!store->HasEntries()) continue;
         organiser::CActionEntry entry;
         while (store->Next(entry)) {
             entry.kind = store->GetType();
             entry.store = store;
-            SendMessage(platform::WM_COMMAND, organiser::CNoteWindows::ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&entry));
+            SendMessage(platform::WM_COMMAND, organiser::CNoteWindows::ID_OPEN_ENTRY_WINDOW,
+                        reinterpret_cast<platform::LPARAM>(&entry));
         }
     }
 }
@@ -455,10 +458,22 @@ bool CLumoDesklyDlg::OnCommand(platform::UINT id, platform::LPARAM lParam) {
         case ID_AUTOSTART: ToggleAutostart(); return true;
         case ID_ABOUT: ShowAbout(); return true;
         case ID_WEBPAGE: link_->FollowLink(); return true;
-        case ID_SIGN_CHOICE: ShowFromTrayIfHidden(); view_->RunCommand(CmdSignChoice); return true;
-        case ID_NEW_BIRTHDAY: ShowFromTrayIfHidden(); view_->RunCommand(CmdNewBirthday); return true;
-        case ID_NEW_NOTE: ShowFromTrayIfHidden(); view_->RunCommand(CmdNewNote); return true;
-        case ID_HOME: ShowFromTrayIfHidden(); view_->RunCommand(CmdHome); return true;
+        case ID_SIGN_CHOICE:
+            ShowFromTrayIfHidden();
+            view_->RunCommand(CmdSignChoice);
+            return true;
+        case ID_NEW_BIRTHDAY:
+            ShowFromTrayIfHidden();
+            view_->RunCommand(CmdNewBirthday);
+            return true;
+        case ID_NEW_NOTE:
+            ShowFromTrayIfHidden();
+            view_->RunCommand(CmdNewNote);
+            return true;
+        case ID_HOME:
+            ShowFromTrayIfHidden();
+            view_->RunCommand(CmdHome);
+            return true;
         case ID_SOUND:
             sound_ = !sound_;
             settings::Write(settings::kSound, sound_ ? 1 : 0);
@@ -501,12 +516,12 @@ platform::LRESULT CLumoDesklyDlg::OnMessage(platform::UINT msg, platform::WPARAM
     }
     if (msg == WM_FEED_TICKER) {
         online::ApplyTickerChanges(tickerFeed_->TakeChanges(), ticker_, [this] {
-            SetTimer(TIMER_TICKER_MESSAGE, 5000, [this](platform::HWND, platform::UINT, platform::UINT_PTR,
-                                                        platform::DWORD) {
-                KillTimer(TIMER_TICKER_MESSAGE);
-                ticker_.SetMessage("");
-                update(kTickerArea);
-            });
+            SetTimer(TIMER_TICKER_MESSAGE, 5000,
+                     [this](platform::HWND, platform::UINT, platform::UINT_PTR, platform::DWORD) {
+                         KillTimer(TIMER_TICKER_MESSAGE);
+                         ticker_.SetMessage("");
+                         update(kTickerArea);
+                     });
         });
         update(kTickerArea);
         return 0;
@@ -618,8 +633,7 @@ void CLumoDesklyDlg::mouseDoubleClickEvent(QMouseEvent* event) {
     // that comes in place of its second press has only the first before it.
     const Press first = pressHeld_ ? pressBefore_ : lastPress_;
     const bool secondOnFace = pressHeld_ ? lastPress_.onFace : true;
-    const bool together =
-        first.at >= 0 && pressClock_.elapsed() - first.at <= QApplication::doubleClickInterval();
+    const bool together = first.at >= 0 && pressClock_.elapsed() - first.at <= QApplication::doubleClickInterval();
     if (first.onFace && secondOnFace && together && IsFace(event->position().toPoint()))
         SendMessage(platform::WM_COMMAND, ID_WEBPAGE, 0);
     lastPress_ = {};  // one double click per pair of presses
@@ -643,7 +657,8 @@ void CLumoDesklyDlg::leaveEvent(QEvent* event) {
 
 bool CLumoDesklyDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
-        if (watched == entryText_ && platform::FromQString(platform::ExactPlainText(*entryText_->document())) == app::Tr("<Comment>"))
+        if (watched == entryText_ &&
+            platform::FromQString(platform::ExactPlainText(*entryText_->document())) == app::Tr("<Comment>"))
             entryText_->clear();
         if (watched == name_ && name_->text() == QStringLiteral("<Name>")) name_->clear();
     }

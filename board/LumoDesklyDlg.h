@@ -11,12 +11,12 @@
 #include "online/BoardLink.h"
 #include "online/HttpDownloader.h"
 #include "online/TickerFeed.h"
-#include "skin/SkinMenu.h"
 #include "organiser/Action.h"
 #include "organiser/NoteDraft.h"
 #include "organiser/ui/BirthdayManager.h"
 #include "organiser/ui/NoteWindows.h"
 #include "skin/AmigoloDlg.h"
+#include "skin/SkinMenu.h"
 
 #include <QElapsedTimer>
 #include <QIcon>
@@ -44,10 +44,7 @@ namespace board {
 class EntryEdit;
 struct BoardMenuState;
 
-class CLumoDesklyDlg : public skin::CAmigoloDlg,
-                       public app::CTranslatable,
-                       public BoardHost,
-                       public online::BoardLink {
+class CLumoDesklyDlg : public skin::CAmigoloDlg, public app::CTranslatable, public BoardHost, public online::BoardLink {
 public:
     static constexpr platform::UINT WM_AMIGOLO_DONE = platform::WM_USER + 100;
     static constexpr platform::UINT WM_TRAY_NOTIFY = platform::WM_APP + 1;

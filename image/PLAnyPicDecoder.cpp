@@ -48,7 +48,9 @@ std::string ReadFile(const std::string& path) {
 }  // namespace
 
 PLAnyPicDecoder::FileType PLAnyPicDecoder::DetectFileType(const std::uint8_t* d, std::size_t size) {
-    auto at = [&](std::size_t offset, const char* bytes, std::size_t n) { return StartsWith(d, size, offset, bytes, n); };
+    auto at = [&](std::size_t offset, const char* bytes, std::size_t n) {
+        return StartsWith(d, size, offset, bytes, n);
+    };
     if (at(0, "BM", 2)) return FileType::Bmp;
     if (at(0, "\xFF\xD8\xFF", 3)) return FileType::Jpeg;
     if (at(0, "GIF8", 4)) return FileType::Gif;

@@ -33,8 +33,7 @@ PLBmp::PLBmp() = default;
 PLBmp::~PLBmp() = default;
 
 void PLBmp::CheckSize(int width, int height) {
-    if (width <= 0 || height <= 0)
-        throw PLTextException(PL_ERRINTERNAL, "A bitmap needs a positive width and height.");
+    if (width <= 0 || height <= 0) throw PLTextException(PL_ERRINTERNAL, "A bitmap needs a positive width and height.");
     if (width > kMaxDimension || height > kMaxDimension || std::int64_t{width} * height > kMaxPixels)
         throw PLTextException(PL_ERRNO_MEMORY, pl_msg::kOutOfMemory);
 }

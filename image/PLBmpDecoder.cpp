@@ -122,15 +122,26 @@ Header ReadHeader(const Reader& in) {
     }
     if (h.width <= 0 || h.height <= 0) NotABitmap();
     switch (h.bpp) {
-        case 1: case 4: case 8: case 16: case 24: case 32: break;
+        case 1:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32: break;
         default: NotABitmap();
     }
     switch (h.compression) {
         case kRgb: break;
-        case kRle8: if (h.bpp != 8 || h.topDown) NotABitmap(); break;
-        case kRle4: if (h.bpp != 4 || h.topDown) NotABitmap(); break;
+        case kRle8:
+            if (h.bpp != 8 || h.topDown) NotABitmap();
+            break;
+        case kRle4:
+            if (h.bpp != 4 || h.topDown) NotABitmap();
+            break;
         case kBitFields:
-        case kAlphaBitFields: if (h.bpp != 16 && h.bpp != 32) NotABitmap(); break;
+        case kAlphaBitFields:
+            if (h.bpp != 16 && h.bpp != 32) NotABitmap();
+            break;
         default: NotABitmap();
     }
     if (h.colorsUsed > 256) NotABitmap();

@@ -44,7 +44,8 @@ inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t weight
 }
 
 // Lerp along two whole rows; with SSE2, four pixels at a time in 16-bit lanes.
-void LerpRows(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t* out, int width, std::uint32_t weight) {
+void LerpRows(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t* out, int width,
+              std::uint32_t weight) {
     int x = 0;
 #ifdef __SSE2__
     const __m128i w = _mm_set1_epi16(static_cast<short>(weight));

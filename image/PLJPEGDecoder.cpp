@@ -150,7 +150,7 @@ private:
 #ifdef JCS_ALPHA_EXTENSIONS
 constexpr J_COLOR_SPACE kColourOutput = JCS_EXT_BGRA;  // straight into the bitmap's layout
 #else
-constexpr J_COLOR_SPACE kColourOutput = JCS_RGB;       // widened by RgbToBgra afterwards
+constexpr J_COLOR_SPACE kColourOutput = JCS_RGB;  // widened by RgbToBgra afterwards
 #endif
 
 // Rows holding 3-byte RGB pixels at their start become 4-byte BGRA, right to left.

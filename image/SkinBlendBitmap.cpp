@@ -26,14 +26,14 @@ void SkinBlendBitmap::Blend(int x, int y) {
 
     const int width = GetWidth(), height = GetHeight();
     if (!composite_) composite_ = std::make_unique<PLDIBSection>();
-    if (composite_->GetWidth() != width || composite_->GetHeight() != height)
-        composite_->Create(width, height, 32);
+    if (composite_->GetWidth() != width || composite_->GetHeight() != height) composite_->Create(width, height, 32);
     composite_->SetHasAlpha(background->HasAlpha());
 
     // The columns of the rectangle that lie on the background.
     const std::int64_t left64 = std::clamp<std::int64_t>(-std::int64_t{x}, 0, width);
     const int left = static_cast<int>(left64);
-    const int right = static_cast<int>(std::clamp<std::int64_t>(background->GetWidth() - std::int64_t{x}, left64, width));
+    const int right =
+        static_cast<int>(std::clamp<std::int64_t>(background->GetWidth() - std::int64_t{x}, left64, width));
     for (int row = 0; row < height; ++row) {
         PLPixel32* c = composite_->GetLine32(row);
         const std::int64_t sourceRow = std::int64_t{y} + row;

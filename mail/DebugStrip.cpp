@@ -48,7 +48,12 @@ bool DebugName(const std::string& name) { return name.starts_with(".debug") || n
 
 bool StripDebugInformation(std::string& image) {
     const std::string& b = image;
-    if (b.size() < kHeaderSize || b.compare(0, 4, "\x7f" "ELF") != 0 || b[4] != 2 || b[5] != 1) return false;
+    if (b.size() < kHeaderSize ||
+        b.compare(0, 4,
+                  "\x7f"
+                  "ELF") != 0 ||
+        b[4] != 2 || b[5] != 1)
+        return false;
     const std::uint64_t phoff = Get(b, 0x20, 8), shoff = Get(b, 0x28, 8);
     const std::uint64_t phentsize = Get(b, 0x36, 2), phnum = Get(b, 0x38, 2);
     const std::uint64_t shentsize = Get(b, 0x3A, 2), shnum = Get(b, 0x3C, 2), shstrndx = Get(b, 0x3E, 2);

@@ -1,9 +1,9 @@
 #include "mail/IMapiThread.h"
 
-#include <condition_variable>
-#include <mutex>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <condition_variable>
+#include <mutex>
 
 namespace mail {
 

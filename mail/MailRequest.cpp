@@ -45,8 +45,10 @@ void MailRequest::AddAttachment(const std::string& path, const std::string& disp
         };
         PackedProgram packed;
         packError_.clear();
-        if (PackProgram(path, tempFolder_, packed, &packError_, progress)) packError_.clear();
-        else if (packError_.empty()) packError_ = "unknown reason";
+        if (PackProgram(path, tempFolder_, packed, &packError_, progress))
+            packError_.clear();
+        else if (packError_.empty())
+            packError_ = "unknown reason";
         attachment.path = packed.path;
         attachment.displayName = packed.displayName;
     }

@@ -42,7 +42,8 @@ void RegisterMailPairs() {
     app::AddPairUtf8(kFooter, (std::string(kFooterGerman) + "@").c_str());
     app::AddPairUtf8("Separate several recipients with semicolons.", "Mehrfachempfänger mit Semikolons trennen.@");
     app::AddPairUtf8("Example:", "Beispiel:@");
-    app::AddPairUtf8("The program could not be packed for sending:", "Das Programm konnte nicht zum Verschicken gepackt werden:@");
+    app::AddPairUtf8("The program could not be packed for sending:",
+                     "Das Programm konnte nicht zum Verschicken gepackt werden:@");
     app::AddPairUtf8("This address cannot be used:", "Diese Adresse kann nicht verwendet werden:@");
     app::AddPairUtf8("Cannot open %s", "%s kann nicht geöffnet werden@");
     app::AddPairUtf8("Cannot read %s", "%s kann nicht gelesen werden@");

@@ -4,8 +4,8 @@
 #include "mail/ZipDirectory.h"
 #include "platform/Paths.h"
 
-#include <filesystem>
 #include <zlib.h>
+#include <filesystem>
 
 namespace mail {
 namespace {

@@ -1,10 +1,10 @@
 #include "mail/ZipDirectory.h"
 
-#include <cstdint>
 #include <fcntl.h>
-#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdint>
+#include <utility>
 
 namespace mail {
 namespace {
@@ -43,7 +43,7 @@ bool ReadAt(int fd, std::uint64_t offset, std::size_t size, std::string& out) {
 bool ReadZipDirectory(const std::string& archivePath, std::vector<ZipDirectoryEntry>& entries) {
     Fd in;
     in.fd = ::open(archivePath.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st{};
+    struct stat st {};
     if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     const auto fileSize = static_cast<std::uint64_t>(st.st_size);
     if (fileSize < kEndRecordSize) return false;

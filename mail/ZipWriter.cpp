@@ -4,16 +4,16 @@
 #include "mail/MailTexts.h"
 #include "platform/AtomicFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <set>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
-#include <zlib.h>
 
 namespace mail {
 namespace {
@@ -21,7 +21,7 @@ namespace {
 constexpr std::uint32_t kLocalHeader = 0x04034b50;
 constexpr std::uint32_t kCentralHeader = 0x02014b50;
 constexpr std::uint32_t kEndRecord = 0x06054b50;
-constexpr std::uint16_t kVersionNeeded = 20;          // deflate
+constexpr std::uint16_t kVersionNeeded = 20;             // deflate
 constexpr std::uint16_t kVersionMadeBy = (3 << 8) | 20;  // Unix, so the file mode travels
 constexpr std::uint16_t kMethodDeflate = 8;
 constexpr std::uint16_t kFlagUtf8Name = 1 << 11;
@@ -166,7 +166,7 @@ bool ReadZipEntry(const ZipEntrySource& source, std::uint64_t budget, ZipEntryDa
     const std::string& sourcePath = source.sourcePath;
     Fd in;
     in.fd = ::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st{};
+    struct stat st {};
     if (in.fd < 0 || ::fstat(in.fd, &st) != 0) {
         SetError(error, Reason("Cannot open %s", sourcePath, errno));
         return false;
@@ -234,7 +234,7 @@ void PutHeader(std::string& o, const PackedEntry& e, bool central) {
 }  // namespace
 
 bool BuildZipArchiveFromMemory(const std::vector<ZipEntryData>& entries, std::string& archive, std::string* error,
-                     const ZipProgress& progress) {
+                               const ZipProgress& progress) {
     std::vector<ZipEntrySource> names;
     std::uint64_t total = 0;
     for (const ZipEntryData& e : entries) {
@@ -264,8 +264,8 @@ bool BuildZipArchiveFromMemory(const std::vector<ZipEntryData>& entries, std::st
     const auto centralSize = static_cast<std::uint32_t>(built.size() - centralOffset);
     const auto count = static_cast<std::uint16_t>(packed.size());
     Put32(built, kEndRecord);
-    Put16(built, 0);  // this disk
-    Put16(built, 0);  // disk with the central directory
+    Put16(built, 0);      // this disk
+    Put16(built, 0);      // disk with the central directory
     Put16(built, count);  // entries on this disk
     Put16(built, count);  // entries
     Put32(built, centralSize);
@@ -291,8 +291,8 @@ bool BuildZipArchive(const std::string& sourcePath, const std::string& entryName
     return BuildZipArchive(std::vector<ZipEntrySource>{{sourcePath, entryName}}, archive, error);
 }
 
-bool WriteZipArchiveFromMemory(const std::vector<ZipEntryData>& entries, const std::string& archivePath, std::string* error,
-                     const ZipProgress& progress) {
+bool WriteZipArchiveFromMemory(const std::vector<ZipEntryData>& entries, const std::string& archivePath,
+                               std::string* error, const ZipProgress& progress) {
     std::string archive;
     if (!BuildZipArchiveFromMemory(entries, archive, error, progress)) return false;
     int errorNumber = 0;
@@ -301,8 +301,7 @@ bool WriteZipArchiveFromMemory(const std::vector<ZipEntryData>& entries, const s
     return false;
 }
 
-bool WriteZipArchive(const std::vector<ZipEntrySource>& entries, const std::string& archivePath,
-                     std::string* error) {
+bool WriteZipArchive(const std::vector<ZipEntrySource>& entries, const std::string& archivePath, std::string* error) {
     std::string archive;
     if (!BuildZipArchive(entries, archive, error)) return false;
     int errorNumber = 0;

@@ -43,10 +43,10 @@ bool ReadZipEntry(const ZipEntrySource& source, std::uint64_t budget, ZipEntryDa
 
 // Builds the archive of files already read, deflating each in blocks of kZipReadBlock.
 bool BuildZipArchiveFromMemory(const std::vector<ZipEntryData>& entries, std::string& archive, std::string* error,
-                     const ZipProgress& progress = {});
+                               const ZipProgress& progress = {});
 // Replaces `archivePath` with the archive once it is complete.
-bool WriteZipArchiveFromMemory(const std::vector<ZipEntryData>& entries, const std::string& archivePath, std::string* error,
-                     const ZipProgress& progress = {});
+bool WriteZipArchiveFromMemory(const std::vector<ZipEntryData>& entries, const std::string& archivePath,
+                               std::string* error, const ZipProgress& progress = {});
 
 // DOS date and time of a moment in local time; moments before 1980 become 1 January 1980.
 std::uint32_t DosDateTime(std::time_t when);
@@ -60,8 +60,7 @@ bool BuildZipArchive(const std::string& sourcePath, const std::string& entryName
                      std::string* error);
 
 // Builds the archive and replaces `archivePath` with it only once it is complete.
-bool WriteZipArchive(const std::vector<ZipEntrySource>& entries, const std::string& archivePath,
-                     std::string* error);
+bool WriteZipArchive(const std::vector<ZipEntrySource>& entries, const std::string& archivePath, std::string* error);
 bool WriteZipArchive(const std::string& sourcePath, const std::string& entryName, const std::string& archivePath,
                      std::string* error);
 

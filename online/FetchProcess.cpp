@@ -2,17 +2,17 @@
 
 #include "platform/Paths.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
-#include <mutex>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <mutex>
+#include <thread>
 
 extern char** environ;
 
@@ -36,7 +36,7 @@ std::string& ProgramOverride() {
 }
 
 bool IsExecutableFile(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
@@ -134,8 +134,7 @@ ssize_t WriteWithoutSigpipe(int fd, const char* data, std::size_t size) {
     const int error = errno;
     if (n < 0 && error == EPIPE && !wasPending) {
         const timespec zero{0, 0};
-        while (sigtimedwait(&pipeOnly, nullptr, &zero) < 0 && errno == EINTR) {
-        }
+        while (sigtimedwait(&pipeOnly, nullptr, &zero) < 0 && errno == EINTR) {}
     }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     errno = error;
@@ -154,10 +153,14 @@ Stop Reap(pid_t pid, const std::atomic<bool>& cancel, Clock::time_point killAt, 
         reaped = r == pid;
         if (reaped || (r < 0 && errno != EINTR)) return why;
         if (r == 0 && why == Stop::None) {
-            if (cancel.load()) why = Stop::Cancelled;
-            else if (Clock::now() >= killAt) why = Stop::TimedOut;
-            if (why != Stop::None) ::kill(pid, SIGKILL);
-            else std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (cancel.load())
+                why = Stop::Cancelled;
+            else if (Clock::now() >= killAt)
+                why = Stop::TimedOut;
+            if (why != Stop::None)
+                ::kill(pid, SIGKILL);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
 }
@@ -251,16 +254,11 @@ FetchAnswer RunFetchProgram(const std::string& program, const fetch::FetchReques
     if (stop == Stop::None && fetch::DecodeAnswer(received, maxBody, answer)) return answer;
     if (stop == Stop::None) stop = lingered;
     switch (stop) {
-    case Stop::Cancelled:
-        return Failure("The download was cancelled.");
-    case Stop::TooLarge:
-        return Failure(fetch::TooLargeText(maxBody));
-    case Stop::TimedOut:
-        return Failure(fetch::DeadlineText(request.deadlineMs));
-    case Stop::Broken:
-        return Failure("The download helper could not be reached.");
-    case Stop::None:
-        break;
+        case Stop::Cancelled: return Failure("The download was cancelled.");
+        case Stop::TooLarge: return Failure(fetch::TooLargeText(maxBody));
+        case Stop::TimedOut: return Failure(fetch::DeadlineText(request.deadlineMs));
+        case Stop::Broken: return Failure("The download helper could not be reached.");
+        case Stop::None: break;
     }
     if (reaped && WIFSIGNALED(status)) return Failure("The download helper stopped unexpectedly.");
     return Failure("The download helper gave no valid answer.");

@@ -3,9 +3,9 @@
 #include "online/FetchProcess.h"
 #include "online/fetch/FetchProtocol.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <system_error>
-#include <unistd.h>
 
 namespace online {
 namespace {

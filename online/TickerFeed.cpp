@@ -111,9 +111,8 @@ bool FieldsWithinBounds(const organiser::XML2_Element& root) {
 
 bool ContainsHtmlTag(const std::string& record) {
     static constexpr std::string_view kTag = "<html";
-    auto it = std::search(record.begin(), record.end(), kTag.begin(), kTag.end(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == b;
-    });
+    auto it = std::search(record.begin(), record.end(), kTag.begin(), kTag.end(),
+                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
     if (it == record.end()) return false;
     auto after = it + static_cast<std::ptrdiff_t>(kTag.size());
     return after == record.end() || *after == '>' || std::isspace(static_cast<unsigned char>(*after));
@@ -175,7 +174,9 @@ CTickerFeed::CTickerFeed(HttpDownloader& downloader, BoardLink& board) : downloa
     RegisterPairs();
 }
 
-bool CTickerFeed::IsDownloadDue() { return settings::IsUpdateDue(settings::kTickerLastUpdate, settings::kTickerUpdateInterval); }
+bool CTickerFeed::IsDownloadDue() {
+    return settings::IsUpdateDue(settings::kTickerLastUpdate, settings::kTickerUpdateInterval);
+}
 
 void CTickerFeed::UpdateTicker() {
     if (!IsDownloadDue() && LoadCachedFeed()) return;

@@ -85,11 +85,11 @@ template <class Ticker, class ClearLater>
 void ApplyTickerChanges(const std::vector<TickerChange>& changes, Ticker& ticker, ClearLater clearMessageLater) {
     for (const TickerChange& c : changes) {
         switch (c.kind) {
-        case TickerChange::ClearEntries: ticker.ClearEntries(); break;
-        case TickerChange::AddEntry: ticker.AddEntry(c.headline, c.teaser, c.link, c.time); break;
-        case TickerChange::SetMessage: ticker.SetMessage(c.headline); break;
-        case TickerChange::StartScrolling: ticker.SetMode(Ticker::Scrolling); break;
-        case TickerChange::ClearMessageLater: clearMessageLater(); break;
+            case TickerChange::ClearEntries: ticker.ClearEntries(); break;
+            case TickerChange::AddEntry: ticker.AddEntry(c.headline, c.teaser, c.link, c.time); break;
+            case TickerChange::SetMessage: ticker.SetMessage(c.headline); break;
+            case TickerChange::StartScrolling: ticker.SetMode(Ticker::Scrolling); break;
+            case TickerChange::ClearMessageLater: clearMessageLater(); break;
         }
     }
 }

@@ -10,11 +10,11 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <unistd.h>
 
 namespace organiser {
 
@@ -105,9 +105,7 @@ void CActionDocument::KeepDamagedFile() {
     platform::AfxMessageBox(text, platform::MB_ICONSTOP | platform::MB_OK);
 }
 
-std::string CActionDocument::Serialize(const XML2_Element& root) {
-    return XML2_Writer::Render(root);
-}
+std::string CActionDocument::Serialize(const XML2_Element& root) { return XML2_Writer::Render(root); }
 
 bool CActionDocument::TrySave(std::string* error) {
     FinishBackgroundSaves();  // an older save must not land after this one

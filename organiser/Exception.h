@@ -33,8 +33,7 @@ protected:
 
 class FileNotFoundException : public IOException {
 public:
-    explicit FileNotFoundException(const std::string& message)
-        : IOException("uil.io.FileNotFoundException", message) {}
+    explicit FileNotFoundException(const std::string& message) : IOException("uil.io.FileNotFoundException", message) {}
 };
 
 }  // namespace organiser

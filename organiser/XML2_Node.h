@@ -39,7 +39,8 @@ private:
 
 class XML2_Attribute : public XML2_Node {
 public:
-    XML2_Attribute(std::string name, std::string value) : XML2_Node(kAttribute, std::move(name)), value_(std::move(value)) {}
+    XML2_Attribute(std::string name, std::string value)
+        : XML2_Node(kAttribute, std::move(name)), value_(std::move(value)) {}
     XML2_Attribute(XML2_Attribute&&) noexcept = default;
     XML2_Attribute& operator=(XML2_Attribute&&) noexcept = default;
 

@@ -4,11 +4,11 @@
 #include "organiser/XML2_Exception.h"
 #include "platform/AtomicFile.h"
 
+#include <expat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <expat.h>
-#include <unistd.h>
 
 namespace organiser {
 

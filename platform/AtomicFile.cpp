@@ -2,16 +2,16 @@
 
 #include "platform/OleDateTime.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <mutex>
 #include <random>
 #include <set>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -121,7 +121,7 @@ bool WriteAtomically(const std::string& path, std::string_view bytes, std::strin
     registering.unlock();
     InFlight inFlight(temp);
     // Keep the permissions an existing file had; a new file has 0666 less the umask already.
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
     const char* p = bytes.data();
     size_t left = bytes.size();
@@ -179,7 +179,7 @@ int RemoveStaleTemporaryFiles(const std::string& path) {
         if (name.size() != prefix.size() + kTempSuffixLength || !name.starts_with(prefix)) continue;
         std::string full = path + std::string(name.substr(prefix.size() - kTempMarker.size()));
         if (g_inFlight.count(full)) continue;
-        struct stat st{};
+        struct stat st {};
         if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         if (::unlink(full.c_str()) == 0) ++removed;
     }
@@ -210,7 +210,7 @@ int KeepDamagedFile(const std::string& path, std::string& keptAs) {
 int OpenRegularFile(const std::string& path, std::size_t limit) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return -1;
-    struct stat st{};
+    struct stat st {};
     int refusal = 0;
     if (::fstat(fd, &st) != 0)
         refusal = errno;

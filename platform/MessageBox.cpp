@@ -13,7 +13,6 @@ std::mutex g_mutex;
 MessageBoxHandler g_handler;
 std::string g_caption;
 
-
 }  // namespace
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {

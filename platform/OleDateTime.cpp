@@ -52,12 +52,11 @@ const char* const kWeekdayAbbrEn[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", 
 const char* const kWeekdayAbbrDe[] = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
 const char* const kMonthEn[] = {"January", "February", "March",     "April",   "May",      "June",
                                 "July",    "August",   "September", "October", "November", "December"};
-const char* const kMonthDe[] = {"Januar", "Februar", "M\xC3\xA4rz",    "April",   "Mai",      "Juni",
-                                "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
-const char* const kMonthAbbrEn[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kMonthDe[] = {"Januar", "Februar", "M\xC3\xA4rz", "April",   "Mai",      "Juni",
+                                "Juli",   "August",  "September",   "Oktober", "November", "Dezember"};
+const char* const kMonthAbbrEn[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 const char* const kMonthAbbrDe[] = {"Jan", "Feb", "M\xC3\xA4r", "Apr", "Mai", "Jun",
-                                    "Jul", "Aug", "Sep",    "Okt", "Nov", "Dez"};
+                                    "Jul", "Aug", "Sep",        "Okt", "Nov", "Dez"};
 
 }  // namespace
 
@@ -86,8 +85,8 @@ COleDateTime COleDateTime::GetCurrentTime() {
 }
 
 int COleDateTime::SetDateTime(int year, int month, int day, int hour, int minute, int second) {
-    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
-        hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
+    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour < 0 ||
+        hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
         m_dt = 0;
         m_status = invalid;
         return 1;
@@ -121,14 +120,38 @@ bool COleDateTime::GetFields(Fields& f) const {
     return true;
 }
 
-int COleDateTime::GetYear() const { Fields f; return GetFields(f) ? f.year : -1; }
-int COleDateTime::GetMonth() const { Fields f; return GetFields(f) ? f.month : -1; }
-int COleDateTime::GetDay() const { Fields f; return GetFields(f) ? f.day : -1; }
-int COleDateTime::GetHour() const { Fields f; return GetFields(f) ? f.hour : -1; }
-int COleDateTime::GetMinute() const { Fields f; return GetFields(f) ? f.minute : -1; }
-int COleDateTime::GetSecond() const { Fields f; return GetFields(f) ? f.second : -1; }
-int COleDateTime::GetDayOfWeek() const { Fields f; return GetFields(f) ? f.dayOfWeek : -1; }
-int COleDateTime::GetDayOfYear() const { Fields f; return GetFields(f) ? f.dayOfYear : -1; }
+int COleDateTime::GetYear() const {
+    Fields f;
+    return GetFields(f) ? f.year : -1;
+}
+int COleDateTime::GetMonth() const {
+    Fields f;
+    return GetFields(f) ? f.month : -1;
+}
+int COleDateTime::GetDay() const {
+    Fields f;
+    return GetFields(f) ? f.day : -1;
+}
+int COleDateTime::GetHour() const {
+    Fields f;
+    return GetFields(f) ? f.hour : -1;
+}
+int COleDateTime::GetMinute() const {
+    Fields f;
+    return GetFields(f) ? f.minute : -1;
+}
+int COleDateTime::GetSecond() const {
+    Fields f;
+    return GetFields(f) ? f.second : -1;
+}
+int COleDateTime::GetDayOfWeek() const {
+    Fields f;
+    return GetFields(f) ? f.dayOfWeek : -1;
+}
+int COleDateTime::GetDayOfYear() const {
+    Fields f;
+    return GetFields(f) ? f.dayOfYear : -1;
+}
 
 namespace {
 double Linear(double dt) {
@@ -303,17 +326,11 @@ std::string COleDateTime::Format(const std::string& fmt, int lang) const {
             case 'y': num(f.year % 100, 2, trim); break;
             case 'Y': num(f.year, 4, trim); break;
             case 'U': num((f.dayOfYear + 6 - (f.dayOfWeek - 1)) / 7, 2, trim); break;
-            case 'x':
-                out += lang == 1 ? Format("%d.%m.%Y", lang) : Format("%m/%d/%y", lang);
-                break;
+            case 'x': out += lang == 1 ? Format("%d.%m.%Y", lang) : Format("%m/%d/%y", lang); break;
             case 'X': out += Format("%H:%M:%S", lang); break;
-            case 'c':
-                out += lang == 1 ? Format("%d.%m.%Y %H:%M:%S", lang) : Format("%m/%d/%y %H:%M:%S", lang);
-                break;
+            case 'c': out += lang == 1 ? Format("%d.%m.%Y %H:%M:%S", lang) : Format("%m/%d/%y %H:%M:%S", lang); break;
             case '%': out += '%'; break;
-            default:
-                out += '%';
-                out += k;
+            default: out += '%'; out += k;
         }
     }
     return out;

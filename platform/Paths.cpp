@@ -1,11 +1,11 @@
 #include "platform/Paths.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
 
 #include <filesystem>
 #include <string_view>
@@ -51,12 +51,12 @@ bool MakeFolder(const std::string& path, unsigned mode) {
 }
 
 bool FileExists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
 
 bool DirectoryWritable(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
@@ -167,7 +167,7 @@ std::vector<std::string> CompanionCandidates(const std::string& name) {
 
 std::string FindCompanion(const std::string& name, const std::string& programFolder) {
     for (const std::string& path : CompanionCandidates(name, programFolder)) {
-        struct stat st{};
+        struct stat st {};
         if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
     }
     return {};

@@ -55,8 +55,12 @@ constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
-inline constexpr WPARAM MAKEWPARAM(unsigned lo, unsigned hi) { return (WPARAM)((lo & 0xFFFFu) | ((hi & 0xFFFFu) << 16)); }
-inline constexpr LPARAM MAKELPARAM(int lo, int hi) { return (LPARAM)(std::uint32_t)((lo & 0xFFFF) | ((hi & 0xFFFF) << 16)); }
+inline constexpr WPARAM MAKEWPARAM(unsigned lo, unsigned hi) {
+    return (WPARAM)((lo & 0xFFFFu) | ((hi & 0xFFFFu) << 16));
+}
+inline constexpr LPARAM MAKELPARAM(int lo, int hi) {
+    return (LPARAM)(std::uint32_t)((lo & 0xFFFF) | ((hi & 0xFFFF) << 16));
+}
 inline constexpr unsigned LOWORD(std::uintptr_t v) { return (unsigned)(v & 0xFFFFu); }
 inline constexpr unsigned HIWORD(std::uintptr_t v) { return (unsigned)((v >> 16) & 0xFFFFu); }
 

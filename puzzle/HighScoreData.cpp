@@ -5,8 +5,8 @@
 #include "platform/Paths.h"
 #include "puzzle/Archive.h"
 
-#include <algorithm>
 #include <sys/stat.h>
+#include <algorithm>
 
 namespace puzzle {
 
@@ -36,8 +36,7 @@ int CHighScoreData::Decode(std::string_view bytes) {
                 ++taken;
             }
         }
-    } catch (const ArchiveError&) {
-    }
+    } catch (const ArchiveError&) {}
     return taken;
 }
 
@@ -107,7 +106,8 @@ int CHighScoreData::Insert(const std::string& name, std::uint32_t moves, int mod
     List& list = lists_[static_cast<std::size_t>(mode)];
     for (int i = 0; i < kEntriesPerMode; ++i) {
         if (list[static_cast<std::size_t>(i)].moves > moves) {
-            for (int j = kEntriesPerMode - 1; j > i; --j) list[static_cast<std::size_t>(j)] = list[static_cast<std::size_t>(j - 1)];
+            for (int j = kEntriesPerMode - 1; j > i; --j)
+                list[static_cast<std::size_t>(j)] = list[static_cast<std::size_t>(j - 1)];
             list[static_cast<std::size_t>(i)] = CHighScoreDataEntry(name, platform::Clock::Time(), moves);
             lastName_ = name;
             return i;

@@ -82,6 +82,6 @@ private:
 
 // English names of the playing modes, by mode number.
 inline constexpr const char* kModeNames[CHighScoreData::kModeCount] = {"Beginner", "Average", "Amateur", "Intermediate",
-                                                                        "Professional"};
+                                                                       "Professional"};
 
 }  // namespace puzzle

@@ -47,9 +47,7 @@ CPuzzleGame::CPuzzleGame() {
     sizeSelection_ = ValidSizeSelection(stored) ? stored : kDefaultSizeSelection;
 }
 
-CPuzzleGame::~CPuzzleGame() {
-    settings::Write(settings::kPuzzleSizeSelection, sizeSelection_);
-}
+CPuzzleGame::~CPuzzleGame() { settings::Write(settings::kPuzzleSizeSelection, sizeSelection_); }
 
 void CPuzzleGame::SetSizeSelection(int selection) {
     if (ValidSizeSelection(selection)) sizeSelection_ = selection;

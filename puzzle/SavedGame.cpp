@@ -3,8 +3,8 @@
 #include "puzzle/Archive.h"
 
 #include <set>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace puzzle {
 namespace {

@@ -30,7 +30,8 @@ bool CHoverBitmapButton::LoadBitmaps(int normalId, int pressedId, int hoverId, i
     return true;
 }
 
-bool CHoverBitmapButton::SetBitmaps(const QImage& normal, const QImage& pressed, const QImage& hover, const QImage& fourth) {
+bool CHoverBitmapButton::SetBitmaps(const QImage& normal, const QImage& pressed, const QImage& hover,
+                                    const QImage& fourth) {
     if (normal.isNull()) return false;
     normal_ = normal;
     pressed_ = pressed;

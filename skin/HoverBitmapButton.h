@@ -16,7 +16,8 @@ public:
     // loaded before the failure stay). On success the button takes the normal picture's size.
     bool LoadBitmaps(int normalId, int pressedId = 0, int hoverId = 0, int fourthId = 0);
     // The same with pictures at hand; a null normal picture fails.
-    bool SetBitmaps(const QImage& normal, const QImage& pressed = {}, const QImage& hover = {}, const QImage& fourth = {});
+    bool SetBitmaps(const QImage& normal, const QImage& pressed = {}, const QImage& hover = {},
+                    const QImage& fourth = {});
 
     // Stores the state and enables the button; returns the previous check state
     // (0 unchecked, 1 checked, 2 indeterminate), which follows the state.

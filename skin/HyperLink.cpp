@@ -103,8 +103,10 @@ void CHyperLink::ResizeToFit() {
     const QRect old = geometry();
     const Qt::Alignment align = alignment();
     int x = old.x();
-    if (align & Qt::AlignHCenter) x = old.x() + (old.width() - size.width()) / 2;
-    else if (align & Qt::AlignRight) x = old.x() + old.width() - size.width();
+    if (align & Qt::AlignHCenter)
+        x = old.x() + (old.width() - size.width()) / 2;
+    else if (align & Qt::AlignRight)
+        x = old.x() + old.width() - size.width();
     int y = old.y();
     if (align & Qt::AlignVCenter) y = old.y() + (old.height() - size.height()) / 2;
     setGeometry(x, y, size.width(), size.height());
@@ -153,8 +155,10 @@ void CHyperLink::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CHyperLink::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Space) FollowLink();
-    else QLabel::keyPressEvent(event);
+    if (event->key() == Qt::Key_Space)
+        FollowLink();
+    else
+        QLabel::keyPressEvent(event);
 }
 
 void CHyperLink::focusInEvent(QFocusEvent* event) {

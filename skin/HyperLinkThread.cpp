@@ -28,7 +28,8 @@ bool HasScheme(const std::string& url) {
 
 void Beep() {
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { QApplication::beep(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [] { QApplication::beep(); }, Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -45,7 +46,8 @@ std::string HyperLinkErrorReason(int code) {
         case 27: return "The filename association is\nincomplete or invalid.";
         case 28: return "The DDE transaction could not\nbe completed because the request timed out.";
         case 29: return "The DDE transaction failed.";
-        case 30: return "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed.";
+        case 30:
+            return "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed.";
         case 31: return "There is no application associated\nwith the given filename extension.";
         case 32: return "The specified dynamic-link library was not found.";
         case kLinkTooLong: return "The address is too long to be opened.";

@@ -101,8 +101,7 @@ void CSkinButton::SetHovered(bool hovered) {
 }
 
 void CSkinButton::enterEvent(QEnterEvent* event) {
-    if (flat_ && isEnabled() && (!activeOnlyHover_ || QApplication::activeWindow()))
-        SetHovered(true);
+    if (flat_ && isEnabled() && (!activeOnlyHover_ || QApplication::activeWindow())) SetHovered(true);
     QPushButton::enterEvent(event);
 }
 

@@ -34,8 +34,8 @@ public:
     int GetCheck() const { return isCheckable() && isChecked() ? 1 : 0; }
     // Hover shows only while the program has an active window (the default).
     void SetActiveOnlyHover(bool activeOnly) { activeOnlyHover_ = activeOnly; }
-    void SetColours(COLORREF hoverBack, COLORREF hoverText, COLORREF restBack, COLORREF restText,
-                    COLORREF focusBack, COLORREF focusText);
+    void SetColours(COLORREF hoverBack, COLORREF hoverText, COLORREF restBack, COLORREF restText, COLORREF focusBack,
+                    COLORREF focusText);
 
     bool Hovered() const { return hovered_; }
     // Every pixel that is not black becomes grey of the same brightness.

@@ -89,10 +89,14 @@ QImage PrepareStrip(const QImage& source, COLORREF key) {
         QRgb* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
         for (int x = 0; x < strip.width(); ++x) {
             QRgb c = line[x] | 0xFF000000u;
-            if (c == keyRgb) line[x] = 0;
-            else if (c == qRgb(192, 192, 192)) line[x] = face;
-            else if (c == qRgb(128, 128, 128)) line[x] = shadow;
-            else if (c == qRgb(223, 223, 223)) line[x] = light;
+            if (c == keyRgb)
+                line[x] = 0;
+            else if (c == qRgb(192, 192, 192))
+                line[x] = face;
+            else if (c == qRgb(128, 128, 128))
+                line[x] = shadow;
+            else if (c == qRgb(223, 223, 223))
+                line[x] = light;
         }
     }
     return strip;
@@ -361,7 +365,8 @@ void CSkinMenu::Paint(QWidget* window) {
         p.fillRect(QRect(barX, y, w - 2 - barX, kTextItemHeight), bar);
         p.setFont((item.flags & kBold) ? boldFont_ : normalFont_);
         p.setPen(ToQColor(lit ? highlightText_ : (item.flags & kGrey) ? disabledText_ : text_));
-        p.drawText(QRect(23, y, w - 23, kTextItemHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextDontClip,
+        p.drawText(QRect(23, y, w - 23, kTextItemHeight),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextDontClip,
                    platform::ToQString(item.text));
     }
 }

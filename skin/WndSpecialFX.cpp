@@ -24,7 +24,7 @@ constexpr const char* kErrorCaption = "Error:";
 int ComputeVersionClass() {
     QString platform = QGuiApplication::platformName();
     if (platform == "xcb" || platform == "offscreen") return 6;  // geometry, masks and window opacity
-    if (platform.startsWith("wayland")) return 3;               // masks only; no opacity, no moving
+    if (platform.startsWith("wayland")) return 3;                // masks only; no opacity, no moving
     return 2;
 }
 
@@ -150,8 +150,10 @@ bool FxAnimator::Animate(QWidget* window, Kind kind, int direction, bool show, i
     RunToEnd(animation);
     if (!guard) return false;
     if (!show) window->hide();
-    if (ownMask.isEmpty()) window->clearMask();
-    else window->setMask(ownMask);
+    if (ownMask.isEmpty())
+        window->clearMask();
+    else
+        window->setMask(ownMask);
     window->move(place);
     return true;
 }

@@ -46,7 +46,16 @@ public:
 
 class CWndSpecialFX {
 public:
-    enum OpenEffect { OW_SHOW, OW_HORIZONTAL, OW_VERTICAL, OW_DIAGONAL, OW_CENTER, OW_FADE, OW_TRANSPARENT, OW_ALPHAFADE };
+    enum OpenEffect {
+        OW_SHOW,
+        OW_HORIZONTAL,
+        OW_VERTICAL,
+        OW_DIAGONAL,
+        OW_CENTER,
+        OW_FADE,
+        OW_TRANSPARENT,
+        OW_ALPHAFADE
+    };
     enum CloseEffect { CW_HIDE, CW_HORIZONTAL, CW_VERTICAL, CW_DIAGONAL, CW_CENTER, CW_FADE, CW_ALPHAFADE };
 
     CWndSpecialFX();

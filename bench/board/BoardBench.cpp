@@ -17,16 +17,16 @@
 
 #include <xcb/xcb.h>
 
+#include <poll.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <poll.h>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -103,8 +103,8 @@ private:
     }
 
     qint64 PidOf(xcb_window_t window) {
-        auto reply = xcb_get_property_reply(
-            c_, xcb_get_property(c_, 0, window, pidAtom_, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        auto reply =
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, pidAtom_, XCB_ATOM_CARDINAL, 0, 1), nullptr);
         qint64 pid = -1;
         if (reply && xcb_get_property_value_length(reply) == 4)
             pid = *static_cast<uint32_t*>(xcb_get_property_value(reply));
@@ -280,7 +280,8 @@ int main(int argc, char** argv) {
         peerRuns.push_back(Measure(peer, {}, watch));
     }
     for (int i = 0; i < runs; ++i)
-        MeasureTogether(board, peer, address, watch, boardRuns[static_cast<size_t>(i)], peerRuns[static_cast<size_t>(i)]);
+        MeasureTogether(board, peer, address, watch, boardRuns[static_cast<size_t>(i)],
+                        peerRuns[static_cast<size_t>(i)]);
     server.terminate();
     server.waitForFinished(5000);
 
@@ -301,8 +302,8 @@ int main(int argc, char** argv) {
         for (const Run& x : boardRuns) b.push_back(x.*r.field);
         for (const Run& x : peerRuns) m.push_back(x.*r.field);
         const double mb = Median(b), mm = Median(m);
-        std::printf("%-38s %8.2f %-3s %12.2f %-3s %7.2f %6.1f\n", r.what, mb, r.unit, mm, r.unit, mm > 0 ? mb / mm : 0.0,
-                    r.goal);
+        std::printf("%-38s %8.2f %-3s %12.2f %-3s %7.2f %6.1f\n", r.what, mb, r.unit, mm, r.unit,
+                    mm > 0 ? mb / mm : 0.0, r.goal);
     }
     for (const Run& x : boardRuns) {
         if (x.mapMs < 0) std::printf("note: a start of the board never mapped its window\n");

@@ -25,7 +25,8 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), QColor(48, 127, 72));
         p.setPen(Qt::white);
-        p.drawText(QRect(44 + x_, 362, 600, 13), Qt::AlignLeft | Qt::AlignVCenter, "Headline one  +++  Headline two  +++");
+        p.drawText(QRect(44 + x_, 362, 600, 13), Qt::AlignLeft | Qt::AlignVCenter,
+                   "Headline one  +++  Headline two  +++");
     }
 
 private:

@@ -27,7 +27,7 @@ std::map<std::string, double> g_seconds;
 std::map<std::string, long long> g_sizes;
 
 long long FileSize(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
@@ -56,8 +56,13 @@ void BM_Pack_Zip9(benchmark::State& state) {
     for (auto _ : state) {
         ::unlink(archive.c_str());
         std::string out = archive, in = g_program;
-        char* argv[] = {const_cast<char*>("zip"), const_cast<char*>("-9"), const_cast<char*>("-q"),
-                        const_cast<char*>("-j"), out.data(), in.data(), nullptr};
+        char* argv[] = {const_cast<char*>("zip"),
+                        const_cast<char*>("-9"),
+                        const_cast<char*>("-q"),
+                        const_cast<char*>("-j"),
+                        out.data(),
+                        in.data(),
+                        nullptr};
         auto start = std::chrono::steady_clock::now();
         pid_t pid = 0;
         int status = 0;
@@ -80,13 +85,16 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (argc > 1) g_program = argv[1];
     char folder[] = "/tmp/deskly-zip-bench-XXXXXX";
-    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) g_folder = std::string(tmp) + "/deskly-zip-bench-XXXXXX";
-    else g_folder = folder;
+    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp)
+        g_folder = std::string(tmp) + "/deskly-zip-bench-XXXXXX";
+    else
+        g_folder = folder;
     if (!::mkdtemp(g_folder.data())) return 1;
     std::printf("Packing %s (%lld bytes)\n", g_program.c_str(), FileSize(g_program));
     benchmark::RunSpecifiedBenchmarks();
     if (g_seconds.count("deskly") && g_seconds.count("zip -9") && g_seconds["zip -9"] > 0 && g_sizes["zip -9"] > 0)
-        std::printf("ours / zip -9: time %.2f, size %.4f (%lld / %lld bytes)\n", g_seconds["deskly"] / g_seconds["zip -9"],
+        std::printf("ours / zip -9: time %.2f, size %.4f (%lld / %lld bytes)\n",
+                    g_seconds["deskly"] / g_seconds["zip -9"],
                     static_cast<double>(g_sizes["deskly"]) / static_cast<double>(g_sizes["zip -9"]), g_sizes["deskly"],
                     g_sizes["zip -9"]);
     ::unlink((g_folder + "/deskly.zip").c_str());

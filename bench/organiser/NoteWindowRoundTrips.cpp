@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
         for (auto [name, t] : {std::pair{"note window", noteWindows}, std::pair{"minimal window (peer)", minimal},
                                std::pair{"minimal window, desktop hints", hinted}})
             std::printf("%-28s %10.2f %10.2f %12.2f\n", name, PerWindow(t, n, &testenv::XcbTraffic::requests),
-                        PerWindow(t, n, &testenv::XcbTraffic::waits), PerWindow(t, n, &testenv::XcbTraffic::roundTrips));
+                        PerWindow(t, n, &testenv::XcbTraffic::waits),
+                        PerWindow(t, n, &testenv::XcbTraffic::roundTrips));
         std::printf("%-28s %10s %10s %12.2f\n", "note window beyond the peer", "", "",
                     PerWindow(noteWindows - minimal, n, &testenv::XcbTraffic::roundTrips));
         table->StoreAll();

@@ -6,8 +6,8 @@
 #include "platform/Paths.h"
 
 #include <benchmark/benchmark.h>
-#include <pugixml.hpp>
 #include <expat.h>
+#include <pugixml.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,7 +33,9 @@ const std::string& NotesPath() {
         CActionNotes notes;
         for (int i = 0; i < kEntries; ++i) {
             CActionEntry e;
-            e.SetText("Note number " + std::to_string(i) + "\r\nsecond line with Gr\xFC\xDF" "e & <more> text");
+            e.SetText("Note number " + std::to_string(i) +
+                      "\r\nsecond line with Gr\xFC\xDF"
+                      "e & <more> text");
             e.wndX = 10 + i % 1000;
             e.wndY = 10 + i % 700;
             notes.Add(e);
@@ -83,7 +85,8 @@ void BM_Load_ExpatAlone(benchmark::State& state) {
         std::ifstream in(path, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         XML_Parser parser = XML_ParserCreate(nullptr);
-        XML_SetElementHandler(parser, [](void*, const XML_Char*, const XML_Char**) {}, [](void*, const XML_Char*) {});
+        XML_SetElementHandler(
+            parser, [](void*, const XML_Char*, const XML_Char**) {}, [](void*, const XML_Char*) {});
         XML_SetCharacterDataHandler(parser, [](void*, const XML_Char*, int) {});
         if (XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), 1) != XML_STATUS_OK)
             state.SkipWithError("parse failed");

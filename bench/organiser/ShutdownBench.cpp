@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QPoint>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,7 +24,6 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 using namespace organiser;
@@ -53,7 +53,9 @@ void MakeNotes(CActionNotes& notes, int count) {
     notes.StartEmpty();
     for (int i = 0; i < count; ++i) {
         CActionEntry e;
-        e.SetText("Note " + std::to_string(i) + "\r\nsecond line: Gr\xC3\xBC\xC3\x9F" "e & <more>");
+        e.SetText("Note " + std::to_string(i) +
+                  "\r\nsecond line: Gr\xC3\xBC\xC3\x9F"
+                  "e & <more>");
         e.wndX = Place(i).x();
         e.wndY = Place(i).y();
         notes.Add(e);
@@ -163,7 +165,8 @@ int main(int argc, char** argv) {
         }
         std::printf("shutdown with %d notes, medians of %d rounds (ms)\n", kNotes, rounds);
         std::printf("%-32s %10s %10s %8s\n", "", "unmoved", "all moved", "ratio");
-        for (auto [name, v] : {std::pair{"note windows, store, write", windows}, std::pair{"store and write alone", store}}) {
+        for (auto [name, v] :
+             {std::pair{"note windows, store, write", windows}, std::pair{"store and write alone", store}}) {
             const double still = Median(v[0]), moved = Median(v[1]);
             std::printf("%-32s %10.2f %10.2f %8.2f\n", name, still, moved, moved / still);
         }
@@ -177,7 +180,8 @@ int main(int argc, char** argv) {
             std::printf("%8d %10.2f %14.2f\n", count, m, m * 1000.0 / count);
         }
 
-        std::printf("\none quiet store of a moved note, time on the user-interface thread (medians of %d, ms)\n", rounds);
+        std::printf("\none quiet store of a moved note, time on the user-interface thread (medians of %d, ms)\n",
+                    rounds);
         std::printf("%8s %14s %18s %8s\n", "notes", "to the worker", "written in place", "ratio");
         for (int count : {500, 1000, 2000, 4000, 8000}) {
             std::vector<double> worker, inPlace;

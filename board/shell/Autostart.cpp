@@ -12,9 +12,12 @@ namespace {
 std::string ReplaceNewlines(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else out += c;
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
     }
     return out;
 }
@@ -23,8 +26,10 @@ std::string ReplaceNewlines(const std::string& text) {
 std::string StringValue(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == '\\') out += "\\\\";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else
+            out += c;
     }
     return ReplaceNewlines(out);
 }
@@ -54,9 +59,12 @@ bool InsertUninstallLine(std::string& list, const std::string& line) {
     if (header == std::string::npos) return false;
     std::size_t at = header + 7;
     // After the header's own line end, whichever kind it is.
-    if (list.compare(at, 2, "\r\n") == 0) at += 2;
-    else if (at < list.size() && list[at] == '\n') at += 1;
-    else list.insert(at++, "\n");
+    if (list.compare(at, 2, "\r\n") == 0)
+        at += 2;
+    else if (at < list.size() && list[at] == '\n')
+        at += 1;
+    else
+        list.insert(at++, "\n");
     list.insert(at, line);
     return true;
 }
@@ -79,8 +87,10 @@ std::string QuoteExecArgument(const std::string& argument) {
     // The file format's own escapes come on top: a backslash is written twice.
     std::string escaped;
     for (char c : out) {
-        if (c == '\\') escaped += "\\\\";
-        else escaped += c;
+        if (c == '\\')
+            escaped += "\\\\";
+        else
+            escaped += c;
     }
     return ReplaceNewlines(escaped);
 }
@@ -90,12 +100,20 @@ std::string AutostartEntryText(const std::string& programPath, const std::string
     if (name.empty()) name = description;
     return "[Desktop Entry]\n"
            "Type=Application\n"
-           "Name=" + ReplaceNewlines(name) + "\n"
-           "Comment=" + ReplaceNewlines(description) + "\n"
-           "Exec=" + QuoteExecArgument(programPath) + "\n"
+           "Name=" +
+           ReplaceNewlines(name) +
+           "\n"
+           "Comment=" +
+           ReplaceNewlines(description) +
+           "\n"
+           "Exec=" +
+           QuoteExecArgument(programPath) +
+           "\n"
            // Once the program is removed, the session skips the entry instead of failing
            // to start it at every login.
-           "TryExec=" + StringValue(programPath) + "\n"
+           "TryExec=" +
+           StringValue(programPath) +
+           "\n"
            "Terminal=false\n";
 }
 

@@ -28,8 +28,8 @@ bool MinimiseAnimationOn() {
 
 void AnimateCaption(const QRect& from, const QRect& to) {
     if (from.isEmpty() || to.isEmpty()) return;
-    auto* caption = new QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                             Qt::WindowTransparentForInput);
+    auto* caption = new QWidget(
+        nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput);
     caption->setAttribute(Qt::WA_DeleteOnClose);
     caption->setAttribute(Qt::WA_ShowWithoutActivating);
     caption->setAutoFillBackground(true);
@@ -90,8 +90,8 @@ void CSystemTray::Connect() {
     icon_->SetHostAppearedHandler([this] { RetryPendingIcon(); });
 }
 
-bool CSystemTray::Create(platform::HWND owner, platform::UINT callbackMessage, const std::string& tip, const QIcon& icon,
-                         platform::UINT id, bool startHidden) {
+bool CSystemTray::Create(platform::HWND owner, platform::UINT callbackMessage, const std::string& tip,
+                         const QIcon& icon, platform::UINT id, bool startHidden) {
     if (!enabled_) return false;
     if (!messageWindow_) messageWindow_ = std::make_unique<MessageWindow>();
     owner_ = owner != platform::kNoWindow ? owner : messageWindow_->GetSafeHwnd();
@@ -119,8 +119,10 @@ bool CSystemTray::Add() { return Icon().Add(iconImage_, tip_); }
 bool CSystemTray::AddTrayIcon() {
     if (!removed_) DeleteTrayIcon();
     if (enabled_) {
-        if (Add()) hidden_ = removed_ = false;
-        else retryPending_ = true;
+        if (Add())
+            hidden_ = removed_ = false;
+        else
+            retryPending_ = true;
     }
     return !removed_;
 }
@@ -176,8 +178,10 @@ void CSystemTray::RestoreFromTray(QWidget* window) {
         GetTrayArea(tray);
         AnimateCaption(platform::ToQRect(tray), window->frameGeometry());
     }
-    if (window->isMinimized()) window->showNormal();
-    else window->show();
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
     window->update();
     window->raise();
     window->activateWindow();
@@ -193,8 +197,10 @@ void CSystemTray::GetTrayArea(platform::WinRect& rect, const platform::WindowTre
                 rect = tree.WindowRect(child);
             } else if (cls == "TrayClockWClass") {
                 const WinRect clock = tree.WindowRect(child);
-                if (clock.bottom >= rect.bottom - 5) rect.right = clock.left;  // horizontal taskbar
-                else rect.top = clock.bottom;                                 // vertical taskbar
+                if (clock.bottom >= rect.bottom - 5)
+                    rect.right = clock.left;  // horizontal taskbar
+                else
+                    rect.top = clock.bottom;  // vertical taskbar
             }
         }
         return;

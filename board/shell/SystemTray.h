@@ -8,8 +8,8 @@
 #include <QIcon>
 #include <functional>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 class QWidget;
 

@@ -30,7 +30,9 @@ private:
 
 Mailer::Mailer(QWidget* board, std::function<void(int)> reportDone, std::string programPath,
                std::function<std::string()> siteAddress)
-    : board_(board), reportDone_(std::move(reportDone)), programPath_(std::move(programPath)),
+    : board_(board),
+      reportDone_(std::move(reportDone)),
+      programPath_(std::move(programPath)),
       siteAddress_(std::move(siteAddress)) {}
 
 Mailer::~Mailer() {
@@ -135,7 +137,8 @@ void Mailer::Finish(int result) {
         forwarder_.reset();
     }
     if (result == kResultPackFailed) {
-        platform::MessageBox(platform::kNoWindow, app::Tr("The program could not be packed for sending:") + "\n\n" + packError,
+        platform::MessageBox(platform::kNoWindow,
+                             app::Tr("The program could not be packed for sending:") + "\n\n" + packError,
                              app::Tr("Warning"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
     } else if (result != platform::kMailSuccess) {
         FallBack();

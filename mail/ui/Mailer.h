@@ -16,7 +16,6 @@ class QWidget;
 
 namespace mail {
 
-
 class Mailer : public QObject {
 public:
     // `reportDone` runs on the mail thread with the result; it posts WM_AMIGOLO_DONE to the

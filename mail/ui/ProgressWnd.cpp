@@ -54,7 +54,8 @@ void CProgressWnd::SetStep(const std::string& text, int percent) {
         repaint();
         return;
     }
-    QMetaObject::invokeMethod(this, [this, display, percent] { ApplyStep(display, percent); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, display, percent] { ApplyStep(display, percent); }, Qt::QueuedConnection);
 }
 
 void CProgressWnd::ApplyStep(const QString& text, int percent) {
@@ -66,11 +67,13 @@ void CProgressWnd::ApplyStep(const QString& text, int percent) {
 
 void CProgressWnd::ShowAt(const QWidget* over) {
     const QPoint stored(settings::Read(settings::kMailX), settings::Read(settings::kMailY));
-    const bool onScreen = QGuiApplication::screenAt(stored) && QGuiApplication::screenAt(stored + QPoint(width() - 1, 0));
+    const bool onScreen =
+        QGuiApplication::screenAt(stored) && QGuiApplication::screenAt(stored + QPoint(width() - 1, 0));
     if (onScreen) {
         move(stored);
     } else {
-        QRect area = over && over->isVisible() ? over->frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
+        QRect area =
+            over && over->isVisible() ? over->frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
     show();

@@ -4,11 +4,11 @@
 #include "online/fetch/CurlTransfer.h"
 #include "online/fetch/FetchProtocol.h"
 
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <string>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 namespace {
 

@@ -35,8 +35,7 @@ public:
     bool Field(std::size_t maxLength, std::string_view& value) {
         if (!ok_) return false;
         const std::size_t colon = rest_.find(':');
-        if (colon == std::string_view::npos || colon == 0 || colon > kMaxLengthDigits ||
-            (colon > 1 && rest_[0] == '0'))
+        if (colon == std::string_view::npos || colon == 0 || colon > kMaxLengthDigits || (colon > 1 && rest_[0] == '0'))
             return Fail();
         std::uint64_t length = 0;
         const char* first = rest_.data();
@@ -136,9 +135,8 @@ bool DecodeAnswer(std::string_view bytes, std::size_t maxBody, FetchAnswer& a) {
     FieldReader in(bytes);
     std::string_view tag, flag, body;
     FetchAnswer out;
-    if (!(in.Field(kAnswerTag.size(), tag) && tag == kAnswerTag && in.Field(1, flag) &&
-          (flag == "0" || flag == "1") && in.Text(kMaxErrorText, out.error) && in.Field(maxBody, body) &&
-          in.AtEnd()))
+    if (!(in.Field(kAnswerTag.size(), tag) && tag == kAnswerTag && in.Field(1, flag) && (flag == "0" || flag == "1") &&
+          in.Text(kMaxErrorText, out.error) && in.Field(maxBody, body) && in.AtEnd()))
         return false;
     out.ok = flag == "1";
     // A success has no error text and a failure always says why.

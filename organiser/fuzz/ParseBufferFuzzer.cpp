@@ -26,7 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (again->name() != root->name() || again->childCount() != root->childCount() ||
             again->attributeCount() != root->attributeCount())
             std::abort();
-    } catch (const XML2_Exception&) {
-    }
+    } catch (const XML2_Exception&) {}
     return 0;
 }

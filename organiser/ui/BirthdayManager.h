@@ -19,13 +19,13 @@ class CSortListCtrl;
 
 // The board's controls on the birthday pages.
 struct BirthdayControls {
-    CSortListCtrl* list = nullptr;   // 1008
-    QTextEdit* comment = nullptr;    // 1009
-    QLineEdit* name = nullptr;       // 1020
-    QComboBox* day = nullptr;        // 1022
-    QComboBox* month = nullptr;      // 1023
-    CNumericEdit* year = nullptr;    // 1024
-    QComboBox* period = nullptr;     // 1017
+    CSortListCtrl* list = nullptr;  // 1008
+    QTextEdit* comment = nullptr;   // 1009
+    QLineEdit* name = nullptr;      // 1020
+    QComboBox* day = nullptr;       // 1022
+    QComboBox* month = nullptr;     // 1023
+    CNumericEdit* year = nullptr;   // 1024
+    QComboBox* period = nullptr;    // 1017
 };
 
 class CBirthdayManager {

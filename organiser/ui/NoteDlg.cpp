@@ -359,10 +359,8 @@ void CNoteDlg::StoreEntry(bool writeFile) {
 
 void CNoteDlg::OnCancel() {
     if (closing_) return;
-    if (!IsBirthday() &&
-        app::ShowStringMessage(app::IDS_DELETE_NOTE,
-                               platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) !=
-            platform::IDYES)
+    if (!IsBirthday() && app::ShowStringMessage(app::IDS_DELETE_NOTE, platform::MB_YESNO | platform::MB_ICONQUESTION |
+                                                                          platform::MB_DEFBUTTON2) != platform::IDYES)
         return;
     CloseEntry();
 }
@@ -428,7 +426,10 @@ void CNoteDlg::mouseReleaseEvent(QMouseEvent* event) {
 
 void CNoteDlg::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-        case Qt::Key_Escape: OnCancel(); event->accept(); return;
+        case Qt::Key_Escape:
+            OnCancel();
+            event->accept();
+            return;
         case Qt::Key_Return:
         case Qt::Key_Enter: event->accept(); return;  // Enter belongs to the text, never to the window
         default: QDialog::keyPressEvent(event);

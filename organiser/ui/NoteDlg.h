@@ -128,7 +128,7 @@ private:
     skin::CHoverBitmapButton* ecard_ = nullptr;
 
     bool created_ = false;
-    bool placed_ = false;    // moves before this are the window's own placement
+    bool placed_ = false;  // moves before this are the window's own placement
     bool closing_ = false;
     skin::FaceDrag face_{this};
 };

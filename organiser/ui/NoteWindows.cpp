@@ -16,8 +16,8 @@ CNoteWindows::CNoteWindows(Hooks hooks) : hooks_(std::move(hooks)) {
         KeepAllOnScreen();
     });
     // Queued: the screen is still listed while it is being removed.
-    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &screenWatch_, [this] { KeepAllOnScreen(); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        qGuiApp, &QGuiApplication::screenRemoved, &screenWatch_, [this] { KeepAllOnScreen(); }, Qt::QueuedConnection);
 }
 
 void CNoteWindows::WatchScreen(QScreen* screen) {

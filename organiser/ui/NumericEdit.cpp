@@ -138,8 +138,8 @@ bool CNumericEdit::TypeCharacter(QChar c, QKeyEvent* event) {
     if (!(c.isDigit() && c.unicode() < 128)) return false;
 
     if (point < 0 || caret <= point) {
-        const int whole = static_cast<int>(std::count_if(t.begin(), point < 0 ? t.end() : t.begin() + point,
-                                                         [](QChar ch) { return ch.isDigit(); }));
+        const int whole = static_cast<int>(
+            std::count_if(t.begin(), point < 0 ? t.end() : t.begin() + point, [](QChar ch) { return ch.isDigit(); }));
         const int limit = wholeDigits_ + (signed_ ? 1 : 0);
         if (caret == limit) return false;
         if (whole >= wholeDigits_) {

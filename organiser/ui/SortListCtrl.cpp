@@ -69,8 +69,8 @@ void CSortListCtrl::ResetSort() {
 
 QDate CSortListCtrl::ReadDate(const QString& text) {
     const QString t = text.trimmed();
-    for (const QString& format : {QStringLiteral("d.M.yyyy"), QLocale().dateFormat(QLocale::ShortFormat),
-                                  QStringLiteral("yyyy-MM-dd")}) {
+    for (const QString& format :
+         {QStringLiteral("d.M.yyyy"), QLocale().dateFormat(QLocale::ShortFormat), QStringLiteral("yyyy-MM-dd")}) {
         QDate date = QDate::fromString(t, format);
         if (date.isValid()) return date;
     }
@@ -110,7 +110,8 @@ void CSortListCtrl::SortOnColumn(int column) {
     if (column < 0 || column >= columnCount()) return;
     ascending_ = column == sortColumn_ ? !ascending_ : true;
     sortColumn_ = column;
-    const unsigned char type = column < static_cast<int>(types_.size()) ? types_[static_cast<size_t>(column)] : static_cast<unsigned char>(kText);
+    const unsigned char type = column < static_cast<int>(types_.size()) ? types_[static_cast<size_t>(column)]
+                                                                        : static_cast<unsigned char>(kText);
     QTreeWidgetItem* current = currentItem();
     const QList<QTreeWidgetItem*> selected = selectedItems();
     std::vector<QTreeWidgetItem*> rows;
@@ -118,8 +119,8 @@ void CSortListCtrl::SortOnColumn(int column) {
     std::stable_sort(rows.begin(), rows.end(), [&](QTreeWidgetItem* x, QTreeWidgetItem* y) {
         const QDate kx = x->data(column, kSortKeyRole).toDate(), ky = y->data(column, kSortKeyRole).toDate();
         const bool keyed = (type == kDate || type == kDateFromReference) && kx.isValid() && ky.isValid();
-        const int order = keyed ? (kx < ky ? -1 : (ky < kx ? 1 : 0))
-                                : Compare(type, x->text(column), y->text(column), &collator_);
+        const int order =
+            keyed ? (kx < ky ? -1 : (ky < kx ? 1 : 0)) : Compare(type, x->text(column), y->text(column), &collator_);
         return ascending_ ? order < 0 : order > 0;
     });
     for (QTreeWidgetItem* row : rows) addTopLevelItem(row);

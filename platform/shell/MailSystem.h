@@ -14,7 +14,7 @@ constexpr int kMailFailure = 2;
 
 struct MailAttachment {
     std::string path;
-    std::string displayName;  // may be empty
+    std::string displayName;   // may be empty
     std::size_t position = 0;  // where in the note text the attachment goes
 };
 

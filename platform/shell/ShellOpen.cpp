@@ -54,7 +54,8 @@ bool SplitExecLine(const std::string& exec, std::vector<std::string>& argv) {
         if (quoted) {
             if (c == '"') {
                 quoted = false;
-            } else if (c == '\\' && i + 1 < exec.size() && std::string("\"`$\\").find(exec[i + 1]) != std::string::npos) {
+            } else if (c == '\\' && i + 1 < exec.size() &&
+                       std::string("\"`$\\").find(exec[i + 1]) != std::string::npos) {
                 current += exec[++i];
             } else {
                 current += c;

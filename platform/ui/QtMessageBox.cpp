@@ -92,7 +92,8 @@ void InstallQtMessageBoxHandler() {
         // Ending: the user-interface thread may be joining this very worker.
         if (SessionEnding()) return DefaultMessageBoxResult(r.style);
         int result = IDOK;
-        QMetaObject::invokeMethod(qApp, [&] { result = Show(r); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [&] { result = Show(r); }, Qt::BlockingQueuedConnection);
         return result;
     });
 }

@@ -6,11 +6,11 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 
-#include <atomic>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <atomic>
+#include <csignal>
 
 namespace platform {
 namespace {
@@ -31,7 +31,11 @@ protected:
             if (dialog && dialog->isWindow() && dialog->windowModality() != Qt::NonModal) {
                 QPointer<QDialog> guard = dialog;
                 QMetaObject::invokeMethod(
-                    dialog, [guard] { if (guard) guard->done(QDialog::Rejected); }, Qt::QueuedConnection);
+                    dialog,
+                    [guard] {
+                        if (guard) guard->done(QDialog::Rejected);
+                    },
+                    Qt::QueuedConnection);
             }
         }
         return false;
@@ -79,7 +83,7 @@ void InstallSessionEndHandler(std::function<void()> onEnd) {
         [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], buf, sizeof buf);
         EndSession(onEnd);
     });
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;

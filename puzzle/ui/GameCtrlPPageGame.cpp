@@ -16,9 +16,9 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolTip>
-#include <QTextDocument>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -227,7 +227,9 @@ void CGameCtrlPPageGame::OnPuzzleState(bool completed, const CPuzzleGamePoints& 
     time_->SetTime(game_.Elapsed());
     UpdateButtons();
     // Game over runs after the drop that finished the picture has returned.
-    if (completed) QMetaObject::invokeMethod(this, [this] { GameOver(); }, Qt::QueuedConnection);
+    if (completed)
+        QMetaObject::invokeMethod(
+            this, [this] { GameOver(); }, Qt::QueuedConnection);
 }
 
 void CGameCtrlPPageGame::GameOver() {
@@ -370,8 +372,9 @@ bool CGameCtrlPPageGame::LeavePage() {
     clock_.stop();
     leaving_ = true;
     if (game_.Dirty()) {
-        const int answer = Ask("This action will stop the current game.\n\nDo you want to save this game before you stop",
-                               platform::MB_YESNOCANCEL);
+        const int answer =
+            Ask("This action will stop the current game.\n\nDo you want to save this game before you stop",
+                platform::MB_YESNOCANCEL);
         if (answer == platform::IDCANCEL) {
             if (!game_.Paused()) clock_.start();
             leaving_ = false;

@@ -20,8 +20,19 @@ class CPuzzleGame;
 
 class CGameCtrlPPageGame : public QWidget {
 public:
-    enum { IDC_NEW = 1000, IDC_TIME = 1003, IDC_MOVES = 1004, IDC_TRUEFALSE = 1005, IDC_START = 1010,
-           IDC_PAUSE = 1011, IDC_UNDO = 1012, IDC_RULES = 1013, IDC_HIGHSCORE = 1018, IDC_OPEN = 1021, IDC_SAVE = 1022 };
+    enum {
+        IDC_NEW = 1000,
+        IDC_TIME = 1003,
+        IDC_MOVES = 1004,
+        IDC_TRUEFALSE = 1005,
+        IDC_START = 1010,
+        IDC_PAUSE = 1011,
+        IDC_UNDO = 1012,
+        IDC_RULES = 1013,
+        IDC_HIGHSCORE = 1018,
+        IDC_OPEN = 1021,
+        IDC_SAVE = 1022
+    };
 
     CGameCtrlPPageGame(QWidget* parent, CPuzzleGame& game);
 

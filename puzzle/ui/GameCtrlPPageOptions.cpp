@@ -23,9 +23,9 @@ CGameCtrlPPageOptions::CGameCtrlPPageOptions(QWidget* parent, CPuzzleGame& game)
         pieces_->addItem(QString::number((kPictureHeight / s.height) * (kPictureWidth / s.width)));
     pieces_->setCurrentIndex(game_.SizeSelection());
     // The open list in the puzzle's colours: white rows, the chosen one in the panel's green.
-    pieces_->setStyleSheet(QStringLiteral(
-        "QComboBox QAbstractItemView { background: white; selection-background-color: rgb(0,102,39);"
-        " selection-color: white; }"));
+    pieces_->setStyleSheet(
+        QStringLiteral("QComboBox QAbstractItemView { background: white; selection-background-color: rgb(0,102,39);"
+                       " selection-color: white; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 8, 6, 8);
     layout->addWidget(label);

@@ -2,8 +2,8 @@
 
 #include "app/Translator.h"
 #include "platform/MessageBox.h"
-#include "platform/ui/SessionEnd.h"
 #include "platform/TextCodec.h"
+#include "platform/ui/SessionEnd.h"
 #include "skin/ColourLabel.h"
 #include "skin/WndSpecialFX.h"
 
@@ -40,9 +40,15 @@ void RegisterTexts() {
     static const struct {
         const char* english;
         const char* german;
-    } pairs[] = {{"Highscore...", "Punktestand...@"},   {"Moves", "Züge@"},          {"Date", "Datum@"},
-                 {"Playing Mode:", "Spielmodus:@"},     {"Your name:", "Dein Name@"}, {"Beginner", "Anfänger@"},
-                 {"Average", "Normal@"},                {"Amateur", "Amateur@"},      {"Intermediate", "Fortgeschritten@"},
+    } pairs[] = {{"Highscore...", "Punktestand...@"},
+                 {"Moves", "Züge@"},
+                 {"Date", "Datum@"},
+                 {"Playing Mode:", "Spielmodus:@"},
+                 {"Your name:", "Dein Name@"},
+                 {"Beginner", "Anfänger@"},
+                 {"Average", "Normal@"},
+                 {"Amateur", "Amateur@"},
+                 {"Intermediate", "Fortgeschritten@"},
                  {"Professional", "Professionell@"},
                  {kKeptAside, "Die Punktestand-Datei\n\t%s\n\nkonnte nicht gelesen werden. Sie wurde als\n\t%s\n\n"
                               "aufbewahrt, und eine neue Liste wird begonnen.@"},
@@ -99,7 +105,8 @@ int CEffectDialog::exec() {
 }
 
 void CEffectDialog::done(int result) {
-    if (isVisible()) skin::CWndSpecialFX().CloseWindow(this, skin::CWndSpecialFX::CW_FADE, 0, false, false, 200, 245, 10);
+    if (isVisible())
+        skin::CWndSpecialFX().CloseWindow(this, skin::CWndSpecialFX::CW_FADE, 0, false, false, 200, 245, 10);
     QDialog::done(result);
 }
 

@@ -6,8 +6,8 @@
 #include "image/PLAnyPicDecoder.h"
 #include "image/PLTextException.h"
 #include "platform/MessageBox.h"
-#include "platform/Resources.h"
 #include "platform/Paths.h"
+#include "platform/Resources.h"
 #include "platform/ui/SessionEnd.h"
 #include "puzzle/ui/GameCtrlPPageGame.h"
 #include "puzzle/ui/GameCtrlPropertySheet.h"
@@ -37,7 +37,8 @@ CPuzzleDlg::CPuzzleDlg(QWidget* parent) : CAmigoloDlg(parent) {
     }
     platform::ResourceBytes icon;
     QPixmap pm;
-    if (platform::FindResource(platform::ResourceType::ICON, 128, icon) && pm.loadFromData(icon.data, static_cast<uint>(icon.size)))
+    if (platform::FindResource(platform::ResourceType::ICON, 128, icon) &&
+        pm.loadFromData(icon.data, static_cast<uint>(icon.size)))
         setWindowIcon(QIcon(pm));
     setWindowTitle(QString::fromLatin1(app::kAppTitle));
     game_.SetStateListener([this](bool completed, const CPuzzleGamePoints& points) {
@@ -57,7 +58,8 @@ bool CPuzzleDlg::OnInitDialog() {
     sheet_->show();
     game_.NewBoard(this, false, false);
     // Asked once the window is on the screen.
-    QMetaObject::invokeMethod(this, [this] { OfferLastGame(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { OfferLastGame(); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -143,7 +145,8 @@ void CPuzzleDlg::mousePressEvent(QMouseEvent* event) {
         closePressed_ = true;
         repaint(kCloseGlyph);
         // Not from inside this handler: the window goes away after the click.
-        QMetaObject::invokeMethod(this, [this] { CloseWindow(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { CloseWindow(); }, Qt::QueuedConnection);
         return;
     }
     CAmigoloDlg::mousePressEvent(event);
@@ -151,7 +154,8 @@ void CPuzzleDlg::mousePressEvent(QMouseEvent* event) {
 
 void CPuzzleDlg::closeEvent(QCloseEvent* event) {
     event->ignore();
-    QMetaObject::invokeMethod(this, [this] { CloseWindow(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { CloseWindow(); }, Qt::QueuedConnection);
 }
 
 void CPuzzleDlg::keyPressEvent(QKeyEvent* event) {
@@ -159,7 +163,8 @@ void CPuzzleDlg::keyPressEvent(QKeyEvent* event) {
     // Enter itself before it gets here.
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
-        QMetaObject::invokeMethod(this, [this] { CloseWindow(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { CloseWindow(); }, Qt::QueuedConnection);
         return;
     }
     CAmigoloDlg::keyPressEvent(event);
@@ -169,8 +174,8 @@ void CPuzzleDlg::CloseWindow() {
     if (closing_) return;
     closing_ = true;
     if (game_.Dirty() &&
-        platform::AfxMessageBox(app::Tr("Do you want to save this game"), platform::MB_YESNO | platform::MB_ICONQUESTION) ==
-            platform::IDYES &&
+        platform::AfxMessageBox(app::Tr("Do you want to save this game"),
+                                platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES &&
         !SaveGameFlow(this, game_) && game_.Dirty()) {
         // The save was cancelled or failed: the game stays open rather than being lost.
         closing_ = false;

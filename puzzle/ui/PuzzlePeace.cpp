@@ -7,12 +7,12 @@
 
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QGuiApplication>
-#include <QLabel>
 #include <QScreen>
 #include <QToolTip>
 
@@ -92,7 +92,8 @@ void CPuzzlePeace::paintEvent(QPaintEvent*) {
     if (effect_.isValid() && (effectTimer_.isActive() || showAgainTimer_.isActive())) {
         p.fillRect(rect(), Qt::black);
         const QImage& picture = game_.Picture().GetHandle();
-        if (t.shown && !picture.isNull()) p.drawImage(QPoint(0, 0), picture, QRect(t.home.left, t.home.top, width(), height()));
+        if (t.shown && !picture.isNull())
+            p.drawImage(QPoint(0, 0), picture, QRect(t.home.left, t.home.top, width(), height()));
         p.fillRect(effect_.intersected(rect()), kGreen);
     } else if (t.shown) {
         p.fillRect(rect(), Qt::black);

@@ -46,7 +46,8 @@ TEST(ErrorReport, UnknownErrorNamesMakerFileAndLine) {
     Recorded rec;
     EXPECT_FALSE(app::ReportUnknownError("board/BoardView.cpp", 321));
     ASSERT_EQ(rec.Boxes().size(), 1u);
-    EXPECT_EQ(rec.Boxes()[0].text, std::string("An unknown error occurred! Please report this to the manufacturer at:\n\t") +
-                                     app::kMakerAddress + "\n\n\tFile: board/BoardView.cpp\n\tLine: 321");
+    EXPECT_EQ(rec.Boxes()[0].text,
+              std::string("An unknown error occurred! Please report this to the manufacturer at:\n\t") +
+                  app::kMakerAddress + "\n\n\tFile: board/BoardView.cpp\n\tLine: 321");
     EXPECT_EQ(rec.Boxes()[0].style, MB_ICONINFORMATION | MB_OK);
 }

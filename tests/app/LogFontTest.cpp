@@ -15,7 +15,7 @@ TEST(LogFont, DefaultsAndSettersReturnThePreviousValues) {
     EXPECT_EQ(f.SetHeight(-11), -12);
     EXPECT_EQ(f.Font().pixelSize(), 11);
     EXPECT_EQ(f.SetWeight(600), 400);
-    EXPECT_TRUE(f.SetBold(false));   // 600 counted as bold
+    EXPECT_TRUE(f.SetBold(false));  // 600 counted as bold
     EXPECT_EQ(f.Fields().weight, 400);
     EXPECT_FALSE(f.SetBold(true));
     EXPECT_EQ(f.Fields().weight, 700);

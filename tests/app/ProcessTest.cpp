@@ -7,10 +7,10 @@
 #include "tests/support/TestEnv.h"
 #include "tests/support/Wait.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -106,12 +106,15 @@ TEST(Process, SigtermWhileAStartUpMessageIsOpenEndsTheProgramWithEverythingSaved
     inst.Start(run, inst.Environment("en_US.UTF-8", ""));
     // The box is on the screen, its loop running: a window under the program's title that
     // is not the 517 x 407 board.
-    ASSERT_TRUE(testenv::WaitUntil([&] {
-        for (const QString& id : testenv::ProcessWindows(run.processId()))
-            if (testenv::WindowName(id) == "Lumo Deskly 1.0" && testenv::WindowGeometry(id).size() != QSize(517, 407))
-                return true;
-        return false;
-    }, 30000));
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] {
+            for (const QString& id : testenv::ProcessWindows(run.processId()))
+                if (testenv::WindowName(id) == "Lumo Deskly 1.0" &&
+                    testenv::WindowGeometry(id).size() != QSize(517, 407))
+                    return true;
+            return false;
+        },
+        30000));
     ASSERT_EQ(run.state(), QProcess::Running);
     Terminate(run);
     EXPECT_NE(testenv::ReadFile(inst.ProfilePath()).find("WndX="), std::string::npos) << "the shutdown did not run";
@@ -219,10 +222,12 @@ TEST(Process, KilledBoardTakesItsFetchHelperAlong) {
     inst.Start(run, inst.Environment("en_US.UTF-8", ""));
     const int board = static_cast<int>(run.processId());
     std::vector<int> helpers;
-    ASSERT_TRUE(testenv::WaitUntil([&] {
-        helpers = testenv::ChildProcesses(board, "lumodeskly-fetc");
-        return !helpers.empty();
-    }, 30000));
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] {
+            helpers = testenv::ChildProcesses(board, "lumodeskly-fetc");
+            return !helpers.empty();
+        },
+        30000));
     run.kill();
     ASSERT_TRUE(run.waitForFinished(10000));
     for (int helper : helpers) EXPECT_TRUE(testenv::WaitUntil([&] { return testenv::ProcessEnded(helper); })) << helper;

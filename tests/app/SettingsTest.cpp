@@ -27,9 +27,9 @@ TEST(Settings, UpdateIntervalBoundaries) {
         int interval;
         bool due;
     } cases[] = {
-        {1439, 1440, false}, {1440, 1440, true},   {1439.995, 1440, true},  // 0.3 s short: half a second rounds up
-        {1439.9, 1440, false}, {0, 0, true},       {-5, 1440, false},     // a stored time in the future
-        {-5, 0, false},      {100000, 1440, true}, {-0.001, 0, true},     // within half a second of now
+        {1439, 1440, false},   {1440, 1440, true},   {1439.995, 1440, true},  // 0.3 s short: half a second rounds up
+        {1439.9, 1440, false}, {0, 0, true},         {-5, 1440, false},       // a stored time in the future
+        {-5, 0, false},        {100000, 1440, true}, {-0.001, 0, true},       // within half a second of now
         {100000, -1, false},  // a negative interval is a very large one, for every schedule alike
     };
     for (const auto& c : cases) {

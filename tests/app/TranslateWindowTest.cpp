@@ -3,6 +3,7 @@
 #include "app/Translator.h"
 #include "tests/support/TestEnv.h"
 
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -11,7 +12,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <gtest/gtest.h>
 
 namespace {
 class Dialog : public QDialog, public app::CTranslatable {};

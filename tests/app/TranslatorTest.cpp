@@ -28,7 +28,8 @@ TEST(Translator, LooksUpOnlyForGerman) {
         {"&Puzzle", kGerman, "&Puzzle"},  // no pair
         {"&Puzzle", kEnglish, "&Puzzle"},
     };
-    for (const auto& c : cases) EXPECT_EQ(t.Translate(c.english, c.language), c.shown) << c.english << " " << c.language;
+    for (const auto& c : cases)
+        EXPECT_EQ(t.Translate(c.english, c.language), c.shown) << c.english << " " << c.language;
 }
 
 TEST(Translator, AddingAgainReplaces) {
@@ -72,9 +73,9 @@ TEST(Translator, FieldSplitter) {
         char sep;
         int n;
         const char* field;
-    } cases[] = {{"a@b@c", '@', 0, "a"},         {"a@b@c", '@', 2, "c"},       {"a@b@c", '@', 3, ""},
-                 {"whole", '@', 0, "whole"},     {"whole", '@', 1, ""},        {"x@;y@z;w", ';', 1, "y@z"},
-                 {"one;two;", ';', 2, ""},       {"", ';', 0, ""},             {"a;b", ';', -1, ""}};
+    } cases[] = {{"a@b@c", '@', 0, "a"},     {"a@b@c", '@', 2, "c"}, {"a@b@c", '@', 3, ""},
+                 {"whole", '@', 0, "whole"}, {"whole", '@', 1, ""},  {"x@;y@z;w", ';', 1, "y@z"},
+                 {"one;two;", ';', 2, ""},   {"", ';', 0, ""},       {"a;b", ';', -1, ""}};
     for (const auto& c : cases) EXPECT_EQ(GetField(c.text, c.sep, c.n), c.field) << c.text << " " << c.n;
 }
 

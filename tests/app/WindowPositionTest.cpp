@@ -2,8 +2,8 @@
 
 #include "platform/Profile.h"
 
-#include <QWidget>
 #include <gtest/gtest.h>
+#include <QWidget>
 
 using app::ChoosePosition;
 
@@ -17,13 +17,13 @@ TEST(WindowPosition, StoredPlaceKeptOnlyWhenTheBottomRightCornerIsOnTheDesktop) 
         QRect desktop;
         QPoint expected;
     } cases[] = {
-        {{1383, 623}, primary, {1383, 623}},       // the default place
-        {{1403, 673}, primary, {1403, 673}},       // flush with the bottom-right corner
-        {{2200, 300}, primary, centred},           // the right screen was removed
-        {{2200, 300}, twoScreens, {2200, 300}},    // on the second screen
-        {{-600, 100}, primary, centred},           // corner left of the desktop
-        {{-400, 100}, primary, {-400, 100}},       // partly off the left edge, corner still on it
-        {{100, 900}, primary, centred},            // below the bottom
+        {{1383, 623}, primary, {1383, 623}},     // the default place
+        {{1403, 673}, primary, {1403, 673}},     // flush with the bottom-right corner
+        {{2200, 300}, primary, centred},         // the right screen was removed
+        {{2200, 300}, twoScreens, {2200, 300}},  // on the second screen
+        {{-600, 100}, primary, centred},         // corner left of the desktop
+        {{-400, 100}, primary, {-400, 100}},     // partly off the left edge, corner still on it
+        {{100, 900}, primary, centred},          // below the bottom
     };
     for (const auto& c : cases)
         EXPECT_EQ(ChoosePosition(c.stored, board, c.desktop, primary), c.expected)

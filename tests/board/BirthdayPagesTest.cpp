@@ -7,14 +7,14 @@
 #include "tests/board/OpenBoard.h"
 #include "tests/support/TestEnv.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -56,7 +56,8 @@ public:
     organiser::CSortListCtrl* List() { return static_cast<organiser::CSortListCtrl*>(Control(IDC_BIRTHDAY_LIST)); }
     std::vector<std::string> Rows() {
         std::vector<std::string> rows;
-        for (int i = 0; i < List()->topLevelItemCount(); ++i) rows.push_back(List()->topLevelItem(i)->text(1).toStdString());
+        for (int i = 0; i < List()->topLevelItemCount(); ++i)
+            rows.push_back(List()->topLevelItem(i)->text(1).toStdString());
         return rows;
     }
     void ClickRow(int row) {
@@ -197,7 +198,8 @@ TEST(BirthdayPages, TheEditorsFieldsFitAndOverlapNothing) {
         QStyleOptionComboBox option;
         option.initFrom(combo);
         option.editable = false;
-        const QRect text = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        const QRect text =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
         for (int i = 0; i < combo->count(); ++i)
             EXPECT_LE(combo->fontMetrics().horizontalAdvance(combo->itemText(i)), text.width())
                 << id << " " << combo->itemText(i).toStdString();

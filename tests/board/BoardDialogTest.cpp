@@ -5,27 +5,27 @@
 #include "app/WindowPosition.h"
 #include "board/BoardMenu.h"
 #include "board/shell/Autostart.h"
-#include "platform/Paths.h"
-#include "platform/shell/ShellServices.h"
-#include "platform/shell/fake/FakeSoundPlayer.h"
 #include "organiser/ui/NoteDlg.h"
-#include "skin/SkinMenu.h"
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/OleDateTime.h"
-#include "platform/Clock.h"
+#include "platform/Paths.h"
 #include "platform/Profile.h"
+#include "platform/shell/ShellServices.h"
+#include "platform/shell/fake/FakeSoundPlayer.h"
 #include "puzzle/PictureUpdater.h"
 #include "skin/AmigoloDlg.h"
+#include "skin/SkinMenu.h"
 #include "tests/board/OpenBoard.h"
 #include "tests/support/TestEnv.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QThread>
-#include <QCoreApplication>
-#include <gtest/gtest.h>
 
 using namespace board;
 
@@ -47,7 +47,8 @@ TEST(BoardDialog, PositionOffEveryScreenIsCentredAndThePlaceIsStoredAtTheEnd) {
     {
         OpenBoard board;
         QRect screen = app::PrimaryScreenRect();
-        EXPECT_EQ(board.pos(), QPoint(screen.x() + (screen.width() - 517) / 2, screen.y() + (screen.height() - 407) / 2));
+        EXPECT_EQ(board.pos(),
+                  QPoint(screen.x() + (screen.width() - 517) / 2, screen.y() + (screen.height() - 407) / 2));
         board.move(40, 50);
     }
     EXPECT_EQ(platform::GetProfileInt("CAmigoloDlg", "WndX", 0), 40);
@@ -122,7 +123,7 @@ TEST(BoardDialog, ToggleCommandsWriteTheProfile) {
 TEST(BoardDialog, ThePagesFieldsAreMadeWhenAPageFirstNeedsThem) {
     OpenBoard board;
     ASSERT_TRUE(board.Started());
-    EXPECT_FALSE(board.windowIcon().isNull());  // set once the board is on the screen
+    EXPECT_FALSE(board.windowIcon().isNull());               // set once the board is on the screen
     EXPECT_TRUE(board.Control(IDC_HYPERLINK)->isVisible());  // shown once the window is
     EXPECT_TRUE(board.findChildren<QTextEdit*>().isEmpty());
     EXPECT_TRUE(board.findChildren<QComboBox*>().isEmpty());
@@ -254,8 +255,9 @@ TEST(BoardDialog, ANoteOfSeveralLinesKeepsThemAndOpensOnTheDesktop) {
     board.SendMessage(platform::WM_COMMAND, ID_NEW_NOTE, 0);
     static_cast<QTextEdit*>(board.Control(IDC_ENTRY_TEXT))->setPlainText("Buy milk\n2 bottles");
     board.SendMessage(platform::WM_COMMAND, ID_HOME, 0);
-    EXPECT_NE(testenv::ReadFile(organiser::CActionDocument::DataFilePath("Notes")).find("text=\"Buy milk_BR_2 bottles\""),
-              std::string::npos);
+    EXPECT_NE(
+        testenv::ReadFile(organiser::CActionDocument::DataFilePath("Notes")).find("text=\"Buy milk_BR_2 bottles\""),
+        std::string::npos);
     organiser::CNoteDlg* note = nullptr;
     for (const auto& [key, window] : board.EntryWindows())
         if (window && window->TextEdit()->toPlainText() == "Buy milk\n2 bottles") note = window;

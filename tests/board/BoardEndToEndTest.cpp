@@ -5,19 +5,19 @@
 #include "tests/support/TrayHost.h"
 #include "tests/support/Wait.h"
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
-#include <gtest/gtest.h>
 
-#include <functional>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
-using testenv::RunTool;
 using testenv::ChooseFromMenu;
+using testenv::RunTool;
 using testenv::WaitUntil;
 using testenv::WindowVisible;
 
@@ -88,10 +88,12 @@ TEST(BoardEndToEnd, MenuMinimisesToTheTrayAndExitStoresThePlace) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
     // A tray host on the display, as a desktop panel would have.
     QProcess trayer;
-    trayer.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "60", "--height",
-                            "24"});
+    trayer.start("trayer",
+                 {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "60", "--height", "24"});
     ASSERT_TRUE(trayer.waitForStarted(5000));
-    ASSERT_TRUE(WaitUntil([] { return !RunTool("xdotool", {"search", "--onlyvisible", "--class", "trayer"}).trimmed().isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([] {
+        return !RunTool("xdotool", {"search", "--onlyvisible", "--class", "trayer"}).trimmed().isEmpty();
+    }));
 
     testenv::Installation inst(DESKLY_EXECUTABLE);
     inst.SetProfileString("CLumoDesklyDlg", "bNoInetConnect", "1");
@@ -157,7 +159,8 @@ TEST(BoardEndToEnd, OnAStatusNotifierTrayOneClickOnTheIconBringsTheBoardBack) {
     // The icon shows in the bar; one click on it.
     const QRect icon = tray.WaitForIcon();
     ASSERT_FALSE(icon.isEmpty());
-    RunTool("xdotool", {"mousemove", QString::number(icon.center().x()), QString::number(icon.center().y()), "click", "1"});
+    RunTool("xdotool",
+            {"mousemove", QString::number(icon.center().x()), QString::number(icon.center().y()), "click", "1"});
     EXPECT_TRUE(WaitUntil([] { return WindowVisible("^Lumo Deskly 1.0$"); }));
 
     board.terminate();

@@ -26,7 +26,8 @@ const BoardMenuItem* Find(const std::vector<BoardMenuItem>& items, unsigned comm
 
 TEST(BoardMenu, ContentFollowsThePage) {
     const std::vector<unsigned> head = {ID_APP_EXIT, ID_TRAY, 0};
-    const std::vector<unsigned> tail = {0, ID_WEBPAGE, ID_SEND_TO_FRIEND, 0, ID_SOUND, ID_TOPMOST, ID_AUTOSTART, 0, ID_ABOUT};
+    const std::vector<unsigned> tail = {0, ID_WEBPAGE, ID_SEND_TO_FRIEND, 0, ID_SOUND, ID_TOPMOST, ID_AUTOSTART,
+                                        0, ID_ABOUT};
     struct Case {
         BoardPage page;
         std::vector<unsigned> middle;
@@ -81,7 +82,8 @@ TEST(BoardMenu, GermanUserGetsGermanTexts) {
     EXPECT_EQ(Find(items, ID_PUZZLE_SHOWING)->text, "&Puzzle");  // no pair: English in both
     EXPECT_EQ(Find(items, ID_SIGN_CHOICE)->text, "&Horoskop");
     EXPECT_EQ(Find(items, ID_WEBPAGE)->text, "Lumo Deskly 1.0 im Netz");
-    EXPECT_EQ(Find(items, ID_ABOUT)->text, "Info \xC3\xBC" "ber Lumo Deskly 1.0...");
+    EXPECT_EQ(Find(items, ID_ABOUT)->text, "Info \xC3\xBC"
+                                           "ber Lumo Deskly 1.0...");
     EXPECT_EQ(Find(items, ID_SOUND)->text, "&Kl\xC3\xA4nge abspielen");
     state.page = PageHoroscope;
     state.boardVisible = false;

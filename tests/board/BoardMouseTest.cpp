@@ -6,10 +6,10 @@
 #include "platform/shell/ShellServices.h"
 #include "platform/shell/fake/FakeShellOpen.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
@@ -20,7 +20,6 @@ namespace {
 
 class MouseBoard : public OpenBoard {
 public:
-
     void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
         QMouseEvent e(type, QPointF(at), QPointF(mapToGlobal(at)), button, held, Qt::NoModifier);
         QApplication::sendEvent(this, &e);
@@ -155,7 +154,8 @@ TEST(BoardMouse, ADoubleClickOpensTheBrandPageOnlyOnTheFaceItself) {
             board.Release(c.second);
         }
         const std::vector<std::string> opened = fake.OpenedAfter(c.opens ? 1 : 0);
-        EXPECT_EQ(opened, c.opens ? std::vector<std::string>{CLumoDesklyDlg::BrandPageUrl()} : std::vector<std::string>{});
+        EXPECT_EQ(opened,
+                  c.opens ? std::vector<std::string>{CLumoDesklyDlg::BrandPageUrl()} : std::vector<std::string>{});
     }
 }
 

@@ -6,10 +6,10 @@
 #include "online/ContentServer.h"
 #include "tests/online/TestHttpServer.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>

@@ -1,18 +1,18 @@
 #include "board/BoardView.h"
 
+#include "app/LumoDesklyApp.h"
 #include "board/EntryEdit.h"
 #include "board/Pictures.h"
 #include "image/SkinBackground.h"
-#include "app/LumoDesklyApp.h"
 #include "tests/board/FakeBoardHost.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTextCursor>
-#include <gtest/gtest.h>
 
 using namespace board;
 
@@ -52,12 +52,12 @@ TEST(BoardView, ClickOnAPageRunsTheFirstHotspotThatIsActiveThere) {
         BoardPage page;
         QPoint point;
         bool hit;
-        BoardPage pageAfter;          // where the click leads
-        std::vector<unsigned> sent;   // commands sent to the board
+        BoardPage pageAfter;         // where the click leads
+        std::vector<unsigned> sent;  // commands sent to the board
     } cases[] = {
         {PageHome, {390, 53}, true, PageHome, {ID_TRAY}},
-        {PageHome, {496, 66}, true, PageHome, {ID_TRAY}},       // right and bottom are exclusive...
-        {PageHome, {497, 67}, false, PageHome, {}},             // ...so this point is outside
+        {PageHome, {496, 66}, true, PageHome, {ID_TRAY}},  // right and bottom are exclusive...
+        {PageHome, {497, 67}, false, PageHome, {}},        // ...so this point is outside
         {PageHome, {420, 80}, true, PageHome, {ID_ABOUT}},
         {PageHome, {485, 380}, true, PageHome, {ID_SEND_TO_FRIEND}},
         {PageHome, {10, 10}, true, PageHome, {ID_WEBPAGE}},
@@ -65,7 +65,7 @@ TEST(BoardView, ClickOnAPageRunsTheFirstHotspotThatIsActiveThere) {
         {PageHome, {200, 195}, true, PageNote, {}},
         {PageHome, {240, 220}, true, PageBirthdayList, {}},
         {PageHome, {260, 245}, true, PageHome, {ID_PUZZLE}},
-        {PageHome, {140, 310}, false, PageHome, {}},            // the back button is not on Home
+        {PageHome, {140, 310}, false, PageHome, {}},  // the back button is not on Home
         {PageSignChoice, {290, 160}, true, PageHoroscope, {}},
         {PageSignChoice, {140, 310}, true, PageHome, {}},
         {PageSignChoice, {10, 120}, true, PageSignChoice, {ID_WEBPAGE}},  // hotspot 6 comes before 11
@@ -240,9 +240,11 @@ TEST(BoardView, TheNotePageRefusesTextBeyondItsLimitAndLosesNothing) {
     } cases[] = {
         {"typed at the start of a full note", full, 0, "XYZ", "", full, 0},
         {"typed in the middle of a full note", full, 50, "XYZ", "", full, 50},
-        {"pasted into a note with three places left", full.left(107), 5, "", "12345", full.left(5) + "123" + full.mid(5, 102), 8},
+        {"pasted into a note with three places left", full.left(107), 5, "", "12345",
+         full.left(5) + "123" + full.mid(5, 102), 8},
         {"typed into a note with one place left", full.left(109), 109, "XYZ", "", full.left(109) + "X", 110},
-        {"an astral character never split", full.left(109), 0, "", QString::fromUtf8("\xF0\x9F\x98\x80"), full.left(109), 0},
+        {"an astral character never split", full.left(109), 0, "", QString::fromUtf8("\xF0\x9F\x98\x80"),
+         full.left(109), 0},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -264,7 +266,7 @@ TEST(BoardView, TheNotePageRefusesTextBeyondItsLimitAndLosesNothing) {
 
 TEST(BoardView, BlinkKeepsRunningIntoTheEditorAndStopsElsewhere) {
     struct Case {
-        int command;          // from the birthday list
+        int command;  // from the birthday list
         bool blinkRunning;
     } cases[] = {{CmdEditBirthday, true}, {CmdHome, false}, {CmdSignChoice, false}};
     for (const auto& c : cases) {
@@ -287,7 +289,7 @@ TEST(BoardView, AskingForTheCurrentPageRedrawsWithoutLeavingIt) {
     f.view.ChangePage(PageNote);
     EXPECT_EQ(f.view.CurrentPage(), PageNote);
     EXPECT_EQ(f.host.redraws, redraws + 1);
-    EXPECT_EQ(f.host.regions, regions);      // nothing was left
+    EXPECT_EQ(f.host.regions, regions);  // nothing was left
     EXPECT_EQ(f.host.noteStores, stores);
     EXPECT_TRUE(f.host.Visible(IDC_ENTRY_TEXT));
 }

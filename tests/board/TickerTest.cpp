@@ -3,10 +3,10 @@
 #include "image/PLDIBSection.h"
 #include "image/SkinBackground.h"
 
+#include <gtest/gtest.h>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
-#include <gtest/gtest.h>
 
 using board::CTicker;
 
@@ -61,7 +61,7 @@ TEST(Ticker, ASingleEntryComesRoundAtOnceAtTheLeftEdge) {
     t.SetScrollPosition(-w);  // the label's end is at the left edge
     t.Paint(nullptr);
     EXPECT_EQ(t.ScrollPosition(), -w);
-    t.Step();  // now it has left the strip...
+    t.Step();          // now it has left the strip...
     t.Paint(nullptr);  // ...and the next paint brings it round
     EXPECT_EQ(t.ScrollPosition(), -1);
     EXPECT_EQ(t.Entries().size(), 1u);
@@ -152,7 +152,8 @@ TEST(Ticker, AFeedAmpersandIsDrawnOnceAndMeasuredAsDrawn) {
         QPainter p(&expected);
         p.setPen(Qt::white);
         p.setFont(t.DrawingFont());
-        p.drawText(QRect(10, 0, 590, 13), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, once);
+        p.drawText(QRect(10, 0, 590, 13), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                   once);
     }
     EXPECT_EQ(out, expected);
     EXPECT_EQ(t.Entries()[0].width, QFontMetrics(t.DrawingFont()).horizontalAdvance(once));

@@ -3,8 +3,8 @@
 #include "platform/MessageBox.h"
 #include "tests/support/MessageBoxRecorder.h"
 
-#include <QWidget>
 #include <gtest/gtest.h>
+#include <QWidget>
 
 #include <cstdint>
 #include <vector>
@@ -71,8 +71,8 @@ TEST(WindowRegion, UnusableResourceShowsItsMessageAndKeepsTheRectangle) {
         int id;
         const char* message;
     } cases[] = {
-        {99999, "failed to find region"},        // no such resource
-        {99998, "region has an invalid size"},   // an empty one
+        {99999, "failed to find region"},       // no such resource
+        {99998, "region has an invalid size"},  // an empty one
     };
     for (const auto& c : cases) {
         MessageBoxRecorder recorder(platform::IDOK);

@@ -25,7 +25,8 @@ std::string SmallBmp() {
     s.width = 3;
     s.height = 2;
     s.bpp = 24;
-    s.pixels = imagetest::PackRows(3, 2, 24, false, [](int x, int y) { return static_cast<std::uint32_t>(x * 80 + y); });
+    s.pixels =
+        imagetest::PackRows(3, 2, 24, false, [](int x, int y) { return static_cast<std::uint32_t>(x * 80 + y); });
     return imagetest::MakeBmp(s);
 }
 
@@ -111,8 +112,8 @@ TEST(AnyPicDecoder, FilesThatCannotBeOpened) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     ASSERT_EQ(::symlink(fifo.c_str(), (dir + "fifo-link.jpg").c_str()), 0);
     ASSERT_EQ(::symlink("/dev/zero", (dir + "zero-link.jpg").c_str()), 0);
-    for (const std::string& path :
-         {dir + "nothing-here.jpg", dir, fifo, dir + "fifo-link.jpg", dir + "zero-link.jpg", std::string("/dev/zero")}) {
+    for (const std::string& path : {dir + "nothing-here.jpg", dir, fifo, dir + "fifo-link.jpg", dir + "zero-link.jpg",
+                                    std::string("/dev/zero")}) {
         try {
             PLAnyPicDecoder().LoadFromFile(path, &bmp);
             FAIL() << path;

@@ -50,7 +50,7 @@ TEST(Bitmap, CreateRefusesWhatItCannotHold) {
     EXPECT_THROW(bmp.Create(5, -1, 32), PLTextException);
     EXPECT_THROW(bmp.Create(5, 5, 24), PLTextException);
     EXPECT_EQ(bmp.GetWidth(), 2);  // as it was
-    bmp.Create(4096, 4096, 32);   // exactly 64 MiB
+    bmp.Create(4096, 4096, 32);    // exactly 64 MiB
     EXPECT_EQ(bmp.GetHeight(), 4096);
 }
 
@@ -131,7 +131,8 @@ TEST(DIBSection, SharesItsPixelsWithTheImageViews) {
 
 TEST(DIBSection, DrawIsAPlainCopy) {
     PLDIBSection bmp;
-    Fill32(bmp, 4, 3, true, [](int x, int y) { return static_cast<std::uint32_t>((x * 16) << 24 | x << 16 | y << 8 | 0x55); });
+    Fill32(bmp, 4, 3, true,
+           [](int x, int y) { return static_cast<std::uint32_t>((x * 16) << 24 | x << 16 | y << 8 | 0x55); });
     QImage target(10, 10, QImage::Format_RGB32);
     target.fill(qRgb(1, 1, 1));
     {
@@ -147,7 +148,8 @@ TEST(DIBSection, DrawIsAPlainCopy) {
 
 TEST(DIBSection, DrawExtractDrawsOneTile) {
     PLDIBSection picture;
-    Fill32(picture, 8, 8, false, [](int x, int y) { return 0xFF000000u | static_cast<std::uint32_t>(x << 16 | y << 8); });
+    Fill32(picture, 8, 8, false,
+           [](int x, int y) { return 0xFF000000u | static_cast<std::uint32_t>(x << 16 | y << 8); });
     QImage target(4, 4, QImage::Format_RGB32);
     target.fill(0);
     {

@@ -45,7 +45,8 @@ BmpSpec Indexed(int width, int height, int bpp, bool topDown = false) {
     s.bpp = bpp;
     s.palette = Palette(1 << bpp);
     int n = 1 << bpp;
-    s.pixels = PackRows(width, height, bpp, topDown, [n](int x, int y) { return static_cast<std::uint32_t>((x + 3 * y) % n); });
+    s.pixels = PackRows(width, height, bpp, topDown,
+                        [n](int x, int y) { return static_cast<std::uint32_t>((x + 3 * y) % n); });
     return s;
 }
 
@@ -55,12 +56,14 @@ void ExpectIndexed(const PLBmp& bmp, int width, int height, int bpp) {
     ASSERT_EQ(bmp.GetBitsPerPixel(), 8);
     int n = 1 << bpp;
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) ASSERT_EQ(Pixel(bmp, x, y), static_cast<std::uint32_t>((x + 3 * y) % n)) << x << "," << y;
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ(Pixel(bmp, x, y), static_cast<std::uint32_t>((x + 3 * y) % n)) << x << "," << y;
     std::vector<std::uint32_t> palette = Palette(n);
     for (int i = 0; i < n; ++i) {
         const PLPixel32& p = bmp.GetPalette()[i];
         EXPECT_EQ(PLPixel32(static_cast<std::uint8_t>(palette[i] >> 16), static_cast<std::uint8_t>(palette[i] >> 8),
-                            static_cast<std::uint8_t>(palette[i])), p);
+                            static_cast<std::uint8_t>(palette[i])),
+                  p);
     }
 }
 
@@ -145,7 +148,11 @@ TEST(BmpDecoder, Rle8) {
     // Bottom row: runs of 4 × 7, 1 × 9, 1 × 10, end of line.
     // Middle row: delta (+2, +1) jumps to the top row, column 2.
     // Top row from column 2: absolute 3 pixels (1, 2, 3) padded, end of bitmap.
-    s.pixels = std::string("\x04\x07\x01\x09\x01\x0A\x00\x00" "\x00\x02\x02\x01" "\x00\x03\x01\x02\x03\x00" "\x00\x01", 20);
+    s.pixels = std::string("\x04\x07\x01\x09\x01\x0A\x00\x00"
+                           "\x00\x02\x02\x01"
+                           "\x00\x03\x01\x02\x03\x00"
+                           "\x00\x01",
+                           20);
     PLBmp bmp;
     Decode(MakeBmp(s), bmp);
     std::uint32_t expect[3][6] = {{0, 0, 1, 2, 3, 0}, {0, 0, 0, 0, 0, 0}, {7, 7, 7, 7, 9, 10}};
@@ -162,7 +169,11 @@ TEST(BmpDecoder, Rle4) {
     s.palette = Palette(16);
     // Bottom row: run of 5 alternating 1, 2; end of line. Top row: absolute 3 nibbles 4 5 6
     // (2 bytes, padded to 2), run of 2 × 15, end of bitmap.
-    s.pixels = std::string("\x05\x12\x00\x00" "\x00\x03\x45\x60" "\x02\xFF" "\x00\x01", 12);
+    s.pixels = std::string("\x05\x12\x00\x00"
+                           "\x00\x03\x45\x60"
+                           "\x02\xFF"
+                           "\x00\x01",
+                           12);
     PLBmp bmp;
     Decode(MakeBmp(s), bmp);
     std::uint32_t expect[2][5] = {{4, 5, 6, 15, 15}, {1, 2, 1, 2, 1}};
@@ -209,7 +220,7 @@ TEST(BmpDecoderHostile, WrongHeadersAreNotBitmaps) {
     EXPECT_EQ(ErrorOf(with([](BmpSpec& s) { s.compression = 2; })), notABitmap);  // RLE4 on 8 bits
     EXPECT_EQ(ErrorOf(with([](BmpSpec& s) { s.colorsUsed = 257; })), notABitmap);
     EXPECT_EQ(ErrorOf(with([](BmpSpec& s) { s.colorsUsed = 0xFFFFFFFF; })), notABitmap);
-    EXPECT_EQ(ErrorOf(with([](BmpSpec& s) { s.offBits = 20; })), notABitmap);  // inside the header
+    EXPECT_EQ(ErrorOf(with([](BmpSpec& s) { s.offBits = 20; })), notABitmap);                    // inside the header
     EXPECT_EQ(ErrorOf(with([](BmpSpec& s) { s.compression = 1, s.height = -4; })), notABitmap);  // top-down RLE
     int code = 0;
     ErrorOf(with([](BmpSpec& s) { s.bpp = 7; }), &code);
@@ -247,8 +258,8 @@ TEST(BmpDecoderHostile, DataThatEndsEarly) {
 
 TEST(BmpDecoderHostile, SizesBeyondTheLimits) {
     const std::string oom = "Out of memory creating bitmap.";
-    for (auto [w, h] : {std::pair{65536, 65536}, {16385, 1}, {1, 16385}, {0x7FFFFFFF, 0x7FFFFFFF}, {16384, 16385},
-                        {0x40000000, 4}}) {
+    for (auto [w, h] :
+         {std::pair{65536, 65536}, {16385, 1}, {1, 16385}, {0x7FFFFFFF, 0x7FFFFFFF}, {16384, 16385}, {0x40000000, 4}}) {
         BmpSpec s;
         s.width = w;
         s.height = h;
@@ -276,13 +287,13 @@ TEST(BmpDecoderHostile, RleRunsThatLeaveTheRowOrThePicture) {
         s.pixels = std::move(data);
         return MakeBmp(s);
     };
-    EXPECT_EQ(ErrorOf(rle8(std::string("\x05\x01\x00\x01", 4))), notABitmap);              // run past the row
-    EXPECT_EQ(ErrorOf(rle8(std::string("\x03\x01\x02\x01\x00\x01", 6))), notABitmap);      // second run past it
+    EXPECT_EQ(ErrorOf(rle8(std::string("\x05\x01\x00\x01", 4))), notABitmap);                  // run past the row
+    EXPECT_EQ(ErrorOf(rle8(std::string("\x03\x01\x02\x01\x00\x01", 6))), notABitmap);          // second run past it
     EXPECT_EQ(ErrorOf(rle8(std::string("\x00\x05\x01\x02\x03\x04\x05\x00", 8))), notABitmap);  // absolute block
-    EXPECT_EQ(ErrorOf(rle8(std::string("\x00\x02\x05\x00\x00\x01", 6))), notABitmap);      // delta right
-    EXPECT_EQ(ErrorOf(rle8(std::string("\x00\x02\x00\x03\x00\x01", 6))), notABitmap);      // delta up
+    EXPECT_EQ(ErrorOf(rle8(std::string("\x00\x02\x05\x00\x00\x01", 6))), notABitmap);          // delta right
+    EXPECT_EQ(ErrorOf(rle8(std::string("\x00\x02\x00\x03\x00\x01", 6))), notABitmap);          // delta up
     EXPECT_EQ(ErrorOf(rle8(std::string("\x00\x00\x00\x00\x01\x01\x00\x01", 8))), notABitmap);  // row 3 of 2
-    EXPECT_EQ(ErrorOf(rle8(std::string("\x00\x02\x00\x02\x01\x01", 6))), notABitmap);      // run after the top
+    EXPECT_EQ(ErrorOf(rle8(std::string("\x00\x02\x00\x02\x01\x01", 6))), notABitmap);          // run after the top
 
     BmpSpec s = Indexed(3, 1, 4);
     s.compression = 2;

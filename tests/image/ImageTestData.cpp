@@ -91,8 +91,9 @@ QImage TestPicture(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb((x * 255) / std::max(1, width - 1), (y * 255) / std::max(1, height - 1),
-                                      ((x / 8 + y / 8) % 2) ? 200 : 40));
+            image.setPixel(x, y,
+                           qRgb((x * 255) / std::max(1, width - 1), (y * 255) / std::max(1, height - 1),
+                                ((x / 8 + y / 8) % 2) ? 200 : 40));
     QPainter p(&image);
     p.setBrush(QColor(250, 240, 10));
     p.setPen(Qt::NoPen);

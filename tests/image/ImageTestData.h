@@ -13,15 +13,15 @@ namespace imagetest {
 
 struct BmpSpec {
     int width = 4;
-    int height = 4;            // negative: rows top-down
+    int height = 4;  // negative: rows top-down
     int bpp = 8;
     std::uint32_t compression = 0;
-    int infoSize = 40;         // 12 for the OS/2 core header
+    int infoSize = 40;                   // 12 for the OS/2 core header
     std::vector<std::uint32_t> palette;  // 0x00RRGGBB entries
     std::uint32_t colorsUsed = 0;
-    std::vector<std::uint32_t> masks;    // written after a 40-byte header (BI_BITFIELDS)
-    std::string pixels;                  // the pixel data exactly as stored
-    std::int64_t offBits = -1;           // -1: right after the palette
+    std::vector<std::uint32_t> masks;  // written after a 40-byte header (BI_BITFIELDS)
+    std::string pixels;                // the pixel data exactly as stored
+    std::int64_t offBits = -1;         // -1: right after the palette
 };
 
 // A whole BMP file.

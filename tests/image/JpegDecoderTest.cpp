@@ -202,11 +202,8 @@ TEST(JpegDecoder, ABoundScalesDownWhileDecoding) {
     struct Case {
         int width, height, wantWidth, wantHeight;
     } cases[] = {
-        {640, 480, 640, 480},
-        {2560, 1920, 2560, 1920},
-        {2600, 1000, 1300, 500},
-        {1000, 1930, 500, 965},
-        {5200, 3900, 1300, 975},  // 81 MB at its full size, more than any picture may cost
+        {640, 480, 640, 480},   {2560, 1920, 2560, 1920}, {2600, 1000, 1300, 500},
+        {1000, 1930, 500, 965}, {5200, 3900, 1300, 975},  // 81 MB at its full size, more than any picture may cost
         {10241, 100, 1281, 13},
     };
     for (const Case& c : cases) {
@@ -218,7 +215,8 @@ TEST(JpegDecoder, ABoundScalesDownWhileDecoding) {
         ASSERT_EQ(bmp.GetHeight(), c.wantHeight);
         for (double fx : {0.25, 0.75})
             for (double fy : {0.25, 0.75})
-                EXPECT_TRUE(Near(Pixel(bmp, int(fx * c.wantWidth), int(fy * c.wantHeight)), imagetest::QuadrantColour(fx, fy)))
+                EXPECT_TRUE(
+                    Near(Pixel(bmp, int(fx * c.wantWidth), int(fy * c.wantHeight)), imagetest::QuadrantColour(fx, fy)))
                     << fx << "," << fy << ": " << std::hex << Pixel(bmp, int(fx * c.wantWidth), int(fy * c.wantHeight));
     }
 }
@@ -234,8 +232,10 @@ TEST(JpegDecoder, PicturesBeyondTheBoundOrTheMemoryLimitAreRefused) {
     ASSERT_NE(sof, std::string::npos);
     claimed[sof + 5] = claimed[sof + 7] = '\x40';
     claimed[sof + 6] = claimed[sof + 8] = '\x00';
-    const std::string wideBmp = imagetest::MakeBmp({.width = 2561, .height = 2, .bpp = 8,
-                                                    .pixels = imagetest::PackRows(2561, 2, 8, false, [](int, int) { return 0u; })});
+    const std::string wideBmp = imagetest::MakeBmp(
+        {.width = 2561, .height = 2, .bpp = 8, .pixels = imagetest::PackRows(2561, 2, 8, false, [](int, int) {
+                                                   return 0u;
+                                               })});
     struct Case {
         const char* name;
         std::string file;
@@ -245,7 +245,11 @@ TEST(JpegDecoder, PicturesBeyondTheBoundOrTheMemoryLimitAreRefused) {
     } cases[] = {
         {"1/8 still beyond the bound", claimed, bound, PL_ERRDIB_TOO_LARGE, "The picture is larger than it may be."},
         {"BMP beyond the bound", wideBmp, bound, PL_ERRDIB_TOO_LARGE, "The picture is larger than it may be."},
-        {"81 MB without a bound", imagetest::QuadrantJpeg(5200, 3900), {}, PL_ERRNO_MEMORY, "Out of memory creating bitmap."},
+        {"81 MB without a bound",
+         imagetest::QuadrantJpeg(5200, 3900),
+         {},
+         PL_ERRNO_MEMORY,
+         "Out of memory creating bitmap."},
     };
     for (const Case& c : cases) {
         PLDIBSection bmp;
@@ -260,8 +264,10 @@ TEST(JpegDecoder, PicturesBeyondTheBoundOrTheMemoryLimitAreRefused) {
         EXPECT_EQ(bmp.GetWidth(), 3) << c.name;  // as it was
     }
     // Within the bound a BMP decodes as ever.
-    const std::string narrow = imagetest::MakeBmp({.width = 2560, .height = 2, .bpp = 8,
-                                                   .pixels = imagetest::PackRows(2560, 2, 8, false, [](int, int) { return 0u; })});
+    const std::string narrow = imagetest::MakeBmp(
+        {.width = 2560, .height = 2, .bpp = 8, .pixels = imagetest::PackRows(2560, 2, 8, false, [](int, int) {
+                                                   return 0u;
+                                               })});
     PLBmp bmp;
     PLAnyPicDecoder().LoadFromMemory(Bytes(narrow), narrow.size(), &bmp, 0, bound);
     EXPECT_EQ(bmp.GetWidth(), 2560);

@@ -27,7 +27,8 @@ std::vector<std::string> Seeds() {
         s.bpp = bpp;
         if (bpp <= 8)
             for (int i = 0; i < (1 << bpp); ++i) s.palette.push_back(static_cast<std::uint32_t>(i * 0x010203));
-        s.pixels = PackRows(13, 7, bpp, false, [&](int x, int y) { return bpp <= 8 ? index(x, y) % (1u << bpp) : index(x, y) * 0x10101; });
+        s.pixels = PackRows(13, 7, bpp, false,
+                            [&](int x, int y) { return bpp <= 8 ? index(x, y) % (1u << bpp) : index(x, y) * 0x10101; });
         seeds.push_back(imagetest::MakeBmp(s));
     }
     BmpSpec rle;
@@ -36,12 +37,26 @@ std::vector<std::string> Seeds() {
     rle.bpp = 8;
     rle.compression = 1;
     rle.palette.assign(256, 0x404040);
-    rle.pixels = std::string("\x03\x01" "\x00\x03\x04\x05\x06\x00" "\x02\x07" "\x00\x00" "\x00\x02\x01\x01" "\x07\x09" "\x00\x01", 20);
+    rle.pixels = std::string("\x03\x01"
+                             "\x00\x03\x04\x05\x06\x00"
+                             "\x02\x07"
+                             "\x00\x00"
+                             "\x00\x02\x01\x01"
+                             "\x07\x09"
+                             "\x00\x01",
+                             20);
     seeds.push_back(imagetest::MakeBmp(rle));
     rle.bpp = 4;
     rle.compression = 2;
     rle.palette.assign(16, 0x808080);
-    rle.pixels = std::string("\x03\x12" "\x00\x03\x45\x60" "\x02\x77" "\x00\x00" "\x00\x02\x01\x01" "\x07\x9A" "\x00\x01", 18);
+    rle.pixels = std::string("\x03\x12"
+                             "\x00\x03\x45\x60"
+                             "\x02\x77"
+                             "\x00\x00"
+                             "\x00\x02\x01\x01"
+                             "\x07\x9A"
+                             "\x00\x01",
+                             18);
     seeds.push_back(imagetest::MakeBmp(rle));
     seeds.push_back(imagetest::Encode(imagetest::TestPicture(24, 16), "JPG"));
     seeds.push_back(imagetest::Encode(imagetest::TestPicture(17, 9).convertToFormat(QImage::Format_Grayscale8), "JPG"));

@@ -140,9 +140,9 @@ TEST_F(SkinBlend, TextStripRecipe) {
     }
     strip.Blend(10, 0);
     const PLBmp& c = *strip.GetComposite();
-    EXPECT_EQ(Pixel(c, 5, 0), Pixel(background_, 15, 0));             // alpha 0: untouched
-    EXPECT_EQ(Pixel(c, 5, 1) & 0xFFFFFFu, 0xFEFEFEu);                   // alpha 255: the paint
-    EXPECT_EQ(Pixel(strip, 5, 0) & 0xFFFFFFu, 0xFFFFFFu);               // the strip itself is painted
+    EXPECT_EQ(Pixel(c, 5, 0), Pixel(background_, 15, 0));  // alpha 0: untouched
+    EXPECT_EQ(Pixel(c, 5, 1) & 0xFFFFFFu, 0xFEFEFEu);      // alpha 255: the paint
+    EXPECT_EQ(Pixel(strip, 5, 0) & 0xFFFFFFu, 0xFFFFFFu);  // the strip itself is painted
 }
 
 TEST(SkinBlendWithoutBackground, BlendDoesNothing) {

@@ -41,8 +41,10 @@ TEST(DebugStrip, TheProgramRunsAsBeforeWithoutDebugSectionsOrSymbolTable) {
 
     const std::string path = Runnable(stripped);
     const std::string sections = Sections(path);
-    for (const char* gone : {".debug_", ".symtab", ".strtab"}) EXPECT_EQ(sections.find(gone), std::string::npos) << gone;
-    for (const char* kept : {".text", ".dynsym", ".dynstr", ".shstrtab"}) EXPECT_NE(sections.find(kept), std::string::npos) << kept;
+    for (const char* gone : {".debug_", ".symtab", ".strtab"})
+        EXPECT_EQ(sections.find(gone), std::string::npos) << gone;
+    for (const char* kept : {".text", ".dynsym", ".dynstr", ".shstrtab"})
+        EXPECT_NE(sections.find(kept), std::string::npos) << kept;
     ziptest::Tool check = ziptest::Run("readelf", {"-a", "-W", QString::fromStdString(path)});
     EXPECT_EQ(check.output.find("Warning"), std::string::npos) << check.output;
     EXPECT_EQ(check.output.find("Error"), std::string::npos) << check.output;

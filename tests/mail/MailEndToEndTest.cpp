@@ -9,10 +9,10 @@
 #include "tests/support/TestEnv.h"
 #include "tests/support/Wait.h"
 
+#include <gtest/gtest.h>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
@@ -25,9 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using testenv::RunTool;
-using testenv::FindWindow;
 using testenv::ChooseFromMenu;
+using testenv::FindWindow;
+using testenv::RunTool;
 using testenv::WaitUntil;
 
 QRect Geometry(const QString& id) { return testenv::WindowGeometry(id); }
@@ -39,13 +39,13 @@ std::string FakeTools(bool withMail, bool slowMail = false) {
     std::vector<std::string> tools{"xdg-open"};
     if (withMail) tools.push_back("xdg-email");
     for (const std::string& tool : tools) {
-        testenv::WriteFile(dir + tool, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"" + dir + tool +
-                                           ".args.part\"\n/bin/mv \"" + dir + tool + ".args.part\" \"" + dir + tool +
-                                           ".args\"\n" +
-                                           (slowMail && tool == "xdg-email"
-                                                ? "echo $$ > \"" + dir + "pid.part\"\n/bin/mv \"" + dir +
-                                                      "pid.part\" \"" + dir + "xdg-email.pid\"\nexec /bin/sleep 40\n"
-                                                : std::string()));
+        testenv::WriteFile(
+            dir + tool,
+            "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"" + dir + tool +
+                ".args.part\"\n/bin/mv \"" + dir + tool + ".args.part\" \"" + dir + tool + ".args\"\n" +
+                (slowMail && tool == "xdg-email" ? "echo $$ > \"" + dir + "pid.part\"\n/bin/mv \"" + dir +
+                                                       "pid.part\" \"" + dir + "xdg-email.pid\"\nexec /bin/sleep 40\n"
+                                                 : std::string()));
         fs::permissions(dir + tool, fs::perms::owner_all);
     }
     return dir;

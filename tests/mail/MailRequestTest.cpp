@@ -63,10 +63,12 @@ TEST(MailTexts, RecipientsSplitAtSemicolonsAndCommasUpToTheFirstEmptyPart) {
         {"", {}},
         // A pasted list, one address a line, whatever the line ends; tabs from a table.
         {"anna@example.com\r\nben@example.com\r\n", {"anna@example.com", "ben@example.com"}},
-        {"anna@example.com\nben@example.com\ncarl@example.com", {"anna@example.com", "ben@example.com", "carl@example.com"}},
+        {"anna@example.com\nben@example.com\ncarl@example.com",
+         {"anna@example.com", "ben@example.com", "carl@example.com"}},
         {"anna@example.com\tben@example.com", {"anna@example.com", "ben@example.com"}},
         {"\r\nanna@example.com \r\n  \n ben@example.com", {"anna@example.com", "ben@example.com"}},
-        {"anna@example.com;\r\nben@example.com,\nbert@example.com", {"anna@example.com", "ben@example.com", "bert@example.com"}},
+        {"anna@example.com;\r\nben@example.com,\nbert@example.com",
+         {"anna@example.com", "ben@example.com", "bert@example.com"}},
         {"anna@example.com\n;;ben@example.com", {"anna@example.com"}},
     };
     for (const Case& c : cases) EXPECT_EQ(mail::SplitRecipients(c.to), c.recipients) << c.to;
@@ -93,7 +95,8 @@ TEST(MailTexts, SendNeedsAnAtSignAndADot) {
     struct Case {
         const char* to;
         bool allowed;
-    } cases[] = {{"", false}, {"anna", false}, {"anna.example", false}, {"anna@example", false}, {"anna@example.com", true}};
+    } cases[] = {
+        {"", false}, {"anna", false}, {"anna.example", false}, {"anna@example", false}, {"anna@example.com", true}};
     for (const Case& c : cases) EXPECT_EQ(mail::SendAllowed(c.to), c.allowed) << c.to;
 }
 
@@ -263,7 +266,10 @@ TEST_F(MailTest, APackingFailureSaysWhyInTheUsersLanguage) {
     struct Case {
         int code;
         const char* german;
-    } cases[] = {{ENOENT, "Datei oder Ordner nicht vorhanden"}, {EACCES, "Zugriff verweigert"},
-                 {EISDIR, "Ist ein Ordner"}, {ENOSPC, "Der Datentr\xc3\xa4ger ist voll"}, {EXDEV, "Systemfehler 18"}};
+    } cases[] = {{ENOENT, "Datei oder Ordner nicht vorhanden"},
+                 {EACCES, "Zugriff verweigert"},
+                 {EISDIR, "Ist ein Ordner"},
+                 {ENOSPC, "Der Datentr\xc3\xa4ger ist voll"},
+                 {EXDEV, "Systemfehler 18"}};
     for (const Case& c : cases) EXPECT_EQ(mail::SystemReason(c.code), c.german) << c.code;
 }

@@ -8,13 +8,13 @@
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/TestEnv.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
-#include <QScreen>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <atomic>
 
@@ -34,7 +34,8 @@ protected:
             &board_,
             [this](int result) {
                 ++reports_;
-                QMetaObject::invokeMethod(qApp, [this, result] { mailer_->OnDone(result); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    qApp, [this, result] { mailer_->OnDone(result); }, Qt::QueuedConnection);
             },
             program_, [] { return std::string(kSite); });
         mailer_->SetDoneWait(std::chrono::milliseconds(300));
@@ -55,7 +56,9 @@ protected:
         ASSERT_TRUE(dlg->SendButton()->isEnabled());
         dlg->SendButton()->click();
     }
-    bool WaitUntilDone() { return QTest::qWaitFor([&] { return !mailer_->Busy(); }, 20000); }
+    bool WaitUntilDone() {
+        return QTest::qWaitFor([&] { return !mailer_->Busy(); }, 20000);
+    }
 
     QWidget board_;
     std::shared_ptr<platform::FakeMailSystem> mailSystem_ = std::make_shared<platform::FakeMailSystem>();

@@ -84,7 +84,8 @@ TEST_P(ProgramArchivePacks, TheProgramAndTheCompanionsFoundFlat) {
     const PackCase& c = GetParam();
     const std::string dir = testenv::MakeTempDir("packtree");
     const ProgramTree tree = MakeProgramTree(dir);
-    for (auto [name, at] : {std::pair{platform::kFetchProgramName, c.fetchAt}, std::pair{platform::kSoundModuleName, c.soundAt}}) {
+    for (auto [name, at] :
+         {std::pair{platform::kFetchProgramName, c.fetchAt}, std::pair{platform::kSoundModuleName, c.soundAt}}) {
         if (at & kBeside) PutCompanion(tree.programFolder, name);
         if (at & kLibrary) PutCompanion(tree.libraryFolder, name);
     }
@@ -101,7 +102,8 @@ TEST_P(ProgramArchivePacks, TheProgramAndTheCompanionsFoundFlat) {
     // Unpacked by a friend, away from the prepared tree.
     const std::string unpacked = dir + "friend/LumoDeskly/";
     fs::create_directories(dir + "friend");
-    ziptest::Tool unzip = ziptest::Run("unzip", {"-q", QString::fromStdString(packed.path), "-d", QString::fromStdString(unpacked)});
+    ziptest::Tool unzip =
+        ziptest::Run("unzip", {"-q", QString::fromStdString(packed.path), "-d", QString::fromStdString(unpacked)});
     ASSERT_EQ(unzip.exitCode, 0) << unzip.output;
     for (const auto& [name, bytes] : expected) {
         EXPECT_EQ(fs::status(unpacked + name).permissions() & fs::perms::owner_exec, fs::perms::owner_exec) << name;
@@ -115,14 +117,21 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, ProgramArchivePacks,
     ::testing::Values(
         PackCase{"NoCompanions", kNowhere, kNowhere, {}},
-        PackCase{"BesideTheProgram", kBeside, kBeside,
-                 {{"lumodeskly-fetch", "lumodeskly-fetch in bin"}, {"lumodeskly-sound.so", "lumodeskly-sound.so in bin"}}},
-        PackCase{"Installed", kLibrary, kLibrary,
+        PackCase{
+            "BesideTheProgram",
+            kBeside,
+            kBeside,
+            {{"lumodeskly-fetch", "lumodeskly-fetch in bin"}, {"lumodeskly-sound.so", "lumodeskly-sound.so in bin"}}},
+        PackCase{"Installed",
+                 kLibrary,
+                 kLibrary,
                  {{"lumodeskly-fetch", "lumodeskly-fetch in lumodeskly"},
                   {"lumodeskly-sound.so", "lumodeskly-sound.so in lumodeskly"}}},
         PackCase{"SoundModuleMissing", kLibrary, kNowhere, {{"lumodeskly-fetch", "lumodeskly-fetch in lumodeskly"}}},
         PackCase{"FetchHelperMissing", kNowhere, kBeside, {{"lumodeskly-sound.so", "lumodeskly-sound.so in bin"}}},
-        PackCase{"BothPlacesTheLibraryWins", kBeside | kLibrary, kBeside,
+        PackCase{"BothPlacesTheLibraryWins",
+                 kBeside | kLibrary,
+                 kBeside,
                  {{"lumodeskly-fetch", "lumodeskly-fetch in lumodeskly"},
                   {"lumodeskly-sound.so", "lumodeskly-sound.so in bin"}}}),
     [](const auto& info) { return info.param.name; });
@@ -173,49 +182,57 @@ TEST_P(ProgramArchiveReuse, ReusedOnlyWhileEachEntryIsTheFileAsItIsNow) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, ProgramArchiveReuse,
     ::testing::Values(
-        ReuseCase{"NothingChanged", [](const ProgramTree&, fs::file_time_type) {}, false,
+        ReuseCase{"NothingChanged",
+                  [](const ProgramTree&, fs::file_time_type) {},
+                  false,
                   {{"LumoDeskly", "program one"}, {"lumodeskly-fetch", "fetch one"}}},
         ReuseCase{"TouchedOnly",
                   [](const ProgramTree& t, fs::file_time_type) {
                       fs::last_write_time(t.program, fs::file_time_type::clock::now() + std::chrono::hours(1));
                   },
-                  false, {{"LumoDeskly", "program one"}, {"lumodeskly-fetch", "fetch one"}}},
+                  false,
+                  {{"LumoDeskly", "program one"}, {"lumodeskly-fetch", "fetch one"}}},
         // An update installs a program of the same size, stamped with its older build time.
         ReuseCase{"UpdatedProgramWithAnOlderTime",
                   [](const ProgramTree& t, fs::file_time_type earlier) { Rewrite(t.program, "program two", earlier); },
-                  true, {{"LumoDeskly", "program two"}, {"lumodeskly-fetch", "fetch one"}}},
+                  true,
+                  {{"LumoDeskly", "program two"}, {"lumodeskly-fetch", "fetch one"}}},
         ReuseCase{"UpdatedProgramOfAnotherSize",
                   [](const ProgramTree& t, fs::file_time_type earlier) { Rewrite(t.program, "program 2.0", earlier); },
-                  true, {{"LumoDeskly", "program 2.0"}, {"lumodeskly-fetch", "fetch one"}}},
+                  true,
+                  {{"LumoDeskly", "program 2.0"}, {"lumodeskly-fetch", "fetch one"}}},
         ReuseCase{"UpdatedCompanion",
                   [](const ProgramTree& t, fs::file_time_type earlier) {
                       Rewrite(t.programFolder + platform::kFetchProgramName, "fetch two", earlier);
                   },
-                  true, {{"LumoDeskly", "program one"}, {"lumodeskly-fetch", "fetch two"}}},
+                  true,
+                  {{"LumoDeskly", "program one"}, {"lumodeskly-fetch", "fetch two"}}},
         ReuseCase{"CompanionAppeared",
                   [](const ProgramTree& t, fs::file_time_type earlier) {
                       Rewrite(t.libraryFolder + platform::kSoundModuleName, "sound", earlier);
                   },
                   true,
                   {{"LumoDeskly", "program one"}, {"lumodeskly-fetch", "fetch one"}, {"lumodeskly-sound.so", "sound"}}},
-        ReuseCase{"CompanionWentAway",
-                  [](const ProgramTree& t, fs::file_time_type) {
-                      fs::remove(t.programFolder + platform::kFetchProgramName);
-                  },
-                  true, {{"LumoDeskly", "program one"}}},
+        ReuseCase{
+            "CompanionWentAway",
+            [](const ProgramTree& t, fs::file_time_type) { fs::remove(t.programFolder + platform::kFetchProgramName); },
+            true,
+            {{"LumoDeskly", "program one"}}},
         // The same files found in another place make the same archive.
         ReuseCase{"CompanionMoved",
                   [](const ProgramTree& t, fs::file_time_type) {
                       fs::rename(t.programFolder + platform::kFetchProgramName,
                                  t.libraryFolder + platform::kFetchProgramName);
                   },
-                  false, {{"LumoDeskly", "program one"}, {"lumodeskly-fetch", "fetch one"}}},
+                  false,
+                  {{"LumoDeskly", "program one"}, {"lumodeskly-fetch", "fetch one"}}},
         // Something else under the archive's name is not mailed.
         ReuseCase{"NotAnArchive",
                   [](const ProgramTree& t, fs::file_time_type) {
                       testenv::WriteFile(t.root + "tmp/LumoDeskly.zip", "not an archive");
                   },
-                  true, {{"LumoDeskly", "program one"}, {"lumodeskly-fetch", "fetch one"}}}),
+                  true,
+                  {{"LumoDeskly", "program one"}, {"lumodeskly-fetch", "fetch one"}}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ProgramArchive, NameIsTheProgramNameWithoutExtension) {

@@ -32,14 +32,16 @@ TEST(ZipWriter, PacksTheProgramItself) {
     EXPECT_TRUE(testenv::ReadFile(dir + "unpacked/" + platform::kFetchProgramName) == asMailed(DESKLY_FETCH_PROGRAM));
     EXPECT_TRUE(testenv::ReadFile(dir + "unpacked/" + platform::kSoundModuleName) == asMailed(DESKLY_SOUND_MODULE));
     for (const char* name : {"LumoDeskly", platform::kFetchProgramName, platform::kSoundModuleName}) {
-        ziptest::Tool sections = ziptest::Run("readelf", {"-S", "-W", QString::fromStdString(dir + "unpacked/" + name)});
+        ziptest::Tool sections =
+            ziptest::Run("readelf", {"-S", "-W", QString::fromStdString(dir + "unpacked/" + name)});
         ASSERT_EQ(sections.exitCode, 0) << sections.output;
         EXPECT_EQ(sections.output.find(".debug_"), std::string::npos) << name;
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(dir + "unpacked"), fs::directory_iterator()), 3);
     // The file's mode travels, so the program unpacked by unzip can run, and finds its
     // fetch helper, runnable too, next to itself.
-    ziptest::Tool unzip = ziptest::Run("unzip", {"-q", QString::fromStdString(packed.path), "-d", QString::fromStdString(dir + "unzip")});
+    ziptest::Tool unzip =
+        ziptest::Run("unzip", {"-q", QString::fromStdString(packed.path), "-d", QString::fromStdString(dir + "unzip")});
     ASSERT_EQ(unzip.exitCode, 0) << unzip.output;
     EXPECT_TRUE((fs::status(dir + "unzip/LumoDeskly").permissions() & fs::perms::owner_exec) != fs::perms::none);
     const std::string helper = platform::FindCompanion(platform::kFetchProgramName, dir + "unzip");

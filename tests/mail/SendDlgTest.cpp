@@ -2,20 +2,20 @@
 #include "mail/ui/SendDlg.h"
 #include "tests/support/TestEnv.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 TEST(SendDlg, SendIsEnabledOnlyWhileTheToFieldHasAnAtSignAndADot) {
     mail::CSendDlg dlg(nullptr, "Lumo Deskly 1.0");
     struct Case {
         const char* typed;
         bool enabled;
-    } cases[] = {{"", false}, {"anna", false}, {"anna@example", false}, {"anna@example.com", true},
-                 {"anna.example", false}};
+    } cases[] = {
+        {"", false}, {"anna", false}, {"anna@example", false}, {"anna@example.com", true}, {"anna.example", false}};
     for (const Case& c : cases) {
         dlg.ToEdit()->clear();
         QTest::keyClicks(dlg.ToEdit(), c.typed);

@@ -21,9 +21,14 @@ std::string FakeXdgEmail(int exitStatus, int sleepSeconds = 0) {
     const std::string dir = testenv::MakeTempDir("bin");
     const std::string script = dir + "xdg-email";
     testenv::WriteFile(script, "#!/bin/sh\n"
-                               "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"" + dir + "args\"\n"
-                               "/bin/sleep " + std::to_string(sleepSeconds) + "\n"
-                               "exit " + std::to_string(exitStatus) + "\n");
+                               "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"" +
+                                   dir +
+                                   "args\"\n"
+                                   "/bin/sleep " +
+                                   std::to_string(sleepSeconds) +
+                                   "\n"
+                                   "exit " +
+                                   std::to_string(exitStatus) + "\n");
     fs::permissions(script, fs::perms::owner_all);
     return dir;
 }
@@ -54,10 +59,15 @@ TEST(XdgEmail, RunsWithoutAShellWithOneArgumentPerRecipient) {
     platform::XdgEmailMailSystem mail;
     ASSERT_TRUE(mail.Available());
     EXPECT_EQ(mail.Send(Message(), {}), 0);
-    const std::vector<std::string> expected{"--utf8",       "--subject", "Lumo Deskly 1.0",
-                                            "--body",       "Viel Spa\xc3\x9f damit! ",
-                                            "--attach",     "/tmp/x/LumoDeskly.zip",
-                                            "anna@example.com", "ben@example.com"};
+    const std::vector<std::string> expected{"--utf8",
+                                            "--subject",
+                                            "Lumo Deskly 1.0",
+                                            "--body",
+                                            "Viel Spa\xc3\x9f damit! ",
+                                            "--attach",
+                                            "/tmp/x/LumoDeskly.zip",
+                                            "anna@example.com",
+                                            "ben@example.com"};
     EXPECT_EQ(RecordedArgs(dir), expected);
 }
 

@@ -93,7 +93,9 @@ TEST(ZipWriter, SeveralFilesOpenInPythonAndUnzipEachWithItsBytesModeAndTime) {
         {"LumoDeskly", Incompressible(2 * mail::kZipReadBlock + 5), fs::perms(0755), "2021-06-07 08:09:10"},
         {"lumodeskly-fetch", std::string(100000, 'f'), fs::perms(0700), "2019-12-31 23:59:58"},
         {"lumodeskly-sound.so", "", fs::perms(0644), "2023-02-28 00:00:00"},
-        {"Gr\xC3\xBC\xC3\x9F" "e.txt", "Hallo\n", fs::perms(0600), "1999-01-02 03:04:06"},
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e.txt",
+         "Hallo\n", fs::perms(0600), "1999-01-02 03:04:06"},
     };
     std::vector<mail::ZipEntrySource> entries;
     std::string expectedListing;
@@ -122,7 +124,8 @@ TEST(ZipWriter, SeveralFilesOpenInPythonAndUnzipEachWithItsBytesModeAndTime) {
     // Python reads each local header at its directory offset and checks every CRC.
     ziptest::Tool py = ziptest::PythonUnpack(archive, dir + "python");
     ASSERT_EQ(py.exitCode, 0) << py.output;
-    ziptest::Tool unpacked = ziptest::Run("unzip", {"-q", QString::fromStdString(archive), "-d", QString::fromStdString(dir + "unzip")});
+    ziptest::Tool unpacked =
+        ziptest::Run("unzip", {"-q", QString::fromStdString(archive), "-d", QString::fromStdString(dir + "unzip")});
     ASSERT_EQ(unpacked.exitCode, 0) << unpacked.output;
     for (const File& f : files) {
         EXPECT_TRUE(testenv::ReadFile(dir + "python/" + f.name) == f.bytes) << f.name;
@@ -158,7 +161,8 @@ TEST_P(ZipWriterRefuses, AnEntryThatCannotBePackedAndKeepsTheEarlierArchive) {
     testenv::WriteFile(dir + "LumoDeskly", "0123456789");
     fs::create_directories(dir + "folder");
     // Sparse: as large as it claims without taking the space.
-    for (auto [name, size] : {std::pair{"huge", mail::kZipMaxInput + 1}, std::pair{"fills-up", mail::kZipMaxInput - 9}}) {
+    for (auto [name, size] :
+         {std::pair{"huge", mail::kZipMaxInput + 1}, std::pair{"fills-up", mail::kZipMaxInput - 9}}) {
         testenv::WriteFile(dir + name, "");
         fs::resize_file(dir + name, size);
     }
@@ -175,17 +179,17 @@ TEST_P(ZipWriterRefuses, AnEntryThatCannotBePackedAndKeepsTheEarlierArchive) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir + "out"), fs::directory_iterator()), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, ZipWriterRefuses,
-    ::testing::Values(BadEntryCase{"Missing", "@nothing-here", "helper", "nothing-here"},
-                      BadEntryCase{"Folder", "@folder", "helper", "is not a file"},
-                      // Reports no size, yet has content: longer than it was when opened.
-                      BadEntryCase{"ChangedWhileRead", "/proc/self/status", "status", "changed while it was being read"},
-                      BadEntryCase{"TooLargeAlone", "@huge", "helper", "too large"},
-                      BadEntryCase{"TooLargeWithTheOthers", "@fills-up", "helper", "too large"},
-                      BadEntryCase{"NameTwice", "@LumoDeskly", "LumoDeskly", "twice"},
-                      BadEntryCase{"NoName", "@LumoDeskly", "", "needs a name"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Entries, ZipWriterRefuses,
+                         ::testing::Values(BadEntryCase{"Missing", "@nothing-here", "helper", "nothing-here"},
+                                           BadEntryCase{"Folder", "@folder", "helper", "is not a file"},
+                                           // Reports no size, yet has content: longer than it was when opened.
+                                           BadEntryCase{"ChangedWhileRead", "/proc/self/status", "status",
+                                                        "changed while it was being read"},
+                                           BadEntryCase{"TooLargeAlone", "@huge", "helper", "too large"},
+                                           BadEntryCase{"TooLargeWithTheOthers", "@fills-up", "helper", "too large"},
+                                           BadEntryCase{"NameTwice", "@LumoDeskly", "LumoDeskly", "twice"},
+                                           BadEntryCase{"NoName", "@LumoDeskly", "", "needs a name"}),
+                         [](const auto& info) { return info.param.name; });
 
 // The names come back from an archive as written; any damage to its directory or end record
 // makes it "no archive", never a read beyond what is there.
@@ -203,15 +207,31 @@ TEST(ZipDirectory, ReadsTheNamesBackAndRefusesDamagedArchives) {
     EXPECT_EQ(names, (std::vector<std::string>{"LumoDeskly", "lumodeskly-fetch"}));
 
     const std::size_t end = archive.size() - 22;
-    const std::size_t central = static_cast<unsigned char>(archive[end + 16]) |
-                                static_cast<unsigned char>(archive[end + 17]) << 8;
+    const std::size_t central =
+        static_cast<unsigned char>(archive[end + 16]) | static_cast<unsigned char>(archive[end + 17]) << 8;
     const std::vector<std::pair<const char*, std::function<void(std::string&)>>> damages = {
         {"empty", [](std::string& z) { z.clear(); }},
         {"cut short", [](std::string& z) { z.pop_back(); }},
-        {"a comment after the end record", [&](std::string& z) { z[end + 20] = 3; z += "abc"; }},
-        {"one entry more counted", [&](std::string& z) { ++z[end + 8]; ++z[end + 10]; }},
-        {"one entry less counted", [&](std::string& z) { --z[end + 8]; --z[end + 10]; }},
-        {"a name running past the directory", [&](std::string& z) { z[central + 28] = '\xFF'; z[central + 29] = '\xFF'; }},
+        {"a comment after the end record",
+         [&](std::string& z) {
+             z[end + 20] = 3;
+             z += "abc";
+         }},
+        {"one entry more counted",
+         [&](std::string& z) {
+             ++z[end + 8];
+             ++z[end + 10];
+         }},
+        {"one entry less counted",
+         [&](std::string& z) {
+             --z[end + 8];
+             --z[end + 10];
+         }},
+        {"a name running past the directory",
+         [&](std::string& z) {
+             z[central + 28] = '\xFF';
+             z[central + 29] = '\xFF';
+         }},
         {"a directory larger than the file", [&](std::string& z) { z[end + 15] = '\x7F'; }},
         {"no central header there", [&](std::string& z) { z[central] = 'X'; }},
     };

@@ -16,7 +16,9 @@
 
 namespace {
 
-std::string Feed(const std::string& children) { return "<?xml version=\"1.0\"?><HOROSCOPE>" + children + "</HOROSCOPE>"; }
+std::string Feed(const std::string& children) {
+    return "<?xml version=\"1.0\"?><HOROSCOPE>" + children + "</HOROSCOPE>";
+}
 
 std::string Signs(int count) {
     std::string out;
@@ -32,9 +34,7 @@ protected:
         settings::Write(settings::kWeatherLastUpdate, settings::kNever);
         settings::Write(settings::kNoInetConnect, 0);
     }
-    void TearDown() override {
-        platform::Clock::Reset();
-    }
+    void TearDown() override { platform::Clock::Reset(); }
 
     MessageBoxRecorder boxes{platform::IDOK};
     testhttp::RecordingBoard board;
@@ -62,8 +62,13 @@ TEST_F(WeatherTest, FeedShapes) {
         {"DATE last", Feed(Signs(12) + "<DATE>8/4/2006</DATE>"), "T1", "T12", "Friday, 04.08.2006"},
         {"thirteen signs", Feed("<DATE>8/4/2006</DATE>" + Signs(13)), "T1", "T12", "Friday, 04.08.2006"},
         {"a DATE that is no date", Feed("<DATE>soon</DATE>" + Signs(12)), "T1", "T12", "soon"},
-        {"letters come back as UTF-8", Feed("<DATE>1/2/2026</DATE><S>Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x9E</S>" + Signs(11)),
-         "Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x9E", "T11", "Friday, 02.01.2026"},
+        {"letters come back as UTF-8",
+         Feed("<DATE>1/2/2026</DATE><S>Gr\xC3\xBC\xC3\x9F"
+              "e \xE2\x80\x9E</S>" +
+              Signs(11)),
+         "Gr\xC3\xBC\xC3\x9F"
+         "e \xE2\x80\x9E",
+         "T11", "Friday, 02.01.2026"},
     };
     for (const auto& c : cases) {
         online::CActionWeather weather(board);
@@ -105,10 +110,8 @@ TEST_F(WeatherTest, UpdateDueUnlessDayAndMonthAreToday) {
         bool due;
     } cases[] = {
         {2027, 1, 25, "1/25/1996 8:30:00", false},  // never updated, first started on a 25 January
-        {2027, 1, 25, "01/25/2020 23:59:00", false},
-        {2027, 1, 26, "01/25/2027 10:00:00", true},
-        {2027, 2, 25, "01/25/2027 10:00:00", true},
-        {2027, 1, 25, "garbage", false},  // unreadable: as never
+        {2027, 1, 25, "01/25/2020 23:59:00", false}, {2027, 1, 26, "01/25/2027 10:00:00", true},
+        {2027, 2, 25, "01/25/2027 10:00:00", true},  {2027, 1, 25, "garbage", false},  // unreadable: as never
     };
     for (const auto& c : cases) {
         testenv::SetLocalNow(c.year, c.month, c.day, 12, 0, 0);
@@ -133,7 +136,8 @@ protected:
 
     // Waits for the running update to end (at most 30 seconds).
     static bool WaitIdle(online::CActionWeather& weather) {
-        for (int i = 0; i < 3000 && weather.IsUpdating(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 3000 && weather.IsUpdating(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return !weather.IsUpdating();
     }
 
@@ -241,12 +245,11 @@ TEST_F(WeatherDownloadTest, HtmlPageOrOversizedBodyKeepsTheStoredDocument) {
     const std::string storedTime = settings::Read(settings::kWeatherLastUpdate);
     ASSERT_NE(stored.find("<S>T12</S>"), std::string::npos);
     testenv::SetLocalNow(2026, 3, 15, 9, 0, 0);
-    const std::string oversized =
-        Feed("<DATE>3/15/2026</DATE>" + Signs(12) + "<S>" +
-             std::string(online::HttpDownloader::kDefaultMaxBodySize, 'x') + "</S>");
-    for (const std::string& page : {std::string("<!DOCTYPE html><html><head><title>502</title></head><body>Bad gateway</body></html>"),
-                                    std::string("<HTML><HEAD><TITLE>Error</TITLE></HEAD><BODY><P>Proxy error</P></BODY></HTML>"),
-                                    oversized}) {
+    const std::string oversized = Feed("<DATE>3/15/2026</DATE>" + Signs(12) + "<S>" +
+                                       std::string(online::HttpDownloader::kDefaultMaxBodySize, 'x') + "</S>");
+    for (const std::string& page :
+         {std::string("<!DOCTYPE html><html><head><title>502</title></head><body>Bad gateway</body></html>"),
+          std::string("<HTML><HEAD><TITLE>Error</TITLE></HEAD><BODY><P>Proxy error</P></BODY></HTML>"), oversized}) {
         feed = page;
         weather.CheckForUpdate(true);
         ASSERT_TRUE(WaitIdle(weather));

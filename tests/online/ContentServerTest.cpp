@@ -12,8 +12,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-
-
 namespace {
 
 TEST(ContentServerAddress, HostNameAndBase) {
@@ -39,7 +37,8 @@ TEST(ContentServerAddress, HostNameAndBase) {
 // The content server as a child process.
 class ServerProcess : public testenv::ServerProcess {
 public:
-    explicit ServerProcess(std::vector<std::string> args) : testenv::ServerProcess(DESKLY_CONTENT_SERVER_BIN, std::move(args)) {}
+    explicit ServerProcess(std::vector<std::string> args)
+        : testenv::ServerProcess(DESKLY_CONTENT_SERVER_BIN, std::move(args)) {}
 };
 
 std::string Fetch(online::HttpDownloader& downloader, const std::string& url, bool& failed) {

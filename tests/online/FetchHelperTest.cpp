@@ -14,12 +14,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
+#include <atomic>
+#include <cstdio>
 
 using online::HttpDownloader;
 using testhttp::DownloadRecorder;
@@ -156,14 +156,22 @@ TEST_F(FetchHelperTest, WithoutAUsableHelperThereIsNoSession) {
 // descriptor of the program but its two pipes (and the shared stderr).
 TEST_F(FetchHelperTest, RequestReachesTheHelperOnItsStdinOnly) {
     const std::string dir = testenv::MakeTempDir("seen");
-    UseFakeHelper("cat > '" + dir + "request'\n"
-                  "printf '%s\\n' \"$0\" \"$@\" > '" + dir + "arguments'\n"
-                  "tr '\\0' '\\n' < /proc/$$/environ > '" + dir + "environment'\n"
+    UseFakeHelper("cat > '" + dir +
+                  "request'\n"
+                  "printf '%s\\n' \"$0\" \"$@\" > '" +
+                  dir +
+                  "arguments'\n"
+                  "tr '\\0' '\\n' < /proc/$$/environ > '" +
+                  dir +
+                  "environment'\n"
                   // The list is taken before anything of the script's own is opened.
                   "seen=\n"
                   "for fd in /proc/$$/fd/*; do seen=\"$seen\n${fd##*/} $(readlink \"$fd\")\"; done\n"
-                  "printf '%s\\n' \"$seen\" > '" + dir + "fds'\n"
-                  "printf '%s' '" + kAnswerTag + "1:0,4:nope,0:,'\n");
+                  "printf '%s\\n' \"$seen\" > '" +
+                  dir +
+                  "fds'\n"
+                  "printf '%s' '" +
+                  kAnswerTag + "1:0,4:nope,0:,'\n");
     const std::string marker = dir + "open-in-the-board";
     testenv::WriteFile(marker, "x");
     const int inheritable = ::open(marker.c_str(), O_RDONLY);  // no O_CLOEXEC on purpose

@@ -126,7 +126,8 @@ TEST(FetchProtocol, MalformedAnswersAreRefused) {
         std::string bytes;
     } cases[] = {
         {"empty", ""},
-        {"garbage", "\x7f" "ELF"},
+        {"garbage", "\x7f"
+                    "ELF"},
         {"wrong tag", "20:lumodeskly-fetched/2,1:1,0:,2:ok,"},
         {"flag other than 0 or 1", AnswerFrame("2", "", "x")},
         {"success with an error text", AnswerFrame("1", "why", "x")},

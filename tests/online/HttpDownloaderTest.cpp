@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
 
 using online::HttpDownloader;
 using testhttp::DownloadRecorder;
@@ -95,7 +95,8 @@ TEST_F(HttpDownloaderTest, StatusOtherThan200FailsWithItsCode) {
 }
 
 TEST_F(HttpDownloaderTest, RequestCarriesAgentAcceptAndAuthentication) {
-    server.Server().Get("/x", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    server.Server().Get("/x",
+                        [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
     server.Start();
     std::string result;
     ASSERT_TRUE(Fetch(server.Url("/x"), result)) << result;
@@ -109,7 +110,8 @@ TEST_F(HttpDownloaderTest, RequestCarriesAgentAcceptAndAuthentication) {
 }
 
 TEST_F(HttpDownloaderTest, WrongPasswordGivesAReadableError) {
-    server.Server().Get("/x", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    server.Server().Get("/x",
+                        [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
     server.Start();
     downloader.SetPassword("not-the-credential");
     std::string result;
@@ -269,7 +271,8 @@ TEST_F(HttpDownloaderTest, DestroyingDuringATransferCancelsItWithoutCallback) {
         slow.SetUserName(kUser);
         slow.SetPassword(kPassword);
         ASSERT_TRUE(slow.StartDownload(server.Url("/slow"), &DownloadRecorder::Callback, &recorder));
-        for (int i = 0; i < 600 && !trickle.firstPieceSent; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 600 && !trickle.firstPieceSent; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_TRUE(trickle.firstPieceSent);
         EXPECT_TRUE(slow.IsBusy());
     }
@@ -288,7 +291,9 @@ TEST_F(HttpDownloaderTest, StartAfterShutdownIsRefused) {
 }
 
 TEST(ControlCharacters, BecomeBlanks) {
-    EXPECT_EQ(online::ControlCharactersToBlanks("a\r\nb\tc\x7f" "d"), "a  b c d");
+    EXPECT_EQ(online::ControlCharactersToBlanks("a\r\nb\tc\x7f"
+                                                "d"),
+              "a  b c d");
 }
 
 }  // namespace

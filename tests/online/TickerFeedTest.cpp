@@ -48,11 +48,11 @@ protected:
 };
 
 TEST_F(TickerTest, WorkedExampleGivesTwoEntries) {
-    auto root = online::ParseTickerText(
-        "Board wins design award;;/news/one.html;;;\r\nNew year party;;/news/two.html;;;\r\n");
+    auto root =
+        online::ParseTickerText("Board wins design award;;/news/one.html;;;\r\nNew year party;;/news/two.html;;;\r\n");
     EXPECT_EQ(root->name(), "F1_TICKER_DATA");
-    EXPECT_EQ(Headlines(*root),
-              (std::vector<Headline>{{"Board wins design award", "/news/one.html"}, {"New year party", "/news/two.html"}}));
+    EXPECT_EQ(Headlines(*root), (std::vector<Headline>{{"Board wins design award", "/news/one.html"},
+                                                       {"New year party", "/news/two.html"}}));
     EXPECT_EQ(*root->childAt(0)->getAttribute("time"), "14.03.2026 09:05:07");
 }
 
@@ -62,19 +62,24 @@ TEST_F(TickerTest, RecordRules) {
         std::string text;
         std::vector<Headline> expected;
     } cases[] = {
-        {"short record skipped, parse goes on", "A;;B;;;Long enough headline here;;/x;;;", {{"Long enough headline here", "/x"}}},
+        {"short record skipped, parse goes on",
+         "A;;B;;;Long enough headline here;;/x;;;",
+         {{"Long enough headline here", "/x"}}},
         {"HTML ends the parse, earlier entries kept",
          "First headline is fine;;/a;;;<HTML><BODY>Server error</BODY>;;;Third headline here!;;/c",
          {{"First headline is fine", "/a"}}},
         {"error page before the first separator", "<HTML><BODY>Internal server error</BODY></HTML>", {}},
         {"lower-case error page", "<!DOCTYPE html>\n<html lang=\"en\"><body>502 Bad Gateway</body></html>", {}},
         {"a headline about HTML5 stays", "New <html5> parser released;;/h", {{"New <html5> parser released", "/h"}}},
-        {"ampersands doubled, links included", "Fish & Chips for everyone;;/f?a=1&b=2",
+        {"ampersands doubled, links included",
+         "Fish & Chips for everyone;;/f?a=1&b=2",
          {{"Fish && Chips for everyone", "/f?a=1&&b=2"}}},
-        {"no separator: one record to the end", "Only one record without separator;;/only",
+        {"no separator: one record to the end",
+         "Only one record without separator;;/only",
          {{"Only one record without separator", "/only"}}},
         {"nbsp becomes a blank", "A&nbsp;headline long enough;;/n", {{"A headline long enough", "/n"}}},
-        {"line feeds after separators", "Headline number one here;;\n/one;;;\nHeadline number two here;;/two",
+        {"line feeds after separators",
+         "Headline number one here;;\n/one;;;\nHeadline number two here;;/two",
          {{"Headline number one here", "/one"}, {"Headline number two here", "/two"}}},
         {"record without link", "Headline without any link", {{"Headline without any link", ""}}},
         {"empty record ends the parse", "abc;;;;;;Real headline 123456789;;/r", {}},
@@ -103,9 +108,9 @@ TEST_F(TickerTest, DownloadDueAfterTheInterval) {
         double minutesAgo;
         int interval;
         bool due;
-    } cases[] = {{1439, 1440, false}, {1440, 1440, true}, {5000, 1440, true}, {0, 0, true},
-                 {-10, 0, false},  // a time stamp in the future
-                 {100000, -1, false}};  // a negative interval is a very large one
+    } cases[] = {{1439, 1440, false}, {1440, 1440, true}, {5000, 1440, true},
+                 {0, 0, true},        {-10, 0, false},  // a time stamp in the future
+                 {100000, -1, false}};                  // a negative interval is a very large one
     for (const auto& c : cases) {
         settings::Write(settings::kTickerLastUpdate, settings::TimeStampText(now - c.minutesAgo / 1440.0));
         settings::Write(settings::kTickerUpdateInterval, c.interval);
@@ -144,7 +149,9 @@ protected:
     }
 
     // Runs the changes waiting so far through a fake strip.
-    void Apply() { online::ApplyTickerChanges(feedUnderTest.TakeChanges(), ticker, [this] { ++clearLaters; }); }
+    void Apply() {
+        online::ApplyTickerChanges(feedUnderTest.TakeChanges(), ticker, [this] { ++clearLaters; });
+    }
 
     // The contacting message, then what the transfer's end brings.
     bool Update() {
@@ -179,7 +186,8 @@ protected:
         EXPECT_EQ(settings::Read(settings::kTickerLastUpdate), settings::kNever) << name;
     }
 
-    std::string feed = "Board wins design award;;http://example.org/one;;;\r\nFish & chips on friday;;http://example.org/two;;;\r\n";
+    std::string feed =
+        "Board wins design award;;http://example.org/one;;;\r\nFish & chips on friday;;http://example.org/two;;;\r\n";
     testhttp::TestHttpServer server;
     testhttp::RecordingBoard board;
     online::HttpDownloader downloader{app::kAgentText};
@@ -257,9 +265,11 @@ TEST_F(TickerDownloadTest, OversizedBodyOrPageWithoutRecordsKeepsTheCache) {
     } cases[] = {
         {"over the bound", std::string(online::HttpDownloader::kDefaultMaxBodySize + 1, 'x'),
          "The server's answer is larger than 4096 KB and was not accepted."},
-        {"lower-case HTML", "<!DOCTYPE html>\n<html><head><title>502 Bad Gateway</title></head><body>nginx</body></html>",
+        {"lower-case HTML",
+         "<!DOCTYPE html>\n<html><head><title>502 Bad Gateway</title></head><body>nginx</body></html>",
          "The server's answer holds no news."},
-        {"upper-case HTML", "<HTML><HEAD><TITLE>Error</TITLE></HEAD><BODY><P>The proxy could not reach the server.</P></BODY></HTML>",
+        {"upper-case HTML",
+         "<HTML><HEAD><TITLE>Error</TITLE></HEAD><BODY><P>The proxy could not reach the server.</P></BODY></HTML>",
          "The server's answer holds no news."},
     };
     for (const auto& c : cases) ExpectRefused(c.body, c.message, c.name);
@@ -296,8 +306,10 @@ TEST_F(TickerDownloadTest, OnlyTextReplacesTheCache) {
 TEST_F(TickerDownloadTest, AwkwardTextIsStillNews) {
     const std::string longest(1024, 'h');
     const std::string longestLink = "/" + std::string(2047, 'l');
-    feed = "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln \xE2\x80\x94 \xE2\x80\x9EZitat\xE2\x80\x9C \xE2\x82\xAC \xF0\x9F\x98\x80;;/u;;;\r\n"
-           "Gr\xFC\xDF" "e \x80 \x93quoted\x94\tand tabbed;;/w;;;\n" +
+    feed = "Gr\xC3\xBC\xC3\x9F"
+           "e aus K\xC3\xB6ln \xE2\x80\x94 \xE2\x80\x9EZitat\xE2\x80\x9C \xE2\x82\xAC \xF0\x9F\x98\x80;;/u;;;\r\n"
+           "Gr\xFC\xDF"
+           "e \x80 \x93quoted\x94\tand tabbed;;/w;;;\n" +
            longest + ";;" + longestLink + ";;;\r\n";
     feedUnderTest.UpdateTicker();
     ASSERT_TRUE(board.WaitTickerChanged(2));

@@ -11,16 +11,16 @@
 #include "tests/support/WriteGate.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <random>
-#include <sys/stat.h>
 #include <thread>
 #include <type_traits>
-#include <unistd.h>
 
 using namespace organiser;
 using platform::COleDateTime;
@@ -33,8 +33,10 @@ const std::string kDecl = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n";
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"Notes", "Timer", "Weather"}) std::filesystem::remove(CActionDocument::DataFilePath(name));
-        for (auto& e : std::filesystem::directory_iterator(testenv::ProgramFolder())) std::filesystem::remove_all(e.path());
+        for (const char* name : {"Notes", "Timer", "Weather"})
+            std::filesystem::remove(CActionDocument::DataFilePath(name));
+        for (auto& e : std::filesystem::directory_iterator(testenv::ProgramFolder()))
+            std::filesystem::remove_all(e.path());
         platform::Clock::Set(std::chrono::system_clock::from_time_t(1154700000));  // August 2006
     }
     void TearDown() override {
@@ -267,9 +269,14 @@ TEST_F(StoreTest, TextEscaping) {
 
 TEST(EntryText, FilterAndExtract) {
     // Letters of any language stay; control characters other than line breaks go.
-    const std::string letters = "caf\xC3\xA9 Gr\xC3\xBC\xC3\x9F" "e \xC3\xA7 \xE2\x82\xAC \xC2\x85 \xE2\x80\xA8 \xF0\x9F\x98\x80";
+    const std::string letters = "caf\xC3\xA9 Gr\xC3\xBC\xC3\x9F"
+                                "e \xC3\xA7 \xE2\x82\xAC \xC2\x85 \xE2\x80\xA8 \xF0\x9F\x98\x80";
     EXPECT_EQ(FilterText(letters, '\0'), letters);
-    EXPECT_EQ(FilterText("a\tb\x01" "c\x7F" "d\x1B", '?'), "a?b?c?d?");
+    EXPECT_EQ(FilterText("a\tb\x01"
+                         "c\x7F"
+                         "d\x1B",
+                         '?'),
+              "a?b?c?d?");
     EXPECT_EQ(FilterText("plain\r\n\x01\x1F", '\0'), "plain\r\n");
     EXPECT_EQ(FilterText("one_BR_two", '\0'), "one_BR_two");
     struct Case {
@@ -277,10 +284,14 @@ TEST(EntryText, FilterAndExtract) {
         int n;
         const char* part;
     } cases[] = {
-        {"likes jazz_name_Anna", 0, "likes jazz"}, {"likes jazz_name_Anna", 1, "Anna"},
-        {"no separator", 0, "no separator"},       {"no separator", 1, ""},
-        {"a_name_b_name_c", 2, "c"},               {"a_name_b_name_c", 3, ""},
-        {"_name_", 0, ""},                          {"_name_", 1, ""},
+        {"likes jazz_name_Anna", 0, "likes jazz"},
+        {"likes jazz_name_Anna", 1, "Anna"},
+        {"no separator", 0, "no separator"},
+        {"no separator", 1, ""},
+        {"a_name_b_name_c", 2, "c"},
+        {"a_name_b_name_c", 3, ""},
+        {"_name_", 0, ""},
+        {"_name_", 1, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(ExtractPart(c.text, "_name_", c.n), c.part) << c.text << " " << c.n;
     CActionEntry e;
@@ -291,8 +302,11 @@ TEST(EntryText, FilterAndExtract) {
 
 // What the user typed comes back from the file as the same characters, whatever the language.
 TEST_F(StoreTest, TypedLettersOfEveryLanguageSurviveStoreAndLoad) {
-    const char* words[] = {"\xC4\x8D" "esky", "za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", "\xE4\xB8\xAD\xE6\x96\x87",
-                           "Fran\xC3\xA7oise", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC 5\r\nline two"};
+    const char* words[] = {"\xC4\x8D"
+                           "esky",
+                           "za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", "\xE4\xB8\xAD\xE6\x96\x87", "Fran\xC3\xA7oise",
+                           "Gr\xC3\xBC\xC3\x9F"
+                           "e \xE2\x82\xAC 5\r\nline two"};
     std::vector<std::int32_t> ids;
     {
         CActionNotes notes;
@@ -338,7 +352,8 @@ TEST_F(StoreTest, UnreadableEntryEndsTheWalk) {
         CActionNotes notes;
         testenv::WriteFile(notes.Path(),
                            kDecl + "<DATABASE><ENTRY _id_=\"1\" date=\"1/1/2000\" text=\"a\" wndX=\"0\" wndY=\"0\"/>" +
-                               c.bad + "<ENTRY _id_=\"3\" date=\"1/1/2000\" text=\"c\" wndX=\"0\" wndY=\"0\"/></DATABASE>");
+                               c.bad +
+                               "<ENTRY _id_=\"3\" date=\"1/1/2000\" text=\"c\" wndX=\"0\" wndY=\"0\"/></DATABASE>");
         ASSERT_TRUE(notes.Load());
         MessageBoxRecorder boxes;
         auto all = Walk(notes);
@@ -428,7 +443,8 @@ TEST_F(StoreTest, DamagedFileMessageSpeaksGermanAndTheHoroscopeIsKeptAsideSilent
         MessageBoxRecorder boxes;
         EXPECT_FALSE(notes.LoadOrStartEmpty());
         ASSERT_EQ(boxes.Boxes().size(), 1u);
-        EXPECT_EQ(boxes.Boxes()[0].text.rfind("Die Datei\n\t" + notes.Path() + "\n\nkonnte nicht gelesen werden.", 0), 0u)
+        EXPECT_EQ(boxes.Boxes()[0].text.rfind("Die Datei\n\t" + notes.Path() + "\n\nkonnte nicht gelesen werden.", 0),
+                  0u)
             << boxes.Boxes()[0].text;
     }
     CActionDocument weather("Weather", CActionDocument::DamageNotice::Silent);
@@ -448,7 +464,8 @@ TEST_F(StoreTest, LoadRemovesTemporaryFilesOfInterruptedSaves) {
     notes.Add(e);
     ASSERT_TRUE(notes.Save());
     // What a save killed before its rename leaves behind.
-    for (const char* suffix : {".tmp-Ab3dE9", ".tmp-zzzzzz"}) testenv::WriteFile(notes.Path() + suffix, kDecl + "<DATA");
+    for (const char* suffix : {".tmp-Ab3dE9", ".tmp-zzzzzz"})
+        testenv::WriteFile(notes.Path() + suffix, kDecl + "<DATA");
     testenv::WriteFile(testenv::ProgramFolder() + "unrelated.tmp-Ab3dE9", "x");
     CActionNotes reloaded;
     ASSERT_TRUE(reloaded.Load());
@@ -567,7 +584,9 @@ TEST_F(StoreTest, IndexFollowsManyChangesAndLoads) {
     // A load replaces what the index knew.
     int someId = model.begin()->first;
     ASSERT_TRUE(notes.Save());
-    testenv::WriteFile(notes.Path(), kDecl + "<DATABASE><ENTRY _id_=\"424242\" date=\"1/1/2000\" text=\"x\" wndX=\"0\" wndY=\"0\"/></DATABASE>");
+    testenv::WriteFile(
+        notes.Path(),
+        kDecl + "<DATABASE><ENTRY _id_=\"424242\" date=\"1/1/2000\" text=\"x\" wndX=\"0\" wndY=\"0\"/></DATABASE>");
     ASSERT_TRUE(notes.Load());
     EXPECT_FALSE(notes.FindById(someId, e));
     EXPECT_TRUE(notes.FindById(424242, e));
@@ -577,8 +596,9 @@ TEST_F(StoreTest, IndexFollowsManyChangesAndLoads) {
     EXPECT_EQ(next.id, 424243);
 
     // Duplicate ids in a file: the first wins, and after deleting it the next one is found.
-    testenv::WriteFile(notes.Path(), kDecl + "<DATABASE><ENTRY _id_=\"1\" date=\"1/1/2000\" text=\"a\" wndX=\"0\" wndY=\"0\"/>"
-                                             "<ENTRY _id_=\"1\" date=\"1/1/2000\" text=\"b\" wndX=\"0\" wndY=\"0\"/></DATABASE>");
+    testenv::WriteFile(notes.Path(),
+                       kDecl + "<DATABASE><ENTRY _id_=\"1\" date=\"1/1/2000\" text=\"a\" wndX=\"0\" wndY=\"0\"/>"
+                               "<ENTRY _id_=\"1\" date=\"1/1/2000\" text=\"b\" wndX=\"0\" wndY=\"0\"/></DATABASE>");
     ASSERT_TRUE(notes.Load());
     ASSERT_TRUE(notes.FindById(1, e));
     EXPECT_EQ(e.text, "a");
@@ -628,9 +648,8 @@ TEST_F(StoreTest, DeletesAndAddsKeepFileOrderAndIdsAsAListWould) {
             const Item picked = model[rng() % model.size()];
             CActionEntry e;
             ASSERT_TRUE(notes.FindById(picked.id, e)) << step;
-            ASSERT_EQ(e.text, std::find_if(model.begin(), model.end(), [&](const Item& i) {
-                                  return i.id == picked.id;
-                              })->text);
+            ASSERT_EQ(e.text,
+                      std::find_if(model.begin(), model.end(), [&](const Item& i) { return i.id == picked.id; })->text);
             ASSERT_TRUE(notes.DeleteById(picked.id));
             model.erase(std::find_if(model.begin(), model.end(), [&](const Item& i) { return i.id == picked.id; }));
             if (op < 6) {
@@ -730,7 +749,8 @@ TEST_F(StoreTest, BackgroundSavesLandBeforeLaterSavesAndDeletions) {
         notes.FinishBackgroundSaves();
         EXPECT_EQ(platform::FileExists(notes.Path()), c.fileAfter) << c.name;
         if (c.fileAfter) {
-            EXPECT_NE(testenv::ReadFile(notes.Path()).find(std::string("text=\"") + c.textAfter + "\""), std::string::npos)
+            EXPECT_NE(testenv::ReadFile(notes.Path()).find(std::string("text=\"") + c.textAfter + "\""),
+                      std::string::npos)
                 << c.name;
         }
     }

@@ -6,10 +6,10 @@
 #include "tests/support/TestEnv.h"
 #include "tests/support/Wait.h"
 
+#include <gtest/gtest.h>
 #include <QDate>
 #include <QImage>
 #include <QProcess>
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -18,9 +18,9 @@
 
 namespace {
 
-using testenv::RunTool;
-using testenv::FindWindow;
 using testenv::Click;
+using testenv::FindWindow;
+using testenv::RunTool;
 using testenv::WaitUntil;
 
 QRect Geometry(const QString& id) { return testenv::WindowGeometry(id); }

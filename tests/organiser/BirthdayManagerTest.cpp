@@ -10,6 +10,7 @@
 #include "platform/MessageBox.h"
 #include "tests/support/TestEnv.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -17,7 +18,6 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <gtest/gtest.h>
 
 #include <ctime>
 #include <filesystem>
@@ -31,7 +31,8 @@ using testenv::SetLocalNow;
 class BirthdayManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (auto& e : std::filesystem::directory_iterator(testenv::ProgramFolder())) std::filesystem::remove_all(e.path());
+        for (auto& e : std::filesystem::directory_iterator(testenv::ProgramFolder()))
+            std::filesystem::remove_all(e.path());
         SetLocalNow(2026, 5, 10);
         store_.LoadOrStartEmpty();
         for (int d = 1; d <= 31; ++d) day_.addItem(QString::number(d));
@@ -44,9 +45,9 @@ protected:
             windows_->OnCommand(command, reinterpret_cast<platform::LPARAM>(key.c_str()));
         };
         windows_ = std::make_unique<CNoteWindows>(std::move(hooks));
-        manager_ = std::make_unique<CBirthdayManager>(store_, *windows_,
-                                                      BirthdayControls{&list_, &comment_, &name_, &day_, &month_, &year_, &period_},
-                                                      [this](unsigned ms) { timers_.push_back(ms); });
+        manager_ = std::make_unique<CBirthdayManager>(
+            store_, *windows_, BirthdayControls{&list_, &comment_, &name_, &day_, &month_, &year_, &period_},
+            [this](unsigned ms) { timers_.push_back(ms); });
         manager_->SetUpList();
         previousBox_ = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
             boxes_.push_back(r.text);
@@ -115,8 +116,10 @@ TEST_F(BirthdayManagerTest, YearsAndDaysAsTheEditorStoresThem) {
         QString year;
         const char* date;
         const char* shown;
-    } cases[] = {{15, 3, "85", "03/15/1985", "15.03.1985"}, {15, 3, "", "03/15/1900", "15.03."},
-                 {31, 4, "1985", "05/01/1985", "01.05.1985"}, {29, 2, "1981", "03/01/1981", "01.03.1981"}};
+    } cases[] = {{15, 3, "85", "03/15/1985", "15.03.1985"},
+                 {15, 3, "", "03/15/1900", "15.03."},
+                 {31, 4, "1985", "05/01/1985", "01.05.1985"},
+                 {29, 2, "1981", "03/01/1981", "01.03.1981"}};
     for (const Case& c : cases) {
         ASSERT_TRUE(Enter("Anna", "", c.day, c.month, c.year));
         manager_->FillBirthdayList();

@@ -26,8 +26,8 @@ TEST(BirthdayRules, TheYearField) {
     struct Case {
         const char* text;
         int year;
-    } cases[] = {{"85", 1985}, {"", 1900}, {"0", 1900}, {"1980", 1980}, {" 2006", 2006}, {"x", 1900}, {"99", 1999},
-                 {"100", 100}};
+    } cases[] = {{"85", 1985},    {"", 1900},  {"0", 1900},  {"1980", 1980},
+                 {" 2006", 2006}, {"x", 1900}, {"99", 1999}, {"100", 100}};
     for (const Case& c : cases) EXPECT_EQ(BirthdayYear(c.text), c.year) << '"' << c.text << '"';
 }
 
@@ -35,8 +35,11 @@ TEST(BirthdayRules, ADayPastTheEndOfItsMonthRunsOn) {
     struct Case {
         int y, m, d;
         const char* expected;
-    } cases[] = {{1985, 4, 31, "05/01/1985"}, {2027, 2, 29, "03/01/2027"}, {2028, 2, 29, "02/29/2028"},
-                 {1999, 12, 31, "12/31/1999"}, {1999, 2, 31, "03/03/1999"}};
+    } cases[] = {{1985, 4, 31, "05/01/1985"},
+                 {2027, 2, 29, "03/01/2027"},
+                 {2028, 2, 29, "02/29/2028"},
+                 {1999, 12, 31, "12/31/1999"},
+                 {1999, 2, 31, "03/03/1999"}};
     for (const Case& c : cases) EXPECT_EQ(RunOnDate(c.y, c.m, c.d).Format("%m/%d/%Y"), c.expected);
 }
 

@@ -1,4 +1,5 @@
 // Entry windows on the desktop and their table: placement, storing, closing and the alarm.
+#include "app/ErrorReport.h"
 #include "organiser/Action.h"
 #include "organiser/ui/NoteCascade.h"
 #include "organiser/ui/NoteDlg.h"
@@ -7,26 +8,25 @@
 #include "organiser/ui/NoteWindows.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
-#include "platform/ui/QtMessageBox.h"
 #include "platform/shell/fake/FakeWindowTree.h"
-#include "app/ErrorReport.h"
+#include "platform/ui/QtMessageBox.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/WriteGate.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
-#include <gtest/gtest.h>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -62,7 +62,8 @@ private:
 class NoteWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (auto& e : std::filesystem::directory_iterator(testenv::ProgramFolder())) std::filesystem::remove_all(e.path());
+        for (auto& e : std::filesystem::directory_iterator(testenv::ProgramFolder()))
+            std::filesystem::remove_all(e.path());
         NoteCascade::Shared().Reset();
         MakeTable();
     }
@@ -155,9 +156,11 @@ TEST(NoteText, LineBreaksCrossTheWidgetBoundary) {
     } cases[] = {
         {"Buy milk\n2 bottles", "Buy milk\r\n2 bottles"},
         {"a\n\nb\n", "a\r\n\r\nb\r\n"},
-        {QString::fromUtf8("Grüße"), "Gr\xC3\xBC\xC3\x9F" "e"},
+        {QString::fromUtf8("Grüße"), "Gr\xC3\xBC\xC3\x9F"
+                                     "e"},
         // A line separator is a character of its own, kept as typed.
-        {QString("a") + QChar(0x2028) + "b", "a\xE2\x80\xA8" "b"},
+        {QString("a") + QChar(0x2028) + "b", "a\xE2\x80\xA8"
+                                             "b"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FromWidgetText(c.widget), c.display);
@@ -428,9 +431,10 @@ TEST_F(NoteWindowTest, AMultiLineNoteIsStoredWithBreakMarksAndShowsItsLinesAgain
 }
 
 TEST_F(NoteWindowTest, AFileWithLineFeedCharacterReferencesReadsBackAsLines) {
-    testenv::WriteFile(NotesFile(),
-                       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<DATABASE><ENTRY _id_=\"1\" date=\"08/04/2006\" "
-                       "text=\"one&#10;two\" wndX=\"50\" wndY=\"50\" yearC=\"0\"/></DATABASE>");
+    testenv::WriteFile(
+        NotesFile(),
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<DATABASE><ENTRY _id_=\"1\" date=\"08/04/2006\" "
+        "text=\"one&#10;two\" wndX=\"50\" wndY=\"50\" yearC=\"0\"/></DATABASE>");
     CActionNotes notes;
     ASSERT_TRUE(notes.Load());
     OpenStored(notes);
@@ -522,10 +526,14 @@ QString Windows1252AndLatin1() {
 std::string FileForm(const QString& text) {
     std::string out;
     for (char32_t u : text.toUcs4()) {
-        if (u == '\n') out += "_BR_";
-        else if (u == '&') out += "*amp;";
-        else if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) out += static_cast<char>(u);
-        else out += QString::asprintf("&#x%X;", static_cast<unsigned>(u)).toStdString();
+        if (u == '\n')
+            out += "_BR_";
+        else if (u == '&')
+            out += "*amp;";
+        else if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+            out += static_cast<char>(u);
+        else
+            out += QString::asprintf("&#x%X;", static_cast<unsigned>(u)).toStdString();
     }
     return out;
 }
@@ -583,7 +591,8 @@ TEST_F(NoteWindowTest, EveryWindows1252AndLatin1CharacterComesBackAsTyped) {
         notes.FinishBackgroundSaves();
         const std::string file = testenv::ReadFile(NotesFile());
         EXPECT_NE(file.find("text=\"" + FileForm(typed) + "\" wndX=\"40\""), std::string::npos)
-            << QString(c).toStdString() << "\n" << file;
+            << QString(c).toStdString() << "\n"
+            << file;
         table_->StoreAll();
         notes.FinishBackgroundSaves();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -599,9 +608,10 @@ TEST_F(NoteWindowTest, EveryWindows1252AndLatin1CharacterComesBackAsTyped) {
 // soft hyphens, no-break spaces, the markup characters) pasted into a note window come back
 // the same after the file has been written and read again, and again after a second round.
 TEST_F(NoteWindowTest, RandomUnicodeTextsSurviveTheFileRoundTrip) {
-    const char32_t awkward[] = {0x85, 0x2028, 0xAD, 0xA0, 0x301, 0x308, 0x1F600, 0x1F382, 0x10348, 0x4E2D,
-                                0x6587, 0x200D, 0xFEFF, 0x20AC, 0x201E, 0x201C, 0xDF, 0xC3, 0xA4, '&',
-                                '<', '>', '"', '\'', '\n', '*', ';', 0x7FF, 0x800, 0xFFFD, 0x10FFFD};
+    const char32_t awkward[] = {0x85,    0x2028, 0xAD,   0xA0,   0x301,  0x308,  0x1F600, 0x1F382,
+                                0x10348, 0x4E2D, 0x6587, 0x200D, 0xFEFF, 0x20AC, 0x201E,  0x201C,
+                                0xDF,    0xC3,   0xA4,   '&',    '<',    '>',    '"',     '\'',
+                                '\n',    '*',    ';',    0x7FF,  0x800,  0xFFFD, 0x10FFFD};
     std::mt19937 random(20261213);
     auto pick = [&]() -> char32_t {
         switch (random() % 4) {
@@ -668,7 +678,8 @@ TEST_F(NoteWindowTest, ACharacterNoFileCanHoldKeepsTheNotesFileReadable) {
     ASSERT_TRUE(reloaded.FindById(other.id, back));
     EXPECT_EQ(back.DisplayText(), "keep me");
     ASSERT_TRUE(reloaded.FindById(entry.id, back));
-    EXPECT_EQ(back.DisplayText(), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(back.DisplayText(), "a\xEF\xBF\xBD"
+                                  "b");
 }
 
 // A note longer than its paper opens at its beginning, with the caret after its last letter,

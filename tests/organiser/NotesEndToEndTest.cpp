@@ -5,10 +5,10 @@
 #include "tests/support/TestEnv.h"
 #include "tests/support/Wait.h"
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -16,9 +16,9 @@
 
 namespace {
 
-using testenv::RunTool;
-using testenv::FindWindow;
 using testenv::Click;
+using testenv::FindWindow;
+using testenv::RunTool;
 using testenv::WaitUntil;
 
 QRect Geometry(const QString& id) { return testenv::WindowGeometry(id); }
@@ -103,12 +103,14 @@ TEST(NotesEndToEnd, ANoteLivesOnTheDesktopSurvivesAKillAndGoesWhenThrownAway) {
 
     // Shaped: the turned-up corner shows the desktop (once the note has repainted where xmessage was).
     QImage shot;
-    WaitUntil([&] {
-        shot = testenv::Screenshot();
-        return !shot.isNull() &&
-               shot.pixelColor(placed.x() + 144, placed.y() + 163) == shot.pixelColor(placed.x() + 400, 700) &&
-               shot.pixelColor(placed.x() + 70, placed.y() + 45) != shot.pixelColor(placed.x() + 400, 700);
-    }, 5000);
+    WaitUntil(
+        [&] {
+            shot = testenv::Screenshot();
+            return !shot.isNull() &&
+                   shot.pixelColor(placed.x() + 144, placed.y() + 163) == shot.pixelColor(placed.x() + 400, 700) &&
+                   shot.pixelColor(placed.x() + 70, placed.y() + 45) != shot.pixelColor(placed.x() + 400, 700);
+        },
+        5000);
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.pixelColor(placed.x() + 144, placed.y() + 163), shot.pixelColor(placed.x() + 400, 700));
     EXPECT_NE(shot.pixelColor(placed.x() + 70, placed.y() + 45), shot.pixelColor(placed.x() + 400, 700));
@@ -128,10 +130,13 @@ TEST(NotesEndToEnd, ANoteLivesOnTheDesktopSurvivesAKillAndGoesWhenThrownAway) {
     RunTool("xdotool", {"mouseup", "1"});
     // The window manager follows the pointer from where it first sees it (beyond the drag
     // distance): a few pixels either way.
-    ASSERT_TRUE(WaitUntil([&] {
-        const QPoint d = Geometry(note).topLeft() - placed.topLeft() - QPoint(300, 200);
-        return std::abs(d.x()) <= 20 && std::abs(d.y()) <= 20;
-    }, 4000)) << Geometry(note).x() << "," << Geometry(note).y();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const QPoint d = Geometry(note).topLeft() - placed.topLeft() - QPoint(300, 200);
+            return std::abs(d.x()) <= 20 && std::abs(d.y()) <= 20;
+        },
+        4000))
+        << Geometry(note).x() << "," << Geometry(note).y();
     // The last motion may still be on its way: wait until the place holds still.
     QPoint moved = Geometry(note).topLeft();
     WaitUntil([&] {
@@ -188,8 +193,9 @@ TEST(NotesEndToEnd, SigtermRightAfterTypingKeepsTheLatestText) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
     testenv::Installation inst(DESKLY_EXECUTABLE);
     inst.SetProfileString("CLumoDesklyDlg", "bNoInetConnect", "1");
-    testenv::WriteFile(NotesFile(inst), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<DATABASE><ENTRY _id_=\"1\" "
-                                        "date=\"08/04/2006\" text=\"cold\" wndX=\"200\" wndY=\"150\" yearC=\"0\"/></DATABASE>");
+    testenv::WriteFile(NotesFile(inst),
+                       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<DATABASE><ENTRY _id_=\"1\" "
+                       "date=\"08/04/2006\" text=\"cold\" wndX=\"200\" wndY=\"150\" yearC=\"0\"/></DATABASE>");
     QProcess board;
     inst.Start(board, inst.Environment("en_US.UTF-8", ""));
     QString note;
@@ -201,8 +207,9 @@ TEST(NotesEndToEnd, SigtermRightAfterTypingKeepsTheLatestText) {
     RunTool("xdotool", {"key", "ctrl+End"});
     RunTool("xdotool", {"type", "--delay", "30", " warm"});
     // The quiet store two seconds after typing: written by the worker.
-    EXPECT_TRUE(WaitUntil([&] { return testenv::ReadFile(NotesFile(inst)).find("text=\"cold warm\"") != std::string::npos; }))
-        << testenv::ReadFile(NotesFile(inst));
+    EXPECT_TRUE(WaitUntil([&] {
+        return testenv::ReadFile(NotesFile(inst)).find("text=\"cold warm\"") != std::string::npos;
+    })) << testenv::ReadFile(NotesFile(inst));
     RunTool("xdotool", {"type", "--delay", "30", " hot"});
     board.terminate();
     ASSERT_TRUE(board.waitForFinished(15000));
@@ -219,8 +226,9 @@ TEST(NotesEndToEnd, AQuickClickNeverGluesTheNoteToThePointer) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
     testenv::Installation inst(DESKLY_EXECUTABLE);
     inst.SetProfileString("CLumoDesklyDlg", "bNoInetConnect", "1");
-    testenv::WriteFile(NotesFile(inst), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<DATABASE><ENTRY _id_=\"1\" "
-                                        "date=\"08/04/2006\" text=\"tap me\" wndX=\"200\" wndY=\"150\" yearC=\"0\"/></DATABASE>");
+    testenv::WriteFile(NotesFile(inst),
+                       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<DATABASE><ENTRY _id_=\"1\" "
+                       "date=\"08/04/2006\" text=\"tap me\" wndX=\"200\" wndY=\"150\" yearC=\"0\"/></DATABASE>");
     QProcess board;
     inst.Start(board, inst.Environment("en_US.UTF-8", ""));
     QString boardId;
@@ -242,8 +250,8 @@ TEST(NotesEndToEnd, AQuickClickNeverGluesTheNoteToThePointer) {
     };
     for (int tap = 0; tap < 2; ++tap) {
         // Pressed and released a millisecond apart on the note's face, then the pointer goes on.
-        RunTool("xdotool", {"mousemove", QString::number(placed.x() + 60), QString::number(placed.y() + 30), "mousedown",
-                            "1", "sleep", "0.001", "mouseup", "1"});
+        RunTool("xdotool", {"mousemove", QString::number(placed.x() + 60), QString::number(placed.y() + 30),
+                            "mousedown", "1", "sleep", "0.001", "mouseup", "1"});
         RunTool("xdotool", {"mousemove", QString::number(b.x() + 250), QString::number(b.y() + 300)});
         RunTool("xdotool", {"click", "3"});
         ASSERT_TRUE(WaitUntil(menuOpen)) << "tap " << tap;

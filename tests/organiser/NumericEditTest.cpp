@@ -1,10 +1,10 @@
 // The year field: what typing, pasting and the program may put into it.
 #include "organiser/ui/NumericEdit.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using organiser::CNumericEdit;
 
@@ -12,11 +12,11 @@ namespace {
 
 struct Case {
     const char* what;
-    QString start;   // the text before
-    int caret;       // the caret before
-    QString keys;    // typed one by one
-    QString paste;   // pasted afterwards, when not empty
-    QString text;    // the text after
+    QString start;  // the text before
+    int caret;      // the caret before
+    QString keys;   // typed one by one
+    QString paste;  // pasted afterwards, when not empty
+    QString text;   // the text after
     int caretAfter;
 };
 

@@ -7,12 +7,12 @@
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace organiser;
 
@@ -132,9 +132,9 @@ TEST(Element, AssignId) {
         {{nullptr, nullptr}, 0, 1},
         {{"7", "3", nullptr}, 0, 8},
         {{"  12", "abc", "+4"}, 0, 13},  // leading blanks and sign; no numerals counts as 0
-        {{"3", "7"}, 5, 5},               // a given id is kept
+        {{"3", "7"}, 5, 5},              // a given id is kept
         {{"2147483647"}, 0, -2147483647 - 1},
-        {{"-1"}, 0, 0},                   // compared unsigned: -1 is the largest
+        {{"-1"}, 0, 0},  // compared unsigned: -1 is the largest
     };
     for (const auto& c : cases) {
         XML2_Element parent("DATABASE");
@@ -154,13 +154,16 @@ TEST(Element, AssignId) {
 TEST(Element, TextAndValuesKeepTheirUtf8) {
     XML2_Element e("E");
     // Text in memory is UTF-8 throughout: no letter is turned into a single byte.
-    const std::string letters = "\xC3\x84\xC3\x9C\xC3\x96\xC3\x9F\xC3\xA4\xC3\xBC\xC3\xB6\xC3\xA9 \xC3\xA7 \xE2\x82\xAC";
+    const std::string letters =
+        "\xC3\x84\xC3\x9C\xC3\x96\xC3\x9F\xC3\xA4\xC3\xBC\xC3\xB6\xC3\xA9 \xC3\xA7 \xE2\x82\xAC";
     e.setAttribute("v", letters);
     EXPECT_EQ(*e.getAttribute("v"), letters);
-    e.appendText("Gr\xC3\xBC\xC3\x9F" "e");
+    e.appendText("Gr\xC3\xBC\xC3\x9F"
+                 "e");
     e.appendText("", 0);
     e.appendText("\xC3\x83\xC2\xA4");
-    EXPECT_EQ(e.text(), "Gr\xC3\xBC\xC3\x9F" "e\xC3\x83\xC2\xA4");
+    EXPECT_EQ(e.text(), "Gr\xC3\xBC\xC3\x9F"
+                        "e\xC3\x83\xC2\xA4");
 }
 
 TEST(Writer, WorkedExampleIsOneLineWithAttributesByName) {
@@ -171,8 +174,7 @@ TEST(Writer, WorkedExampleIsOneLineWithAttributesByName) {
     entry->setAttribute("date", "07/14/2006");
     root.addChild(std::move(entry));
     root.addChild(std::make_unique<XML2_Element>("ENTRY"));
-    EXPECT_EQ(Write(root),
-              kDecl + "<DATABASE><ENTRY _id_=\"1\" date=\"07/14/2006\" text=\"Hi\"/><ENTRY/></DATABASE>");
+    EXPECT_EQ(Write(root), kDecl + "<DATABASE><ENTRY _id_=\"1\" date=\"07/14/2006\" text=\"Hi\"/><ENTRY/></DATABASE>");
 }
 
 TEST(Writer, TextKeepsItsEndTagOnTheSameLine) {
@@ -190,9 +192,8 @@ TEST(Writer, MarkupCharactersAreEscapedAndReadBack) {
     root.appendText("1 < 2 & 3 > \"q\"\r\nnext\x01");
     root.addChild(std::make_unique<XML2_Element>("C"))->setAttribute("b", "'&'");
     std::string written = Write(root);
-    EXPECT_EQ(written, kDecl +
-                           "<R a=\"x&lt;y &amp; &quot;z&quot; &gt;&#9;tab&#10;line&#13;ret\">"
-                           "1 &lt; 2 &amp; 3 &gt; \"q\"&#13;\nnext<C b=\"'&amp;'\"/></R>");
+    EXPECT_EQ(written, kDecl + "<R a=\"x&lt;y &amp; &quot;z&quot; &gt;&#9;tab&#10;line&#13;ret\">"
+                               "1 &lt; 2 &amp; 3 &gt; \"q\"&#13;\nnext<C b=\"'&amp;'\"/></R>");
     auto back = Parse(written);
     EXPECT_EQ(*back->getAttribute("a"), "x<y & \"z\" >\ttab\nline\rret");
     EXPECT_EQ(back->text(), "1 < 2 & 3 > \"q\"\r\nnext");  // the control character cannot be stored
@@ -207,11 +208,21 @@ TEST(Writer, EscapesAreFoundAtEveryPlaceOfALongRun) {
         const char* asText;
         const char* asValue;
     } cases[] = {
-        {"&", "&amp;", "&amp;"},   {"<", "&lt;", "&lt;"},         {">", "&gt;", "&gt;"},
-        {"\"", "\"", "&quot;"},   {"\r", "&#13;", "&#13;"},      {"\n", "\n", "&#10;"},
-        {"\t", "\t", "&#9;"},      {"\x01", "", ""},              {"\x1F", "", ""},
-        {"\xC3\xA9", "\xE9", "\xE9"}, {"\xE2\x82\xAC", "&#x20AC;", "&#x20AC;"}, {"\xC2\x85", "&#x85;", "&#x85;"},
-        {"\xEF\xBF\xBF", "&#xFFFD;", "&#xFFFD;"}, {"\xFC", "\xFC", "\xFC"}, {"\x80", "&#x20AC;", "&#x20AC;"},
+        {"&", "&amp;", "&amp;"},
+        {"<", "&lt;", "&lt;"},
+        {">", "&gt;", "&gt;"},
+        {"\"", "\"", "&quot;"},
+        {"\r", "&#13;", "&#13;"},
+        {"\n", "\n", "&#10;"},
+        {"\t", "\t", "&#9;"},
+        {"\x01", "", ""},
+        {"\x1F", "", ""},
+        {"\xC3\xA9", "\xE9", "\xE9"},
+        {"\xE2\x82\xAC", "&#x20AC;", "&#x20AC;"},
+        {"\xC2\x85", "&#x85;", "&#x85;"},
+        {"\xEF\xBF\xBF", "&#xFFFD;", "&#xFFFD;"},
+        {"\xFC", "\xFC", "\xFC"},
+        {"\x80", "&#x20AC;", "&#x20AC;"},
         {"\x7F", "\x7F", "\x7F"},
     };
     const std::string plain = "abcdefghijklmnopqrstuvwxyz0123";
@@ -233,11 +244,25 @@ TEST(Writer, CharactersOutsideLatin1ReadBackUnchanged) {
         const char* written;  // in the file
         const char* back;     // read again
     } cases[] = {
-        {"Gr\xC3\xBC\xC3\x9F" "e \xC3\xA7\xC2\xA0", "Gr\xFC\xDF" "e \xE7\xA0", "Gr\xC3\xBC\xC3\x9F" "e \xC3\xA7\xC2\xA0"},
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e \xC3\xA7\xC2\xA0",
+         "Gr\xFC\xDF"
+         "e \xE7\xA0",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e \xC3\xA7\xC2\xA0"},
         {"Fran\xC3\xA7oise", "Fran\xE7oise", "Fran\xC3\xA7oise"},
-        {"\xC3\x83\xC2\xA4 \xE2\x80\x9E" "a\xE2\x80\x9C", "\xC3\xA4 &#x201E;a&#x201C;", "\xC3\x83\xC2\xA4 \xE2\x80\x9E" "a\xE2\x80\x9C"},
+        {"\xC3\x83\xC2\xA4 \xE2\x80\x9E"
+         "a\xE2\x80\x9C",
+         "\xC3\xA4 &#x201E;a&#x201C;",
+         "\xC3\x83\xC2\xA4 \xE2\x80\x9E"
+         "a\xE2\x80\x9C"},
         // Stray bytes that are no UTF-8 (memory never holds them) are kept as their Windows-1252 letters.
-        {"Gr\xFC\xDF" "e \xE7\xA0", "Gr\xFC\xDF" "e \xE7\xA0", "Gr\xC3\xBC\xC3\x9F" "e \xC3\xA7\xC2\xA0"},
+        {"Gr\xFC\xDF"
+         "e \xE7\xA0",
+         "Gr\xFC\xDF"
+         "e \xE7\xA0",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e \xC3\xA7\xC2\xA0"},
         {"\xE2\x82\xAC \xF0\x9F\x8E\x82", "&#x20AC; &#x1F382;", "\xE2\x82\xAC \xF0\x9F\x8E\x82"},
         {"\x80 \x9F \x81", "&#x20AC; &#x178; &#x81;", "\xE2\x82\xAC \xC5\xB8 \xC2\x81"},
         {"\xC3 \xED\xA0\x80", "\xC3 \xED\xA0&#x20AC;", "\xC3\x83 \xC3\xAD\xC2\xA0\xE2\x82\xAC"},
@@ -259,16 +284,23 @@ TEST(Writer, CharactersOutsideLatin1ReadBackUnchanged) {
 // Names read from outside hold UTF-8; the file declares ISO-8859-1.
 TEST(Writer, NamesBeyondAsciiReadBackTheSameOrAreRefused) {
     auto latin = Parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                       "<Gr\xC3\xB6\xC3\x9F" "e h\xC3\xA4ufig=\"ja\"><Stra\xC3\x9F" "e/><\xC3\x89t\xC3\xA9\xC2\xB7x/></Gr\xC3\xB6\xC3\x9F" "e>");
+                       "<Gr\xC3\xB6\xC3\x9F"
+                       "e h\xC3\xA4ufig=\"ja\"><Stra\xC3\x9F"
+                       "e/><\xC3\x89t\xC3\xA9\xC2\xB7x/></Gr\xC3\xB6\xC3\x9F"
+                       "e>");
     std::string written = Write(*latin);
-    EXPECT_EQ(written, kDecl + "<Gr\xF6\xDF" "e h\xE4ufig=\"ja\"><Stra\xDF" "e/><\xC9t\xE9\xB7x/></Gr\xF6\xDF" "e>");
+    EXPECT_EQ(written, kDecl + "<Gr\xF6\xDF"
+                               "e h\xE4ufig=\"ja\"><Stra\xDF"
+                               "e/><\xC9t\xE9\xB7x/></Gr\xF6\xDF"
+                               "e>");
     ExpectSameTree(*Parse(written), *latin);
 
     // A name the file cannot hold is refused before anything is written.
     const char* beyond[] = {
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><\xE6\x98\x9F\xE5\xBA\xA7/>",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><R><S \xC5\x82=\"1\"/></R>",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><R><DATE/><\xC5\x81\xC3\xB3" "d\xC5\xBA/></R>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><R><DATE/><\xC5\x81\xC3\xB3"
+        "d\xC5\xBA/></R>",
     };
     for (const char* text : beyond) {
         auto tree = Parse(text);
@@ -277,7 +309,9 @@ TEST(Writer, NamesBeyondAsciiReadBackTheSameOrAreRefused) {
         EXPECT_TRUE(out.str().empty()) << text;
     }
     // Names the program makes up are checked the same way.
-    for (const char* name : {"", "1st", "a b", "x<y", "\xF6" "bel"}) {
+    for (const char* name : {"", "1st", "a b", "x<y",
+                             "\xF6"
+                             "bel"}) {
         XML2_Element root(name);
         std::ostringstream out;
         EXPECT_THROW(XML2_Writer(out).writeDocument(root), IOException) << name;
@@ -288,7 +322,8 @@ TEST(Writer, DocumentWithAnUnstorableNameKeepsTheOldFile) {
     CActionDocument document("Weather");
     const std::string old = kDecl + "<H><DATE>1/1/2026</DATE></H>";
     testenv::WriteFile(document.Path(), old);
-    document.SetRoot(Parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?><H><DATE>2/1/2026</DATE><\xE6\x98\x9F>x</\xE6\x98\x9F></H>"));
+    document.SetRoot(
+        Parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?><H><DATE>2/1/2026</DATE><\xE6\x98\x9F>x</\xE6\x98\x9F></H>"));
     std::string error;
     EXPECT_FALSE(document.TrySave(&error));
     EXPECT_NE(error.find("cannot be stored"), std::string::npos) << error;
@@ -329,7 +364,11 @@ TEST(Reader, AttributesInAnyOrderAreSortedAndRepaired) {
         {"<A a=\"1\" b=\"2\" c=\"3\"/>", {{"a", "1"}, {"b", "2"}, {"c", "3"}}},
         {"<A c=\"3\" b=\"2\" a=\"1\"/>", {{"c", "3"}, {"b", "2"}, {"a", "1"}}},
         {"<A b=\"2\" wndY=\"7\" a=\"1\" _id_=\"4\"/>", {{"b", "2"}, {"wndY", "7"}, {"a", "1"}, {"_id_", "4"}}},
-        {"<A text=\"Gr\xC3\xBC\xC3\x9F" "e\" date=\"\"/>", {{"text", "Gr\xC3\xBC\xC3\x9F" "e"}, {"date", ""}}},
+        {"<A text=\"Gr\xC3\xBC\xC3\x9F"
+         "e\" date=\"\"/>",
+         {{"text", "Gr\xC3\xBC\xC3\x9F"
+                   "e"},
+          {"date", ""}}},
     };
     for (const auto& c : cases) {
         XML2_Element expected("A");
@@ -372,10 +411,14 @@ TEST(Reader, FileRoundTripWithAttributes) {
 
 TEST(Reader, IsoFileGivesEveryLetterAsUtf8) {
     std::string path = testenv::MakeTempDir("iso") + "file";
-    testenv::WriteFile(path, kDecl + "<T a=\"\xE9t\xE9\">Gr\xFC\xDF" "e \xE7" "a &#x20AC;</T>");
+    testenv::WriteFile(path, kDecl + "<T a=\"\xE9t\xE9\">Gr\xFC\xDF"
+                                     "e \xE7"
+                                     "a &#x20AC;</T>");
     XML2_Reader reader;
     auto root = reader.parseFile(path);
-    EXPECT_EQ(root->text(), "Gr\xC3\xBC\xC3\x9F" "e \xC3\xA7" "a \xE2\x82\xAC");
+    EXPECT_EQ(root->text(), "Gr\xC3\xBC\xC3\x9F"
+                            "e \xC3\xA7"
+                            "a \xE2\x82\xAC");
     EXPECT_EQ(*root->getAttribute("a"), "\xC3\xA9t\xC3\xA9");
 }
 

@@ -5,8 +5,8 @@
 #include "tests/support/TestEnv.h"
 #include "tests/support/WriteGate.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <atomic>

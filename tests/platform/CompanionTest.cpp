@@ -59,19 +59,19 @@ TEST_P(CompanionLookup, FindsTheFirstRegularFileInOrder) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, CompanionLookup,
-    ::testing::Values(LookupCase{"Installed", true, false, false, Where::Library},
-                      LookupCase{"BesideTheProgram", false, false, true, Where::Program},
-                      LookupCase{"BothThePrivateLibraryWins", true, false, true, Where::Library},
-                      LookupCase{"Neither", false, false, false, Where::Nowhere},
-                      LookupCase{"AFolderIsPassedOver", false, true, true, Where::Program},
-                      LookupCase{"OnlyAFolder", false, true, false, Where::Nowhere}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Layouts, CompanionLookup,
+                         ::testing::Values(LookupCase{"Installed", true, false, false, Where::Library},
+                                           LookupCase{"BesideTheProgram", false, false, true, Where::Program},
+                                           LookupCase{"BothThePrivateLibraryWins", true, false, true, Where::Library},
+                                           LookupCase{"Neither", false, false, false, Where::Nowhere},
+                                           LookupCase{"AFolderIsPassedOver", false, true, true, Where::Program},
+                                           LookupCase{"OnlyAFolder", false, true, false, Where::Nowhere}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(CompanionLookup, CandidatesAreThePrivateLibraryThenTheProgramFolder) {
     const InstalledTree tree = MakeTree(testenv::MakeTempDir("candidates"));
-    const std::vector<std::string> candidates = platform::CompanionCandidates(platform::kFetchProgramName, tree.programFolder);
+    const std::vector<std::string> candidates =
+        platform::CompanionCandidates(platform::kFetchProgramName, tree.programFolder);
     ASSERT_EQ(candidates.size(), 2u);
     // Normalised: the same file as the install rule's folder, without "..".
     EXPECT_EQ(candidates[0], fs::path(tree.libraryFolder + platform::kFetchProgramName).lexically_normal().string());

@@ -8,16 +8,16 @@
 #include "platform/TextCodec.h"
 #include "tests/support/TestEnv.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
+#include <filesystem>
 #include <set>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 TEST(CrtRandom, MatchesTheRuntimeSequence) {
@@ -35,10 +35,10 @@ TEST(Language, LocaleToWindowsLanguageId) {
     struct Case {
         const char* locale;
         int id;
-    } cases[] = {{"de_DE.UTF-8", 1031}, {"de_CH.UTF-8", 2055}, {"de_AT", 3079},     {"de_LU.ISO-8859-1", 4103},
+    } cases[] = {{"de_DE.UTF-8", 1031}, {"de_CH.UTF-8", 2055}, {"de_AT", 3079},       {"de_LU.ISO-8859-1", 4103},
                  {"de_LI", 5127},       {"de", 1031},          {"fr_FR.UTF-8", 1036}, {"fr_CH", 4108},
-                 {"en_US.UTF-8", 1033}, {"en_GB", 2057},       {"C", 1033},         {"POSIX", 1033},
-                 {"C.UTF-8", 1033},     {"xx_YY", 1033},       {"nl_BE@euro", 2067}, {"pt_BR", 1046}};
+                 {"en_US.UTF-8", 1033}, {"en_GB", 2057},       {"C", 1033},           {"POSIX", 1033},
+                 {"C.UTF-8", 1033},     {"xx_YY", 1033},       {"nl_BE@euro", 2067},  {"pt_BR", 1046}};
     for (const auto& c : cases) EXPECT_EQ(platform::WindowsLanguageIdFromLocale(c.locale), c.id) << c.locale;
 }
 
@@ -62,10 +62,14 @@ TEST(TextCodec, MemoryHoldsUtf8Only) {
     EXPECT_EQ(platform::FromQString(mixed), "\xC3\x83\xC2\xA4 Gr\xC3\xBC\xC3\x9F\xE2\x80\x9C \xF0\x9F\x98\x80");
     EXPECT_EQ(platform::ToQString(platform::FromQString(mixed)), mixed);
     // Bytes that are no UTF-8 never turn into other letters.
-    EXPECT_EQ(platform::ToQString("Gr\xFC" "e"), QString::fromUtf8("Gr\xEF\xBF\xBD" "e"));
+    EXPECT_EQ(platform::ToQString("Gr\xFC"
+                                  "e"),
+              QString::fromUtf8("Gr\xEF\xBF\xBD"
+                                "e"));
     // An unpaired surrogate from a widget becomes U+FFFD, so memory stays valid UTF-8.
     const QChar lone[] = {QChar('a'), QChar(char16_t(0xD800)), QChar('b')};
-    EXPECT_EQ(platform::FromQString(QString(lone, 3)), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(platform::FromQString(QString(lone, 3)), "a\xEF\xBF\xBD"
+                                                       "b");
 }
 
 TEST(TextCodec, Windows1252AtTheEdge) {
@@ -78,12 +82,21 @@ TEST(TextCodec, Windows1252AtTheEdge) {
         ASSERT_TRUE(platform::Utf8ToWindows1252(utf8, back)) << b;
         EXPECT_EQ(back, byte) << b;
     }
-    EXPECT_EQ(platform::Windows1252ToUtf8("\x80 \x85 \x93" "a\x94 \xDF"), "\xE2\x82\xAC \xE2\x80\xA6 \xE2\x80\x9C" "a\xE2\x80\x9D \xC3\x9F");
+    EXPECT_EQ(platform::Windows1252ToUtf8("\x80 \x85 \x93"
+                                          "a\x94 \xDF"),
+              "\xE2\x82\xAC \xE2\x80\xA6 \xE2\x80\x9C"
+              "a\xE2\x80\x9D \xC3\x9F");
     std::string out;
     EXPECT_FALSE(platform::Utf8ToWindows1252("\xE4\xB8\xAD", out));  // 中 has no byte
     // The news feed's encoding: Windows-1252 in which a valid UTF-8 run stands for itself.
-    EXPECT_EQ(platform::FeedTextToUtf8("Gr\xC3\xBC\xC3\x9F" "e"), "Gr\xC3\xBC\xC3\x9F" "e");
-    EXPECT_EQ(platform::FeedTextToUtf8("\xC3\xA4 \xFC \x93" "a\x94"), "\xC3\xA4 \xC3\xBC \xE2\x80\x9C" "a\xE2\x80\x9D");
+    EXPECT_EQ(platform::FeedTextToUtf8("Gr\xC3\xBC\xC3\x9F"
+                                       "e"),
+              "Gr\xC3\xBC\xC3\x9F"
+              "e");
+    EXPECT_EQ(platform::FeedTextToUtf8("\xC3\xA4 \xFC \x93"
+                                       "a\x94"),
+              "\xC3\xA4 \xC3\xBC \xE2\x80\x9C"
+              "a\xE2\x80\x9D");
 }
 
 TEST(TextCodec, Utf16RoundTrip) {
@@ -98,9 +111,12 @@ TEST(Profile, IntegersAndStringsBySectionAndKey) {
     EXPECT_EQ(platform::GetProfileInt("CTest", "iMissing", 7), 7);
     EXPECT_EQ(platform::GetProfileString("CTest", "strMissing", "dflt"), "dflt");
     ASSERT_TRUE(platform::WriteProfileInt("CTest", "iValue", -5));
-    ASSERT_TRUE(platform::WriteProfileString("CTest", "strValue", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"));
+    ASSERT_TRUE(platform::WriteProfileString("CTest", "strValue",
+                                             "Gr\xC3\xBC\xC3\x9F"
+                                             "e \xE2\x82\xAC"));
     EXPECT_EQ(platform::GetProfileInt("CTest", "iValue", 0), -5);
-    EXPECT_EQ(platform::GetProfileString("CTest", "strValue", ""), "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");
+    EXPECT_EQ(platform::GetProfileString("CTest", "strValue", ""), "Gr\xC3\xBC\xC3\x9F"
+                                                                   "e \xE2\x82\xAC");
     // A text where an integer is expected reads as missing.
     ASSERT_TRUE(platform::WriteProfileString("CTest", "iText", "abc"));
     EXPECT_EQ(platform::GetProfileInt("CTest", "iText", 3), 3);
@@ -111,7 +127,7 @@ TEST(Profile, IntegersAndStringsBySectionAndKey) {
 TEST(Paths, PrivateFoldersLiveInTheIsolatedHome) {
     std::string temp = platform::TempFolder();
     EXPECT_EQ(temp, testenv::Root() + "cache/LumoDeskly/");
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(temp.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(platform::DataFolder(), testenv::ProgramFolder());
@@ -135,10 +151,20 @@ TEST(Paths, SystemFoldersAreThosePackagesInstallInto) {
         std::string folder;
         bool system;
     } cases[] = {
-        {"/usr/bin/", true}, {"/usr/local/bin", true}, {"/usr", true}, {"/opt/lumo/", true}, {"/bin", true},
-        {"/sbin/", true}, {"/lib/x86_64-linux-gnu/lumodeskly", true}, {"/lib64", true},
-        {"/usrlocal/bin", false}, {"/optional/", false}, {"/home/anna/bin/", false}, {"/tmp/build/bin", false},
-        {"/usr/bin/../../home/anna", false}, {"/home/anna/../../usr/bin", true},
+        {"/usr/bin/", true},
+        {"/usr/local/bin", true},
+        {"/usr", true},
+        {"/opt/lumo/", true},
+        {"/bin", true},
+        {"/sbin/", true},
+        {"/lib/x86_64-linux-gnu/lumodeskly", true},
+        {"/lib64", true},
+        {"/usrlocal/bin", false},
+        {"/optional/", false},
+        {"/home/anna/bin/", false},
+        {"/tmp/build/bin", false},
+        {"/usr/bin/../../home/anna", false},
+        {"/home/anna/../../usr/bin", true},
     };
     for (const Case& c : cases) EXPECT_EQ(platform::IsSystemFolder(c.folder), c.system) << c.folder;
     // A link into a system folder leads there.
@@ -196,14 +222,14 @@ TEST(AtomicFile, NewFilesElsewhereKeepTheUmaskWhileSavesRun) {
     while (!done) {
         int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         ASSERT_GE(fd, 0);
-        struct stat st{};
+        struct stat st {};
         ::fstat(fd, &st);
         modes.insert(st.st_mode & 0777);
         ::close(fd);
         ::unlink(probe.c_str());
     }
     saver.join();
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat((dir + "saved").c_str(), &st), 0);
     ::umask(old);
     if (inMemory) std::filesystem::remove_all(shm);
@@ -214,13 +240,14 @@ TEST(AtomicFile, NewFilesElsewhereKeepTheUmaskWhileSavesRun) {
 TEST(AtomicFile, StaleTemporaryFilesGoButNotOneBeingWritten) {
     std::string dir = testenv::MakeTempDir("stale");
     std::string path = dir + "LumoDeskly_Notes";
-    for (const char* name : {"LumoDeskly_Notes.tmp-a1B2c3", "LumoDeskly_Notes.tmp-zzzzzz", "LumoDeskly_Notes.tmp-long123",
-                             "LumoDeskly_Timer.tmp-a1B2c3", "LumoDeskly_Notes"})
+    for (const char* name : {"LumoDeskly_Notes.tmp-a1B2c3", "LumoDeskly_Notes.tmp-zzzzzz",
+                             "LumoDeskly_Notes.tmp-long123", "LumoDeskly_Timer.tmp-a1B2c3", "LumoDeskly_Notes"})
         testenv::WriteFile(dir + name, "x");
     EXPECT_EQ(platform::RemoveStaleTemporaryFiles(path), 2);
     std::set<std::string> left;
     for (auto& e : std::filesystem::directory_iterator(dir)) left.insert(e.path().filename().string());
-    EXPECT_EQ(left, (std::set<std::string>{"LumoDeskly_Notes", "LumoDeskly_Notes.tmp-long123", "LumoDeskly_Timer.tmp-a1B2c3"}));
+    EXPECT_EQ(left, (std::set<std::string>{"LumoDeskly_Notes", "LumoDeskly_Notes.tmp-long123",
+                                           "LumoDeskly_Timer.tmp-a1B2c3"}));
 
     // A save in progress keeps its temporary file.
     bool keptWhileWriting = false;

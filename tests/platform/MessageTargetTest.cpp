@@ -1,9 +1,9 @@
 #include "platform/ui/MessageTarget.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>

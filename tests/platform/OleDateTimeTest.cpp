@@ -28,7 +28,8 @@ TEST(OleDateTime, FieldsRoundTrip) {
 }
 
 TEST(OleDateTime, InvalidFieldsGiveInvalidStatus) {
-    for (auto [y, m, d, h] : {std::tuple{2023, 2, 29, 0}, {2024, 13, 1, 0}, {2024, 4, 31, 0}, {2024, 1, 1, 24}, {99, 1, 1, 0}}) {
+    for (auto [y, m, d, h] :
+         {std::tuple{2023, 2, 29, 0}, {2024, 13, 1, 0}, {2024, 4, 31, 0}, {2024, 1, 1, 24}, {99, 1, 1, 0}}) {
         COleDateTime t(y, m, d, h, 0, 0);
         EXPECT_EQ(t.GetStatus(), COleDateTime::invalid) << y << "-" << m << "-" << d;
         EXPECT_EQ(t.Format("%Y"), "Invalid DateTime");

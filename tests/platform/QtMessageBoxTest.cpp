@@ -3,12 +3,12 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/QtMessageBox.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -18,7 +18,7 @@ TEST(WindowSystem, AWaylandSessionRunsThroughX11UnlessTheUserChose) {
         {nullptr, "wayland", "wayland-0", ":0", "xcb"},
         {nullptr, nullptr, "wayland-0", ":0", "xcb"},
         {"wayland", "wayland", "wayland-0", ":0", "wayland"},  // the user's choice stands
-        {nullptr, "wayland", "wayland-0", nullptr, nullptr},     // no XWayland: Wayland it is
+        {nullptr, "wayland", "wayland-0", nullptr, nullptr},   // no XWayland: Wayland it is
         {nullptr, "x11", nullptr, ":0", nullptr},
     };
     for (const Case& c : cases) {

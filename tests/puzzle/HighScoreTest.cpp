@@ -91,10 +91,19 @@ TEST_F(HighScoreTest, TheFileByteForByte) {
     const std::string bytes = testenv::ReadFile(path);
     // "Ann" → last name; 49 defaults of 11 + 4 + 4 bytes and one of 3 + 4 + 4 bytes.
     ASSERT_EQ(bytes.size(), 4u + 49u * (12 + 8) + (4 + 8));
-    EXPECT_EQ(bytes.substr(0, 4), std::string("\x03" "Ann", 4));
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\x03"
+                                              "Ann",
+                                              4));
     const std::size_t mode4 = 4 + 40 * 20;
-    EXPECT_EQ(bytes.substr(mode4, 12), std::string("\x03" "Ann" "\0\xF1\x53\x65" "\x0C\0\0\0", 12));
-    EXPECT_EQ(bytes.substr(4, 20), std::string("\x0BLumo Deskly" "\0\xF1\x53\x65" "\xE7\x03\0\0", 20));
+    EXPECT_EQ(bytes.substr(mode4, 12), std::string("\x03"
+                                                   "Ann"
+                                                   "\0\xF1\x53\x65"
+                                                   "\x0C\0\0\0",
+                                                   12));
+    EXPECT_EQ(bytes.substr(4, 20), std::string("\x0BLumo Deskly"
+                                               "\0\xF1\x53\x65"
+                                               "\xE7\x03\0\0",
+                                               20));
 
     CHighScoreData again;
     ASSERT_EQ(again.Load(path), FileState::Whole);
@@ -120,7 +129,8 @@ TEST_F(HighScoreTest, ADamagedFileIsKeptAsideAndTheListsStartAfresh) {
         {"empty", "", -1},
         {"last name only", good.substr(0, lastName), 0},
         {"three entries and part of the fourth", good.substr(0, firstThree + 5), 3},
-        {"an overlong name after three", good.substr(0, firstThree) + std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7), 3},
+        {"an overlong name after three", good.substr(0, firstThree) + std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7),
+         3},
         {"bytes after the fiftieth entry", good + "x", 50},
         {"larger than any list", good + std::string(CHighScoreData::kMaxFileBytes, '\0'), 50},
     };

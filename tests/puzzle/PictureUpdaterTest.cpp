@@ -48,7 +48,7 @@ protected:
 
     std::unique_ptr<testenv::ServerProcess> Serve(const std::string& folder = kContent) {
         auto server = std::make_unique<testenv::ServerProcess>(DESKLY_CONTENT_SERVER_BIN,
-                                                                        std::vector<std::string>{"--content", folder});
+                                                               std::vector<std::string>{"--content", folder});
         EXPECT_FALSE(server->Base().empty());
         settings::Write(settings::kContentServer, server->Base());
         return server;
@@ -66,7 +66,8 @@ protected:
         return platform::TempFolder() + (n == 1 ? "PuzzleDefaultPic_01.jpg" : "PuzzleDefaultPic_02.jpg");
     }
     static std::string Served(int n) {
-        return testenv::ReadFile(kContent + (n == 1 ? "/Deskly/PuzzleDefaultPic_01.jpg" : "/Deskly/PuzzleDefaultPic_02.jpg"));
+        return testenv::ReadFile(kContent +
+                                 (n == 1 ? "/Deskly/PuzzleDefaultPic_01.jpg" : "/Deskly/PuzzleDefaultPic_02.jpg"));
     }
 };
 
@@ -135,8 +136,8 @@ TEST_F(PictureUpdaterTest, AFailedFetchStampsNothing) {
 TEST_F(PictureUpdaterTest, APictureThatDoesNotDecodeIsNotWritten) {
     const std::string previous = Served(2);
     testenv::WriteFile(Fetched(1), previous);
-    auto server = Serve(ContentWith({{"PuzzleDefaultPic_01.jpg", "<html>not a picture</html>"},
-                                     {"PuzzleDefaultPic_02.jpg", Served(1)}}));
+    auto server = Serve(ContentWith(
+        {{"PuzzleDefaultPic_01.jpg", "<html>not a picture</html>"}, {"PuzzleDefaultPic_02.jpg", Served(1)}}));
     auto updater = Updater();
     ASSERT_TRUE(updater->CheckForUpdate());
     ASSERT_TRUE(updater->WaitIdle(std::chrono::seconds(60)));

@@ -8,10 +8,10 @@
 #include "tests/support/TestEnv.h"
 #include "tests/support/Wait.h"
 
+#include <gtest/gtest.h>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -219,7 +219,9 @@ public:
         QString boardId;
         if (!WaitUntil([&] { return !(boardId = WindowOfSize({517, 407})).isEmpty(); }, 20000)) return false;
         QString puzzleId;
-        if (!testenv::ChooseFromMenu(Geometry(boardId), "p", [&] { return !(puzzleId = WindowOfSize({795, 507})).isEmpty(); }))
+        if (!testenv::ChooseFromMenu(Geometry(boardId), "p", [&] {
+                return !(puzzleId = WindowOfSize({795, 507})).isEmpty();
+            }))
             return false;
         RunTool("xdotool", {"windowactivate", "--sync", puzzleId});
         puzzle_ = Geometry(puzzleId);

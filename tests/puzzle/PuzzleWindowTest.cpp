@@ -20,33 +20,33 @@
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/TestEnv.h"
 
-#include <QApplication>
+#include <gtest/gtest.h>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QTreeView>
-#include <QContextMenuEvent>
-#include <QMenu>
-#include <QScrollBar>
-#include <QTextEdit>
-#include <QTimer>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QTimer>
 #include <QToolTip>
+#include <QTreeView>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
-#include <deque>
-#include <optional>
-#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <deque>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -341,8 +341,16 @@ TEST_F(PuzzleWindowTest, StoppingAGameWhoseFileWasSpoiltGivesAFreshBoard) {
         {"cut short", [&](const std::string& p) { testenv::WriteFile(p, good.substr(0, good.size() / 2)); }},
         {"unknown size", [&](const std::string& p) { testenv::WriteFile(p, std::string("\x09", 1) + good.substr(1)); }},
         {"too large", [&](const std::string& p) { testenv::WriteFile(p, good + std::string(16u << 20, '\0')); }},
-        {"a FIFO", [](const std::string& p) { ::unlink(p.c_str()); ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
-        {"a folder", [](const std::string& p) { ::unlink(p.c_str()); ASSERT_EQ(::mkdir(p.c_str(), 0700), 0); }},
+        {"a FIFO",
+         [](const std::string& p) {
+             ::unlink(p.c_str());
+             ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+         }},
+        {"a folder",
+         [](const std::string& p) {
+             ::unlink(p.c_str());
+             ASSERT_EQ(::mkdir(p.c_str(), 0700), 0);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -812,7 +820,8 @@ TEST_F(PuzzleWindowTest, TheOpenDialogShowsItsColumnsWhole) {
             for (int column = 1; column < view->header()->count(); ++column)
                 if (!view->header()->isSectionHidden(column))
                     columns.push_back({view->header()->sectionSize(column),
-                                       std::max(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column), view->header()->sectionSizeHint(column))});
+                                       std::max(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column),
+                                                view->header()->sectionSizeHint(column))});
             dialog->reject();
         });
         page().SmallButton(Page::IDC_OPEN)->click();
@@ -876,9 +885,7 @@ TEST(HighScoreDialogs, ADamagedFileIsKeptAsideAndTheUserToldOnce) {
     EXPECT_EQ(testenv::ReadFile(keptAs), std::string("\x03Ann\x02", 5));
     puzzle::CHighScoreData written;
     EXPECT_EQ(written.Load(path), puzzle::CHighScoreData::FileState::Whole);
-    {
-        puzzle::CHighScoreDlg scores(nullptr, 0);
-    }
+    { puzzle::CHighScoreDlg scores(nullptr, 0); }
     EXPECT_EQ(boxes.Count(), 1u);
 }
 
@@ -914,7 +921,8 @@ TEST(PuzzleWindowGlyph, TheCloseGlyphIsDrawnPushedByThePressThatCloses) {
     const QRect glyph = puzzle::CPuzzleDlg::kCloseGlyph;
     const QImage before = dlg->grab(glyph).toImage();
     const QPointF at = QPointF(glyph.center());
-    QMouseEvent press(QEvent::MouseButtonPress, at, dlg->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, dlg->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(dlg, &press);
     // Still open: the close runs once the press has been handled.
     ASSERT_TRUE(dlg->isVisible());

@@ -5,9 +5,9 @@
 #include "puzzle/Archive.h"
 #include "tests/image/ImageTestData.h"
 
-#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdio>
 #include "tests/puzzle/PuzzleTestSupport.h"
 
 namespace {
@@ -64,8 +64,12 @@ TEST(ArchiveString, WritesWindows1252OrTheSixteenBitFormAndReadsBackTheSameText)
         std::string text;   // UTF-8 in memory
         std::string bytes;  // in the file
     } cases[] = {
-        {"Ann", std::string("\x03" "Ann", 4)},
-        {"J\xC3\xBCrgen \xE2\x82\xAC", std::string("\x08" "J\xFCrgen \x80", 9)},
+        {"Ann", std::string("\x03"
+                            "Ann",
+                            4)},
+        {"J\xC3\xBCrgen \xE2\x82\xAC", std::string("\x08"
+                                                   "J\xFCrgen \x80",
+                                                   9)},
         {"\xE4\xB8\xAD\xF0\x9F\x98\x80", std::string("\xFF\xFE\xFF\x03\x2D\x4E\x3D\xD8\x00\xDE", 10)},
         {std::string(300, 'x'), std::string("\xFF\x2C\x01", 3) + std::string(300, 'x')},
     };
@@ -82,10 +86,12 @@ TEST(ArchiveString, WritesWindows1252OrTheSixteenBitFormAndReadsBackTheSameText)
 TEST(ArchiveString, OverlongAndShortStringsAreErrors) {
     const std::string cases[] = {
         std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 15),  // 2^64 - 1
-        std::string("\xFF\xFF\xFF\x00\x00\x00\x01", 7),                                  // 16 MiB
-        std::string("\xFF\xFE\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 9),                          // 16-bit, 2^31 chars
-        std::string("\x05" "abc", 4),                                                    // ends early
-        std::string("\xFF\x10", 2),                                                      // prefix cut
+        std::string("\xFF\xFF\xFF\x00\x00\x00\x01", 7),                                   // 16 MiB
+        std::string("\xFF\xFE\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 9),                           // 16-bit, 2^31 chars
+        std::string("\x05"
+                    "abc",
+                    4),              // ends early
+        std::string("\xFF\x10", 2),  // prefix cut
     };
     for (const std::string& bytes : cases) {
         ArchiveReader r(bytes);
@@ -148,15 +154,26 @@ TEST_F(SavedGameTest, ATwoByTwoGameWithoutUndoIs133Bytes) {
     ASSERT_TRUE(picture == ":/res/RCDATA/167" || picture == ":/res/RCDATA/176") << picture;
     ASSERT_EQ(bytes.size(), 133u + picture.size());
     const std::size_t tiles = 13 + picture.size();
-    EXPECT_EQ(Hex(bytes.substr(0, 9)), "04000000" "04030201" "10");
+    EXPECT_EQ(Hex(bytes.substr(0, 9)), "04000000"
+                                       "04030201"
+                                       "10");
     EXPECT_EQ(bytes.substr(9, picture.size()), picture);
     EXPECT_EQ(Hex(bytes.substr(tiles - 4, 4)), "04000000");
     // Tile 1: column 0, row 1 → home (0,240)-(320,480), cell (14,254), marked, shown.
-    EXPECT_EQ(Hex(bytes.substr(tiles + 26, 26)),
-              "00000000" "F0000000" "40010000" "E0010000" "0E000000" "FE000000" "01" "01");
+    EXPECT_EQ(Hex(bytes.substr(tiles + 26, 26)), "00000000"
+                                                 "F0000000"
+                                                 "40010000"
+                                                 "E0010000"
+                                                 "0E000000"
+                                                 "FE000000"
+                                                 "01"
+                                                 "01");
     EXPECT_EQ(bytes[tiles + 2 * 26 + 25], 0);  // tile 2 hidden
     // No undo steps, no moves, and the counters of the solved board: four right, none wrong.
-    EXPECT_EQ(Hex(bytes.substr(tiles + 4 * 26)), "00000000" "00000000" "04000000" "00000000");
+    EXPECT_EQ(Hex(bytes.substr(tiles + 4 * 26)), "00000000"
+                                                 "00000000"
+                                                 "04000000"
+                                                 "00000000");
     EXPECT_FALSE(game->Dirty());
     // The program reads its own file back.
     EXPECT_TRUE(game->LoadGame(path));
@@ -276,7 +293,8 @@ TEST_F(SavedGameTest, DamagedFilesAreRefusedAndTheGameStaysAsItWas) {
         std::string bytes;
     };
     std::vector<Case> cases;
-    for (std::size_t n = 0; n < good.size(); ++n) cases.push_back({"truncated at " + std::to_string(n), good.substr(0, n)});
+    for (std::size_t n = 0; n < good.size(); ++n)
+        cases.push_back({"truncated at " + std::to_string(n), good.substr(0, n)});
     auto changed = [&](const char* what, auto edit) {
         std::string b = good;
         edit(b);
@@ -306,14 +324,18 @@ TEST_F(SavedGameTest, DamagedFilesAreRefusedAndTheGameStaysAsItWas) {
     const std::size_t lastUndo = undoAt + 4 + (undoCount - 1) * 24;
     changed("fewer moves than undo steps", [&](std::string& b) { PutU32(b, countersAt, undoCount - 1); });
     changed("moves 0xFFFFFFFF", [&](std::string& b) { PutU32(b, countersAt, 0xFFFFFFFFu); });
-    changed("undo step with one tile twice", [&](std::string& b) { b.replace(lastUndo + 20, 4, b.substr(lastUndo + 16, 4)); });
-    changed("undo step back to the same cell", [&](std::string& b) { b.replace(lastUndo, 8, b.substr(lastUndo + 8, 8)); });
+    changed("undo step with one tile twice",
+            [&](std::string& b) { b.replace(lastUndo + 20, 4, b.substr(lastUndo + 16, 4)); });
+    changed("undo step back to the same cell",
+            [&](std::string& b) { b.replace(lastUndo, 8, b.substr(lastUndo + 8, 8)); });
     changed("undo step onto an occupied cell", [&](std::string& b) {
         // posA becomes another cell of the grid, where a third tile stands.
         for (int home = 0; home < 4; ++home) {
             const puzzle::PuzzlePoint cell = puzzle::HomeTile(4, home).HomeCell();
-            const bool isA = GetU32(b, lastUndo) == static_cast<std::uint32_t>(cell.x) && GetU32(b, lastUndo + 4) == static_cast<std::uint32_t>(cell.y);
-            const bool isB = GetU32(b, lastUndo + 8) == static_cast<std::uint32_t>(cell.x) && GetU32(b, lastUndo + 12) == static_cast<std::uint32_t>(cell.y);
+            const bool isA = GetU32(b, lastUndo) == static_cast<std::uint32_t>(cell.x) &&
+                             GetU32(b, lastUndo + 4) == static_cast<std::uint32_t>(cell.y);
+            const bool isB = GetU32(b, lastUndo + 8) == static_cast<std::uint32_t>(cell.x) &&
+                             GetU32(b, lastUndo + 12) == static_cast<std::uint32_t>(cell.y);
             if (isA || isB) continue;
             PutU32(b, lastUndo, static_cast<std::uint32_t>(cell.x));
             PutU32(b, lastUndo + 4, static_cast<std::uint32_t>(cell.y));
@@ -329,9 +351,8 @@ TEST_F(SavedGameTest, DamagedFilesAreRefusedAndTheGameStaysAsItWas) {
     changed("huge picture path", [](std::string& b) {
         b.replace(8, 1, std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 15));
     });
-    changed("picture path over the limit", [](std::string& b) {
-        b.replace(8, 1, std::string("\xFF\x01\x10", 3) + std::string(4097, 'p'));
-    });
+    changed("picture path over the limit",
+            [](std::string& b) { b.replace(8, 1, std::string("\xFF\x01\x10", 3) + std::string(4097, 'p')); });
 
     // The game in progress: a 4 × 4 board, played a little.
     Board(3);

@@ -94,9 +94,7 @@ TEST(RegionResource, ShapeFitsItsPicture) {
         QRegion region;
         for (int i = 0; i < I32(b, 8); ++i) region += Rect(b, 32 + i * 16);
         // the cut-away parts of the picture are a neutral grey; its face inside is not
-        auto neutral = [](QRgb c) {
-            return std::abs(qRed(c) - qGreen(c)) < 12 && std::abs(qGreen(c) - qBlue(c)) < 12;
-        };
+        auto neutral = [](QRgb c) { return std::abs(qRed(c) - qGreen(c)) < 12 && std::abs(qGreen(c) - qBlue(c)) < 12; };
         int outside = 0, neutralOutside = 0;
         for (int y = 0; y < picture.height(); y += 2)
             for (int x = 0; x < picture.width(); x += 2) {

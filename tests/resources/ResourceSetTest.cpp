@@ -50,29 +50,44 @@ struct Picture {
 std::vector<Picture> AllPictures() {
     std::vector<Picture> all = {
         // board pages
-        {ResourceType::RCDATA, 110, 517, 407, Format::Jpeg}, {ResourceType::RCDATA, 113, 517, 407, Format::Jpeg},
-        {ResourceType::RCDATA, 162, 517, 407, Format::Jpeg}, {ResourceType::RCDATA, 112, 517, 407, Format::Jpeg},
-        {ResourceType::RCDATA, 170, 517, 407, Format::Jpeg}, {ResourceType::RCDATA, 114, 517, 407, Format::Jpeg},
+        {ResourceType::RCDATA, 110, 517, 407, Format::Jpeg},
+        {ResourceType::RCDATA, 113, 517, 407, Format::Jpeg},
+        {ResourceType::RCDATA, 162, 517, 407, Format::Jpeg},
+        {ResourceType::RCDATA, 112, 517, 407, Format::Jpeg},
+        {ResourceType::RCDATA, 170, 517, 407, Format::Jpeg},
+        {ResourceType::RCDATA, 114, 517, 407, Format::Jpeg},
         // hover and state pictures of the board
-        {ResourceType::RCDATA, 120, 108, 15, Format::Jpeg}, {ResourceType::RCDATA, 177, 80, 15, Format::Jpeg},
-        {ResourceType::RCDATA, 153, 18, 12, Format::Jpeg},  {ResourceType::RCDATA, 146, 20, 20, Format::Jpeg},
-        {ResourceType::RCDATA, 173, 23, 29, Format::Jpeg},  {ResourceType::RCDATA, 171, 77, 11, Format::Jpeg},
-        {ResourceType::RCDATA, 172, 24, 30, Format::Jpeg},  {ResourceType::RCDATA, 161, 6, 7, Format::Jpeg},
+        {ResourceType::RCDATA, 120, 108, 15, Format::Jpeg},
+        {ResourceType::RCDATA, 177, 80, 15, Format::Jpeg},
+        {ResourceType::RCDATA, 153, 18, 12, Format::Jpeg},
+        {ResourceType::RCDATA, 146, 20, 20, Format::Jpeg},
+        {ResourceType::RCDATA, 173, 23, 29, Format::Jpeg},
+        {ResourceType::RCDATA, 171, 77, 11, Format::Jpeg},
+        {ResourceType::RCDATA, 172, 24, 30, Format::Jpeg},
+        {ResourceType::RCDATA, 161, 6, 7, Format::Jpeg},
         // windows
-        {ResourceType::RCDATA, 138, 146, 165, Format::Jpeg}, {ResourceType::RCDATA, 141, 339, 252, Format::Jpeg},
-        {ResourceType::RCDATA, 157, 60, 57, Format::Jpeg},   {ResourceType::RCDATA, 135, 299, 348, Format::Jpeg},
-        {ResourceType::RCDATA, 166, 795, 507, Format::Jpeg}, {ResourceType::RCDATA, 167, 640, 480, Format::Jpeg},
+        {ResourceType::RCDATA, 138, 146, 165, Format::Jpeg},
+        {ResourceType::RCDATA, 141, 339, 252, Format::Jpeg},
+        {ResourceType::RCDATA, 157, 60, 57, Format::Jpeg},
+        {ResourceType::RCDATA, 135, 299, 348, Format::Jpeg},
+        {ResourceType::RCDATA, 166, 795, 507, Format::Jpeg},
+        {ResourceType::RCDATA, 167, 640, 480, Format::Jpeg},
         {ResourceType::RCDATA, 176, 640, 480, Format::Jpeg},
         // the skin's alpha mask
         {ResourceType::RCDATA, 163, 517, 407, Format::Bmp},
         // bitmaps
-        {ResourceType::BITMAP, 129, 176, 15, Format::Bmp}, {ResourceType::BITMAP, 135, 16, 16, Format::Bmp},
-        {ResourceType::BITMAP, 136, 16, 16, Format::Bmp},  {ResourceType::BITMAP, 151, 16, 16, Format::Bmp},
-        {ResourceType::BITMAP, 152, 16, 16, Format::Bmp},  {ResourceType::BITMAP, 156, 158, 15, Format::Bmp},
+        {ResourceType::BITMAP, 129, 176, 15, Format::Bmp},
+        {ResourceType::BITMAP, 135, 16, 16, Format::Bmp},
+        {ResourceType::BITMAP, 136, 16, 16, Format::Bmp},
+        {ResourceType::BITMAP, 151, 16, 16, Format::Bmp},
+        {ResourceType::BITMAP, 152, 16, 16, Format::Bmp},
+        {ResourceType::BITMAP, 156, 158, 15, Format::Bmp},
         {ResourceType::BITMAP, 158, 158, 15, Format::Bmp},
         // icons
-        {ResourceType::ICON, 128, 64, 64, Format::Png}, {ResourceType::ICON, 142, 16, 16, Format::Png},
-        {ResourceType::ICON, 143, 16, 16, Format::Png}, {ResourceType::ICON, 144, 16, 16, Format::Png},
+        {ResourceType::ICON, 128, 64, 64, Format::Png},
+        {ResourceType::ICON, 142, 16, 16, Format::Png},
+        {ResourceType::ICON, 143, 16, 16, Format::Png},
+        {ResourceType::ICON, 144, 16, 16, Format::Png},
         {ResourceType::ICON, 147, 16, 16, Format::Png},
     };
     for (int id = 301; id <= 312; ++id) all.push_back({ResourceType::RCDATA, id, 75, 31, Format::Jpeg});
@@ -149,7 +164,8 @@ TEST(ResourceSet, TheEditLabelEndsInsideItsGreyedPicture) {
 
 TEST(ResourceSet, FirstZodiacSignHasItsPicture) {
     // the horoscope page draws RCDATA 311 + code for every code 10-21
-    for (int code = 10; code <= 21; ++code) EXPECT_TRUE(platform::ResourceExists(ResourceType::RCDATA, 311 + code)) << code;
+    for (int code = 10; code <= 21; ++code)
+        EXPECT_TRUE(platform::ResourceExists(ResourceType::RCDATA, 311 + code)) << code;
 }
 
 namespace {
@@ -171,11 +187,13 @@ TEST(ResourceSet, HoverPicturesAreCutFromTheirPlaceOnThePage) {
         int page;
         QPoint at;
         bool rightOnly = false;  // the arrow fills its left corners
-    } places[] = {{120, 110, {389, 52}},  {120, 162, {389, 52}},  {177, 110, {418, 72}},  {177, 114, {418, 72}},
-                  {146, 113, {138, 306}}, {146, 112, {138, 306}}, {146, 114, {138, 306}}, {146, 162, {263, 306}},
-                  {171, 170, {293, 308}}, {161, 112, {378, 310}, true}, {161, 170, {380, 310}, true}, {161, 110, {337, 169}, true},
-                  {161, 110, {337, 242}, true}, {301, 113, {256, 208}}, {306, 113, {256, 208}}, {312, 113, {256, 208}},
-                  {321, 162, {363, 146}}, {327, 162, {363, 146}}, {172, 170, {263, 303}}};
+    } places[] = {{120, 110, {389, 52}},        {120, 162, {389, 52}},        {177, 110, {418, 72}},
+                  {177, 114, {418, 72}},        {146, 113, {138, 306}},       {146, 112, {138, 306}},
+                  {146, 114, {138, 306}},       {146, 162, {263, 306}},       {171, 170, {293, 308}},
+                  {161, 112, {378, 310}, true}, {161, 170, {380, 310}, true}, {161, 110, {337, 169}, true},
+                  {161, 110, {337, 242}, true}, {301, 113, {256, 208}},       {306, 113, {256, 208}},
+                  {312, 113, {256, 208}},       {321, 162, {363, 146}},       {327, 162, {363, 146}},
+                  {172, 170, {263, 303}}};
     for (const Place& place : places) {
         SCOPED_TRACE(std::to_string(place.picture) + " on " + std::to_string(place.page));
         QImage picture = Decode(Bytes(ResourceType::RCDATA, place.picture), Format::Jpeg);
@@ -185,8 +203,8 @@ TEST(ResourceSet, HoverPicturesAreCutFromTheirPlaceOnThePage) {
         QRect onPage(place.at, picture.size());
         ASSERT_TRUE(page.rect().contains(onPage));
         const int c = 2;  // a small corner patch, away from the soft edges of rounded shapes
-        const QPoint corners[] = {{0, 0}, {picture.width() - c, 0}, {0, picture.height() - c},
-                                  {picture.width() - c, picture.height() - c}};
+        const QPoint corners[] = {
+            {0, 0}, {picture.width() - c, 0}, {0, picture.height() - c}, {picture.width() - c, picture.height() - c}};
         for (QPoint k : corners) {
             if (place.rightOnly && k.x() == 0) continue;
             QRect inPicture(k, QSize(c, c));
@@ -210,7 +228,8 @@ TEST(ResourceSet, HoverPicturesLieInsideTheirHotspots) {
                   {161, {337, 169}, {286, 164, 62, 17}},  {161, {337, 242}, {256, 238, 92, 15}}};
     for (const Hover& h : hovers) {
         QImage picture = Decode(Bytes(ResourceType::RCDATA, h.picture), Format::Jpeg);
-        EXPECT_TRUE(h.hotspot.contains(QRect(h.at, picture.size()))) << h.picture << " at " << h.at.x() << "," << h.at.y();
+        EXPECT_TRUE(h.hotspot.contains(QRect(h.at, picture.size())))
+            << h.picture << " at " << h.at.x() << "," << h.at.y();
     }
     // the zodiac names sit in the calm centre of the wheel, inside the ring of sign hotspots
     const QRect centre(256, 208, 75, 31);

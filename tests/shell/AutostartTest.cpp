@@ -4,8 +4,8 @@
 #include "platform/Paths.h"
 #include "tests/support/TestEnv.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
+#include <QProcess>
 
 #include <filesystem>
 
@@ -53,7 +53,8 @@ TEST_F(AutostartFixture, OnOffOnLeavesExactlyOneLine) {
     EXPECT_FALSE(board::IsAutostartOn());
     board::ToggleAutostart();
     EXPECT_TRUE(board::IsAutostartOn());
-    EXPECT_EQ(List(), "[Files]\n" + board::UninstallLine() + "/opt/deskly/LumoDeskly=<new>\n[Folders]\n/opt/deskly=<new>\n");
+    EXPECT_EQ(List(),
+              "[Files]\n" + board::UninstallLine() + "/opt/deskly/LumoDeskly=<new>\n[Folders]\n/opt/deskly=<new>\n");
     board::ToggleAutostart();
     EXPECT_FALSE(board::IsAutostartOn());
     EXPECT_EQ(List(), kList);

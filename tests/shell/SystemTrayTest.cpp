@@ -2,17 +2,17 @@
 
 #include "platform/shell/ShellServices.h"
 #include "platform/shell/fake/FakeSoundPlayer.h"
-#include "platform/shell/linux/EffectSoundPlayer.h"
 #include "platform/shell/fake/FakeTrayIcon.h"
 #include "platform/shell/fake/FakeWindowTree.h"
+#include "platform/shell/linux/EffectSoundPlayer.h"
 #include "platform/shell/linux/SystemTrayIcon.h"
 #include "platform/ui/MessageTarget.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QWidget>
 #include <QFile>
-#include <gtest/gtest.h>
+#include <QWidget>
 
 using board::CSystemTray;
 using platform::FakeTrayIcon;
@@ -111,7 +111,8 @@ TEST_F(TrayFixture, MouseNotificationsArePostedToTheOwner) {
     fake->Click(platform::WM_RBUTTONDOWN);
     Pump();
     ASSERT_EQ(board.messages.size(), 2u);
-    EXPECT_EQ(board.messages[0], std::make_tuple(kCallback, platform::WPARAM{100}, platform::LPARAM{platform::WM_LBUTTONDBLCLK}));
+    EXPECT_EQ(board.messages[0],
+              std::make_tuple(kCallback, platform::WPARAM{100}, platform::LPARAM{platform::WM_LBUTTONDBLCLK}));
     EXPECT_EQ(std::get<2>(board.messages[1]), platform::LPARAM{platform::WM_RBUTTONDOWN});
 }
 
@@ -220,19 +221,29 @@ TEST(TrayArea, FromTheTaskbarsWindowsOrItsEdgeOrTheWorkArea) {
          },
          {0, 630, 60, 700}},
         {"taskbar without a notification area",
-         [](FakeWindowTree& t) { t.Add(0, "Shell_TrayWnd", {0, 738, 1024, 768}); },
+         [](FakeWindowTree& t) {
+             t.Add(0, "Shell_TrayWnd", {0, 738, 1024, 768});
+         },
          {0, 738, 1024, 768}},
         {"left taskbar known only by its edge",
-         [](FakeWindowTree& t) { t.SetTaskbar({0, 0, 60, 768}, platform::ABE_LEFT); },
+         [](FakeWindowTree& t) {
+             t.SetTaskbar({0, 0, 60, 768}, platform::ABE_LEFT);
+         },
          {0, 668, 60, 752}},
         {"bottom taskbar known only by its edge",
-         [](FakeWindowTree& t) { t.SetTaskbar({0, 738, 1024, 768}, platform::ABE_BOTTOM); },
+         [](FakeWindowTree& t) {
+             t.SetTaskbar({0, 738, 1024, 768}, platform::ABE_BOTTOM);
+         },
          {924, 738, 1008, 768}},
         {"an unknown edge leaves the rectangle alone",
-         [](FakeWindowTree& t) { t.SetTaskbar({0, 738, 1024, 768}, 7); },
+         [](FakeWindowTree& t) {
+             t.SetTaskbar({0, 738, 1024, 768}, 7);
+         },
          {1, 2, 3, 4}},
         {"no taskbar at all: the work area's corner",
-         [](FakeWindowTree& t) { t.SetWorkArea({0, 0, 1280, 994}); },
+         [](FakeWindowTree& t) {
+             t.SetWorkArea({0, 0, 1280, 994});
+         },
          {1130, 964, 1280, 994}},
     };
     for (const Case& c : cases) {
@@ -294,10 +305,14 @@ TEST(TrayActivation, TheTriggerIsTheRestoreGestureOnStatusNotifierHostsOnly) {
         bool statusNotifierHost;
         platform::UINT message;
     } cases[] = {
-        {R::Trigger, true, platform::WM_LBUTTONDBLCLK},     {R::Trigger, false, platform::WM_LBUTTONDOWN},
-        {R::DoubleClick, false, platform::WM_LBUTTONDBLCLK}, {R::DoubleClick, true, platform::WM_LBUTTONDBLCLK},
-        {R::Context, true, platform::WM_RBUTTONDOWN},        {R::Context, false, platform::WM_RBUTTONDOWN},
-        {R::MiddleClick, true, 0u},                          {R::Unknown, false, 0u},
+        {R::Trigger, true, platform::WM_LBUTTONDBLCLK},
+        {R::Trigger, false, platform::WM_LBUTTONDOWN},
+        {R::DoubleClick, false, platform::WM_LBUTTONDBLCLK},
+        {R::DoubleClick, true, platform::WM_LBUTTONDBLCLK},
+        {R::Context, true, platform::WM_RBUTTONDOWN},
+        {R::Context, false, platform::WM_RBUTTONDOWN},
+        {R::MiddleClick, true, 0u},
+        {R::Unknown, false, 0u},
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::TrayActivationMessage(c.reason, c.statusNotifierHost), c.message)

@@ -6,8 +6,8 @@
 #include "tests/support/TrayHost.h"
 #include "tests/support/Wait.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
+#include <QProcess>
 
 #include <algorithm>
 #include <cstdlib>
@@ -44,12 +44,14 @@ TEST(TrayMenuEndToEnd, ARightClickOnTheIconShowsItsMenuAndItsItemsWork) {
     inst.Start(board, env);
     const QString id = testenv::WaitForWindow("^Lumo Deskly 1.0$");
     ASSERT_FALSE(id.isEmpty());
-    ASSERT_TRUE(testenv::ChooseFromMenu(testenv::WindowGeometry(id), "m", [] { return !WindowVisible("^Lumo Deskly 1.0$"); }));
+    ASSERT_TRUE(
+        testenv::ChooseFromMenu(testenv::WindowGeometry(id), "m", [] { return !WindowVisible("^Lumo Deskly 1.0$"); }));
 
     const QRect icon = host.WaitForIcon();
     ASSERT_FALSE(icon.isEmpty());
     const QStringList bar = testenv::ProcessWindows(host.BarProcess());
-    RunTool("xdotool", {"mousemove", QString::number(icon.center().x()), QString::number(icon.center().y()), "click", "3"});
+    RunTool("xdotool",
+            {"mousemove", QString::number(icon.center().x()), QString::number(icon.center().y()), "click", "3"});
     // The host's menu holds the items (show the board, three toggles, Exit), not an empty box.
     // An empty menu is a box 8 pixels high; this one has room for its five items.
     int height = 0;

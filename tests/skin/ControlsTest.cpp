@@ -1,12 +1,12 @@
 #include "skin/ColourLabel.h"
 #include "skin/HoverBitmapButton.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 using skin::CColourLabel;
 using skin::CHoverBitmapButton;

@@ -1,10 +1,10 @@
 // Dragging a window by its face: a click never moves it, a move beyond the drag distance does.
 #include "skin/FaceDrag.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,17 +1,17 @@
 #include "skin/HyperLink.h"
 #include "skin/HyperLinkThread.h"
 
-#include "tests/support/QtWait.h"
-#include "tests/support/MessageBoxRecorder.h"
 #include "app/Settings.h"
 #include "platform/shell/ShellServices.h"
 #include "platform/shell/fake/FakeShellOpen.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/QtWait.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 using platform::FakeShellOpen;
 using skin::CHyperLink;
@@ -24,7 +24,9 @@ const std::string kDenied = "Can't open link:\n\nThe operating system denied\nac
 struct LinkFixture : ::testing::Test {
     void SetUp() override { platform::SetShellOpener(shell); }
     void TearDown() override { platform::SetShellOpener(nullptr); }
-    int Open(const std::string& url, const std::string& program = {}) { return CHyperLinkThread(url, program, shell).Run(); }
+    int Open(const std::string& url, const std::string& program = {}) {
+        return CHyperLinkThread(url, program, shell).Run();
+    }
 
     std::shared_ptr<FakeShellOpen> shell = std::make_shared<FakeShellOpen>();
     MessageBoxRecorder boxes;
@@ -56,15 +58,16 @@ TEST(HyperLinkReasons, EveryCodeHasItsText) {
 TEST_F(LinkFixture, WebAndMailAddressesOpenInTheDesktop) {
     EXPECT_GT(Open("https://www.nerovia.example/deskly"), 32);
     EXPECT_GT(Open("mailto:friend@example.org?subject=Hi"), 32);
-    EXPECT_EQ(shell->opened, (std::vector<std::string>{"https://www.nerovia.example/deskly", "mailto:friend@example.org?subject=Hi"}));
+    EXPECT_EQ(shell->opened,
+              (std::vector<std::string>{"https://www.nerovia.example/deskly", "mailto:friend@example.org?subject=Hi"}));
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 TEST_F(LinkFixture, OtherSchemesAreRefusedAndNothingRuns) {
     shell->handlerCommand = "browser %u";
-    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "ftp://files.example/x", "smb://host/share",
-                            "C:\\Windows\\notepad.exe", "http://", "https:///path-without-host",
-                            "http://bad host.example/"}) {
+    for (const char* url :
+         {"file:///etc/passwd", "javascript:alert(1)", "ftp://files.example/x", "smb://host/share",
+          "C:\\Windows\\notepad.exe", "http://", "https:///path-without-host", "http://bad host.example/"}) {
         EXPECT_EQ(Open(url), platform::SE_ERR_ACCESSDENIED) << url;
     }
     EXPECT_TRUE(shell->opened.empty());
@@ -122,7 +125,8 @@ TEST_F(LinkFixture, FailuresReportTheRightReason) {
     EXPECT_EQ(Open("http://a.example/"), platform::SE_ERR_NOASSOC);
     auto shown = boxes.Boxes();
     ASSERT_EQ(shown.size(), 3u);
-    EXPECT_EQ(shown[0].text, "Can't open link:\n\nThere is no application associated\nwith the given filename extension.");
+    EXPECT_EQ(shown[0].text,
+              "Can't open link:\n\nThere is no application associated\nwith the given filename extension.");
     EXPECT_EQ(shown[1].text, "Can't open link:\n\nThe specified file was not found.");
 }
 
@@ -131,7 +135,8 @@ TEST_F(LinkFixture, MailLinksKeepOnlyTheirRecipientsSubjectAndBody) {
         const char* link;
         const char* opened;
     } cases[] = {
-        {"mailto:a@b.example?subject=Hi&attach=/home/u/.ssh/id_rsa&body=Text", "mailto:a@b.example?subject=Hi&body=Text"},
+        {"mailto:a@b.example?subject=Hi&attach=/home/u/.ssh/id_rsa&body=Text",
+         "mailto:a@b.example?subject=Hi&body=Text"},
         {"MAILTO:a@b.example?ATTACHMENT=%2Fetc%2Fpasswd", "MAILTO:a@b.example"},
         {"mailto:a@b.example?cc=c@d.example&Body=x%26y", "mailto:a@b.example?Body=x%26y"},
         {"mailto:&attach=/etc/passwd&subject=Lumo", "mailto:?subject=Lumo"},
@@ -220,7 +225,9 @@ TEST(HyperLinkControl, ResizingToTheTextKeepsTheAnchorOfItsAlignment) {
     struct Case {
         Qt::Alignment align;
         int anchor;  // 0 left, 1 centre, 2 right
-    } cases[] = {{Qt::AlignLeft | Qt::AlignTop, 0}, {Qt::AlignHCenter | Qt::AlignTop, 1}, {Qt::AlignRight | Qt::AlignVCenter, 2}};
+    } cases[] = {{Qt::AlignLeft | Qt::AlignTop, 0},
+                 {Qt::AlignHCenter | Qt::AlignTop, 1},
+                 {Qt::AlignRight | Qt::AlignVCenter, 2}};
     for (const Case& c : cases) {
         QWidget parent;
         CHyperLink link(&parent);
@@ -236,7 +243,8 @@ TEST(HyperLinkControl, ResizingToTheTextKeepsTheAnchorOfItsAlignment) {
         const int anchorAfter[] = {after.left(), after.center().x(), after.x() + after.width()};
         EXPECT_NEAR(anchorAfter[c.anchor], anchorBefore[c.anchor], c.anchor == 1 ? 1 : 0);
         const bool vcentre = (c.align & Qt::AlignVCenter) != 0;
-        EXPECT_NEAR(vcentre ? after.center().y() : after.top(), vcentre ? before.center().y() : before.top(), vcentre ? 1 : 0);
+        EXPECT_NEAR(vcentre ? after.center().y() : after.top(), vcentre ? before.center().y() : before.top(),
+                    vcentre ? 1 : 0);
         EXPECT_EQ(link.SetURL("https://a.example/"), "Lumo");
         EXPECT_EQ(link.toolTip(), "https://a.example/");
     }

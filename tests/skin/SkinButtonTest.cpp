@@ -1,10 +1,10 @@
 // The flat skinned button: hover, pressed and disabled faces, the grey icon, double clicks.
 #include "skin/SkinButton.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -116,9 +116,7 @@ TEST_F(SkinButtonTest, ACheckBoxButtonTogglesOnClickAndStaysSunkenWhileChecked) 
     EXPECT_EQ(button.GetCheck(), 0);
     EXPECT_EQ(LookOf(button).edgeTop, qRgb(250, 250, 250));
 
-    const struct {
-        int state, expected;
-    } states[] = {{2, 1}, {0, 0}, {1, 1}};
+    const struct { int state, expected; } states[] = {{2, 1}, {0, 0}, {1, 1}};
     for (const auto& s : states) {
         button.SetCheck(s.state);
         EXPECT_EQ(button.GetCheck(), s.expected) << s.state;
@@ -168,8 +166,8 @@ TEST(SkinButtonIcon, GreyCopyKeepsBlackAndGreysTheRest) {
     icon.setPixel(1, 1, qRgba(255, 255, 255, 255));
     const QImage grey = CSkinButton::GreyCopy(icon);
     EXPECT_EQ(grey.pixel(0, 0), qRgba(0, 0, 0, 255));
-    EXPECT_EQ(grey.pixel(1, 0), qRgba(76, 76, 76, 255));   // 0.299 × 255
-    EXPECT_EQ(grey.pixel(0, 1), qRgba(29, 29, 29, 128));   // 0.114 × 255, alpha kept
+    EXPECT_EQ(grey.pixel(1, 0), qRgba(76, 76, 76, 255));  // 0.299 × 255
+    EXPECT_EQ(grey.pixel(0, 1), qRgba(29, 29, 29, 128));  // 0.114 × 255, alpha kept
     EXPECT_EQ(grey.pixel(1, 1), qRgba(255, 255, 255, 255));
 }
 

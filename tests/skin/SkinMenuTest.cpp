@@ -3,6 +3,7 @@
 #include "app/WindowPosition.h"
 #include "platform/ui/MessageTarget.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFontMetrics>
@@ -10,7 +11,6 @@
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>

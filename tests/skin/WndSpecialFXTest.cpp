@@ -2,8 +2,8 @@
 
 #include "tests/support/MessageBoxRecorder.h"
 
-#include <QWidget>
 #include <gtest/gtest.h>
+#include <QWidget>
 
 #include <memory>
 #include <string>
@@ -25,8 +25,10 @@ public:
     };
     bool Animate(QWidget* window, Kind kind, int direction, bool show, int) override {
         animations.push_back({kind, direction, show});
-        if (show) window->show();
-        else window->hide();
+        if (show)
+            window->show();
+        else
+            window->hide();
         return true;
     }
     void SetAlpha(QWidget*, int alpha) override { alphas.push_back(alpha); }
@@ -72,7 +74,8 @@ TEST_P(EffectErrors, ShowTheErrorBoxAndLeaveTheWindowAlone) {
     CWndSpecialFX fx(Capable(), animator);
     QWidget window;
     skin::SetVisibleStyle(&window, true);
-    int result = c.open ? fx.OpenWindow(&window, c.effect, c.direction) : fx.CloseWindow(&window, c.effect, c.direction);
+    int result =
+        c.open ? fx.OpenWindow(&window, c.effect, c.direction) : fx.CloseWindow(&window, c.effect, c.direction);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(fx.LastResult(), 0);
     auto shown = boxes.Boxes();
@@ -94,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCall{false, 7, 0, "CWndSpecialFX::CloseWindow( )\n\nNo proper effect defined..."},
         BadCall{false, 1, 0, "CWndSpecialFX::CloseWindow( )\nEffect: CW_HORIZONTAL\n\nNo proper direction defined..."},
         BadCall{false, 2, 5, "CWndSpecialFX::CloseWindow( )\nEffect: CW_VERTICAL\n\nNo proper direction defined..."},
-        BadCall{false, 3, 9, "CWndSpecialFX::CloseWindow( )\nEffect: CW_DIAGONAL\n\nNo proper start corner defined..."}));
+        BadCall{false, 3, 9,
+                "CWndSpecialFX::CloseWindow( )\nEffect: CW_DIAGONAL\n\nNo proper start corner defined..."}));
 
 TEST(AlphaSteps, StepAndDelayFollowTheRangeAndTime) {
     struct Case {

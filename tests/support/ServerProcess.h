@@ -1,12 +1,12 @@
 #pragma once
 // A server program (the development content server) as a child process on loopback: the
 // first line it prints is its base address. Stopped with SIGTERM.
-#include <csignal>
-#include <cstdio>
 #include <spawn.h>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 extern char** environ;

@@ -41,11 +41,13 @@ StatusNotifierTray::StatusNotifierTray() {
     watcher_.setProcessEnvironment(env);
     watcher_.start("status-notifier-watcher", {});
     if (!watcher_.waitForStarted(5000)) return;
-    if (!WaitUntil([&] {
-            return Ask({"--dest=org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-                        "string:org.kde.StatusNotifierWatcher"})
-                .contains("boolean true");
-        }, 30000))
+    if (!WaitUntil(
+            [&] {
+                return Ask({"--dest=org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                            "string:org.kde.StatusNotifierWatcher"})
+                    .contains("boolean true");
+            },
+            30000))
         return;
     tray_.setProcessEnvironment(env);
     tray_.start("gtk-sni-tray-standalone", {"--top", "--beginning", "--size", QString::number(kIconSize)});
@@ -53,12 +55,14 @@ StatusNotifierTray::StatusNotifierTray() {
     // The bar is up once it shows and the watcher reports its host: a program started before
     // that finds no tray. A loaded machine can take a long while.
     up_ = WaitUntil([&] { return !ProcessWindows(tray_.processId()).isEmpty(); }, 30000) &&
-          WaitUntil([&] {
-              return Ask({"--dest=org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
-                          "org.freedesktop.DBus.Properties.Get", "string:org.kde.StatusNotifierWatcher",
-                          "string:IsStatusNotifierHostRegistered"})
-                  .contains("boolean true");
-          }, 30000);
+          WaitUntil(
+              [&] {
+                  return Ask({"--dest=org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                              "org.freedesktop.DBus.Properties.Get", "string:org.kde.StatusNotifierWatcher",
+                              "string:IsStatusNotifierHostRegistered"})
+                      .contains("boolean true");
+              },
+              30000);
 }
 
 StatusNotifierTray::~StatusNotifierTray() {

@@ -3,10 +3,10 @@
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
+#include <dlfcn.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <mutex>
 
 namespace {

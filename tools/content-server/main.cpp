@@ -14,18 +14,18 @@
 
 #include <httplib.h>
 
+#include <pthread.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <memory>
 #include <csignal>
-#include <pthread.h>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -56,14 +56,15 @@ std::string Base64(const std::string& in) {
 // Comparison that takes as long for a near miss as for a far one.
 bool SameSecret(const std::string& a, const std::string& b) {
     unsigned diff = a.size() ^ b.size();
-    for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i]) ^ static_cast<unsigned char>(b[i % (b.size() ? b.size() : 1)]);
+    for (size_t i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i]) ^ static_cast<unsigned char>(b[i % (b.size() ? b.size() : 1)]);
     return diff == 0;
 }
 
 std::string ContentType(const fs::path& path) {
     static const std::map<std::string, std::string> types = {
-        {".xml", "text/xml"},   {".txt", "text/plain"}, {".html", "text/html"}, {".htm", "text/html"},
-        {".jpg", "image/jpeg"}, {".jpeg", "image/jpeg"}, {".png", "image/png"}, {".css", "text/css"}};
+        {".xml", "text/xml"},   {".txt", "text/plain"},  {".html", "text/html"}, {".htm", "text/html"},
+        {".jpg", "image/jpeg"}, {".jpeg", "image/jpeg"}, {".png", "image/png"},  {".css", "text/css"}};
     auto it = types.find(path.extension().string());
     return it == types.end() ? "application/octet-stream" : it->second;
 }
@@ -178,23 +179,24 @@ int main(int argc, char** argv) {
         res.set_header("Cache-Control", "no-cache");
         if (trickleMs > 0) {
             auto shared = std::make_shared<const std::string>(std::move(body));
-            res.set_chunked_content_provider(ContentType(file), [shared, trickleMs, &stopping](size_t offset,
-                                                                                              httplib::DataSink& sink) {
-                if (stopping) return false;
-                if (offset >= shared->size()) {
-                    sink.done();
-                    return true;
-                }
-                if (!sink.write(shared->data() + offset, 1)) return false;
-                std::this_thread::sleep_for(std::chrono::milliseconds(trickleMs));
-                return true;
-            });
+            res.set_chunked_content_provider(ContentType(file),
+                                             [shared, trickleMs, &stopping](size_t offset, httplib::DataSink& sink) {
+                                                 if (stopping) return false;
+                                                 if (offset >= shared->size()) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 if (!sink.write(shared->data() + offset, 1)) return false;
+                                                 std::this_thread::sleep_for(std::chrono::milliseconds(trickleMs));
+                                                 return true;
+                                             });
             return;
         }
         res.set_content(body, ContentType(file).c_str());
     });
 
-    const int bound = port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port) ? port : -1);
+    const int bound =
+        port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0) {
         std::cerr << "content-server: cannot listen on 127.0.0.1:" << port << "\n";
         return 1;

@@ -84,8 +84,7 @@ void DrawTrash(QPainter& p, const QRectF& box, const QColor& colour) {
     can.lineTo(x + w * 0.75, y + h * 0.95);
     can.lineTo(x + w * 0.82, y + h * 0.28);
     p.drawPath(can);
-    for (double f : {0.38, 0.5, 0.62})
-        p.drawLine(QPointF(x + w * f, y + h * 0.4), QPointF(x + w * f, y + h * 0.83));
+    for (double f : {0.38, 0.5, 0.62}) p.drawLine(QPointF(x + w * f, y + h * 0.4), QPointF(x + w * f, y + h * 0.83));
     p.restore();
 }
 
@@ -379,10 +378,10 @@ void DrawLogoDisc(QPainter& p, const QPointF& c, double r, bool withWords) {
 QString SignGlyph(int sign) { return QString(QChar(0x2648 + sign - 1)); }
 
 QString SignName(Lang lang, int sign) {
-    static const char* en[] = {"Aries", "Taurus", "Gemini", "Cancer", "Leo", "Virgo",
+    static const char* en[] = {"Aries", "Taurus",  "Gemini",      "Cancer",    "Leo",      "Virgo",
                                "Libra", "Scorpio", "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
-    static const char* de[] = {"Widder", "Stier", "Zwillinge", "Krebs", "Löwe", "Jungfrau",
-                               "Waage", "Skorpion", "Schütze", "Steinbock", "Wassermann", "Fische"};
+    static const char* de[] = {"Widder", "Stier",    "Zwillinge", "Krebs",     "Löwe",       "Jungfrau",
+                               "Waage",  "Skorpion", "Schütze",   "Steinbock", "Wassermann", "Fische"};
     return QString::fromUtf8(lang == Lang::German ? de[sign - 1] : en[sign - 1]);
 }
 
@@ -390,9 +389,9 @@ QString SignDates(Lang lang, int sign) {
     static const char* en[] = {"Mar 21 – Apr 20", "Apr 21 – May 20", "May 21 – Jun 21", "Jun 22 – Jul 22",
                                "Jul 23 – Aug 23", "Aug 24 – Sep 23", "Sep 24 – Oct 23", "Oct 24 – Nov 22",
                                "Nov 23 – Dec 21", "Dec 22 – Jan 20", "Jan 21 – Feb 19", "Feb 20 – Mar 20"};
-    static const char* de[] = {"21.3. – 20.4.", "21.4. – 20.5.", "21.5. – 21.6.", "22.6. – 22.7.",
-                               "23.7. – 23.8.", "24.8. – 23.9.", "24.9. – 23.10.", "24.10. – 22.11.",
-                               "23.11. – 21.12.", "22.12. – 20.1.", "21.1. – 19.2.", "20.2. – 20.3."};
+    static const char* de[] = {"21.3. – 20.4.",   "21.4. – 20.5.",  "21.5. – 21.6.",  "22.6. – 22.7.",
+                               "23.7. – 23.8.",   "24.8. – 23.9.",  "24.9. – 23.10.", "24.10. – 22.11.",
+                               "23.11. – 21.12.", "22.12. – 20.1.", "21.1. – 19.2.",  "20.2. – 20.3."};
     return QString::fromUtf8(lang == Lang::German ? de[sign - 1] : en[sign - 1]);
 }
 

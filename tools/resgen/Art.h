@@ -21,12 +21,12 @@ inline const QColor kGreen{48, 127, 72};
 inline const QColor kDeepGreen{0, 102, 39};
 inline const QColor kGold{182, 150, 62};
 inline const QColor kLight{250, 250, 250};
-inline const QColor kInk{34, 52, 40};        // body text on light ground
-inline const QColor kMuted{104, 124, 110};   // secondary text on light ground
-inline const QColor kRim{0, 74, 28};         // outline of shaped windows
-inline const QColor kPaper{244, 249, 245};   // writing fields
-inline const QColor kLine{214, 226, 217};    // hairlines on light ground
-inline const QColor kCutAway{92, 92, 92};    // outside a shaped window (never shown)
+inline const QColor kInk{34, 52, 40};       // body text on light ground
+inline const QColor kMuted{104, 124, 110};  // secondary text on light ground
+inline const QColor kRim{0, 74, 28};        // outline of shaped windows
+inline const QColor kPaper{244, 249, 245};  // writing fields
+inline const QColor kLine{214, 226, 217};   // hairlines on light ground
+inline const QColor kCutAway{92, 92, 92};   // outside a shaped window (never shown)
 }  // namespace colour
 
 // DejaVu Sans in pixel sizes; condensed for tight labels.

@@ -7,10 +7,9 @@
 
 namespace resgen {
 
-const QRect board::kSignSpots[12] = {
-    {282, 154, 22, 21}, {310, 164, 21, 20}, {335, 185, 19, 20}, {341, 213, 22, 18},
-    {335, 236, 18, 23}, {314, 260, 19, 21}, {282, 274, 22, 19}, {252, 261, 20, 22},
-    {232, 240, 18, 19}, {224, 212, 20, 20}, {231, 188, 20, 16}, {255, 163, 17, 21}};
+const QRect board::kSignSpots[12] = {{282, 154, 22, 21}, {310, 164, 21, 20}, {335, 185, 19, 20}, {341, 213, 22, 18},
+                                     {335, 236, 18, 23}, {314, 260, 19, 21}, {282, 274, 22, 19}, {252, 261, 20, 22},
+                                     {232, 240, 18, 19}, {224, 212, 20, 20}, {231, 188, 20, 16}, {255, 163, 17, 21}};
 
 namespace {
 
@@ -88,12 +87,13 @@ void PaintPill(QPainter& p, const QRect& r, bool lit, const QString& text, int i
     QRectF iconBox(pill.right() - 12.5, pill.center().y() - 4.5, 9, 9);
     if (icon == 0) {
         p.setPen(QPen(QColor(255, 255, 255), 1.6, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(iconBox.left() + 1, iconBox.bottom() - 1), QPointF(iconBox.right() - 1, iconBox.bottom() - 1));
+        p.drawLine(QPointF(iconBox.left() + 1, iconBox.bottom() - 1),
+                   QPointF(iconBox.right() - 1, iconBox.bottom() - 1));
     } else {
         DrawInfo(p, iconBox, QColor(255, 255, 255));
     }
-    FitText(p, QRectF(pill.left() + 6, pill.top(), iconBox.left() - pill.left() - 9, pill.height()),
-            Qt::AlignCenter, text, Font(10, true), QColor(255, 255, 255));
+    FitText(p, QRectF(pill.left() + 6, pill.top(), iconBox.left() - pill.left() - 9, pill.height()), Qt::AlignCenter,
+            text, Font(10, true), QColor(255, 255, 255));
     p.restore();
 }
 
@@ -147,9 +147,7 @@ void PaintDecoration(QPainter& p, Page page) {
     p.drawEllipse(kDecoCentre, 44, 44);
     const QColor ink(255, 255, 255, 235);
     switch (page) {
-        case Page::Home:
-            DrawSun(p, kDecoCentre, 15, QColor(236, 204, 110));
-            break;
+        case Page::Home: DrawSun(p, kDecoCentre, 15, QColor(236, 204, 110)); break;
         case Page::SignChoice:
             DrawStar(p, kDecoCentre, 26, 11, QColor(236, 204, 110));
             DrawStar(p, kDecoCentre + QPointF(26, -24), 7, 3, ink);
@@ -160,13 +158,9 @@ void PaintDecoration(QPainter& p, Page page) {
             DrawStar(p, kDecoCentre + QPointF(18, -16), 8, 3.4, ink);
             DrawStar(p, kDecoCentre + QPointF(22, 16), 5, 2, ink);
             break;
-        case Page::Note:
-            DrawNoteStack(p, QRectF(kDecoCentre.x() - 32, kDecoCentre.y() - 34, 64, 68));
-            break;
+        case Page::Note: DrawNoteStack(p, QRectF(kDecoCentre.x() - 32, kDecoCentre.y() - 34, 64, 68)); break;
         case Page::BirthdayList:
-        case Page::BirthdayEdit:
-            DrawCake(p, QRectF(kDecoCentre.x() - 30, kDecoCentre.y() - 34, 60, 64), false);
-            break;
+        case Page::BirthdayEdit: DrawCake(p, QRectF(kDecoCentre.x() - 30, kDecoCentre.y() - 34, 60, 64), false); break;
     }
     p.restore();
 }
@@ -192,7 +186,8 @@ void PaintTicker(QPainter& p, Lang lang, bool sendLit) {
     // send to a friend
     p.setFont(Font(9.5));
     p.setPen(QColor(226, 240, 228));
-    p.drawText(QRectF(330, 377, 146, 14), Qt::AlignRight | Qt::AlignVCenter, Tr(lang, "Tell a friend", "Weiterempfehlen"));
+    p.drawText(QRectF(330, 377, 146, 14), Qt::AlignRight | Qt::AlignVCenter,
+               Tr(lang, "Tell a friend", "Weiterempfehlen"));
     QRectF env = QRectF(kSend).adjusted(1, 0.5, -1, -0.5);
     if (sendLit) {
         p.setPen(Qt::NoPen);
@@ -297,7 +292,9 @@ void PaintHome(QPainter& p, const BoardState& s) {
                 p.restore();
                 break;
             case 2: DrawCake(p, QRectF(c.x() - 7, c.y() - 8, 14, 15), false); break;
-            case 3: DrawPuzzlePiece(p, QRectF(c.x() - 5.5, c.y() - 5.5, 11, 11), QColor(246, 226, 160), colour::kGold); break;
+            case 3:
+                DrawPuzzlePiece(p, QRectF(c.x() - 5.5, c.y() - 5.5, 11, 11), QColor(246, 226, 160), colour::kGold);
+                break;
         }
     }
     p.save();
@@ -429,7 +426,8 @@ void PaintHoroscope(QPainter& p, const BoardState& s) {
     p.restore();
     // a quiet sky in the corners the texts leave free
     DrawMoon(p, QPointF(176, 156), 11, QColor(236, 204, 110), QColor(0, 93, 35));
-    for (auto [x, y, r] : {std::tuple{196.0, 146.0, 3.0}, {162.0, 180.0, 2.2}, {425.0, 146.0, 2.6}, {437.0, 176.0, 2.0}})
+    for (auto [x, y, r] :
+         {std::tuple{196.0, 146.0, 3.0}, {162.0, 180.0, 2.2}, {425.0, 146.0, 2.6}, {437.0, 176.0, 2.0}})
         DrawStar(p, QPointF(x, y), r, r * 0.4, QColor(255, 255, 255, 200));
     if (s.shownSign > 0) PaintSignMedallion(p, s.shownSign);
     PaintBackPill(p, kBack, s.backLit, Tr(s.lang, "Menu", "Menü"));
@@ -511,12 +509,17 @@ struct PageTitle {
 
 PageTitle TitleOf(Page page) {
     switch (page) {
-        case Page::Home: return {"Welcome", "Willkommen", "Your companion on the desktop", "Ihr Begleiter auf dem Desktop"};
-        case Page::SignChoice: return {"Horoscope", "Horoskop", "What the stars say today", "Was die Sterne heute sagen"};
+        case Page::Home:
+            return {"Welcome", "Willkommen", "Your companion on the desktop", "Ihr Begleiter auf dem Desktop"};
+        case Page::SignChoice:
+            return {"Horoscope", "Horoskop", "What the stars say today", "Was die Sterne heute sagen"};
         case Page::Horoscope: return {"Your horoscope", "Ihr Horoskop", "Fresh every day", "Jeden Tag neu"};
-        case Page::Note: return {"New note", "Neue Notiz", "It will stay on your desktop", "Sie bleibt auf Ihrem Desktop"};
-        case Page::BirthdayList: return {"Birthdays", "Geburtstage", "Never miss a birthday again", "Nie wieder einen Geburtstag vergessen"};
-        case Page::BirthdayEdit: return {"Birthday", "Geburtstag", "Who, when, and when to remind you", "Wer, wann und wann erinnern"};
+        case Page::Note:
+            return {"New note", "Neue Notiz", "It will stay on your desktop", "Sie bleibt auf Ihrem Desktop"};
+        case Page::BirthdayList:
+            return {"Birthdays", "Geburtstage", "Never miss a birthday again", "Nie wieder einen Geburtstag vergessen"};
+        case Page::BirthdayEdit:
+            return {"Birthday", "Geburtstag", "Who, when, and when to remind you", "Wer, wann und wann erinnern"};
     }
     return {"", "", "", ""};
 }

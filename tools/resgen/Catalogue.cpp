@@ -72,21 +72,57 @@ std::vector<Resource> Catalogue() {
     add("RCDATA", 177, "jpg", true, BoardCut([](BoardState& s) { s.aboutLit = true; }, kAbout));
     add("RCDATA", 153, "jpg", false, BoardCut([](BoardState& s) { s.sendLit = true; }, kSend));
     // Shared by buttons with different words ("Menu", "Back"): the badge carries none.
-    add("RCDATA", 146, "jpg", false, BoardCut([](BoardState& s) { s.page = Page::SignChoice; s.backLit = true; }, kBackBadge));
-    add("RCDATA", 173, "jpg", false, BoardCut([](BoardState& s) {
-        s.page = Page::BirthdayList;
-        s.deleteEnabled = true;
-        s.deleteHover = true;
-    }, kDeleteHover));
-    add("RCDATA", 171, "jpg", true, BoardCut([](BoardState& s) { s.page = Page::BirthdayList; s.editGreyed = true; }, kEditLabel));
-    add("RCDATA", 172, "jpg", false, BoardCut([](BoardState& s) { s.page = Page::BirthdayList; s.deleteEnabled = true; }, kDelete));
-    add("RCDATA", 161, "jpg", false, BoardCut([](BoardState& s) { s.page = Page::Note; s.litArrow = QPoint(378, 310); },
-                                              QRect(QPoint(378, 310), kArrow)));
+    add("RCDATA", 146, "jpg", false,
+        BoardCut(
+            [](BoardState& s) {
+                s.page = Page::SignChoice;
+                s.backLit = true;
+            },
+            kBackBadge));
+    add("RCDATA", 173, "jpg", false,
+        BoardCut(
+            [](BoardState& s) {
+                s.page = Page::BirthdayList;
+                s.deleteEnabled = true;
+                s.deleteHover = true;
+            },
+            kDeleteHover));
+    add("RCDATA", 171, "jpg", true,
+        BoardCut(
+            [](BoardState& s) {
+                s.page = Page::BirthdayList;
+                s.editGreyed = true;
+            },
+            kEditLabel));
+    add("RCDATA", 172, "jpg", false,
+        BoardCut(
+            [](BoardState& s) {
+                s.page = Page::BirthdayList;
+                s.deleteEnabled = true;
+            },
+            kDelete));
+    add("RCDATA", 161, "jpg", false,
+        BoardCut(
+            [](BoardState& s) {
+                s.page = Page::Note;
+                s.litArrow = QPoint(378, 310);
+            },
+            QRect(QPoint(378, 310), kArrow)));
     for (int sign = 1; sign <= 12; ++sign) {
         add("RCDATA", 300 + sign, "jpg", true,
-            BoardCut([sign](BoardState& s) { s.page = Page::SignChoice; s.wheelSign = sign; }, kWheelCentre));
+            BoardCut(
+                [sign](BoardState& s) {
+                    s.page = Page::SignChoice;
+                    s.wheelSign = sign;
+                },
+                kWheelCentre));
         add("RCDATA", 320 + sign, "jpg", false,
-            BoardCut([sign](BoardState& s) { s.page = Page::Horoscope; s.shownSign = sign; }, kSignPicture));
+            BoardCut(
+                [sign](BoardState& s) {
+                    s.page = Page::Horoscope;
+                    s.shownSign = sign;
+                },
+                kSignPicture));
     }
     add("RCDATA", 115, "rgn", false, Region(BoardShape, QSize(kWidth, kHeight)));
     add("RCDATA", 163, "bmp", false, [](Lang) { return EncodeGreyBmp8(TickerMask()); });

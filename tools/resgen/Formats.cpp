@@ -147,7 +147,9 @@ bool DecodeRegion(const QByteArray& b, std::vector<QRect>& rects, QRect& bounds)
     if (b.size() < 32 || Get32(b, 0) != 32 || Get32(b, 4) != 1) return false;
     const int n = Get32(b, 8);
     if (n < 0 || Get32(b, 12) != n * 16 || b.size() != 32 + n * 16) return false;
-    auto rect = [&](int at) { return QRect(QPoint(Get32(b, at), Get32(b, at + 4)), QPoint(Get32(b, at + 8) - 1, Get32(b, at + 12) - 1)); };
+    auto rect = [&](int at) {
+        return QRect(QPoint(Get32(b, at), Get32(b, at + 4)), QPoint(Get32(b, at + 8) - 1, Get32(b, at + 12) - 1));
+    };
     bounds = rect(16);
     rects.clear();
     for (int i = 0; i < n; ++i) rects.push_back(rect(32 + i * 16));

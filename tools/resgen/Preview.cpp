@@ -74,20 +74,34 @@ struct Hotspot {
 };
 
 const Hotspot kHotspots[] = {
-    {127, {389, 52, 108, 15}, 120, {389, 52}}, {127, {418, 72, 80, 15}, 177, {418, 72}},
-    {127, {480, 378, 19, 12}, 153, {481, 378}}, {94, {138, 306, 111, 20}, 146, {138, 306}},
-    {32, {138, 306, 111, 20}, 146, {138, 306}}, {127, {0, 0, 159, 166}, 0, {}},
-    {32, {292, 307, 97, 12}, 161, {380, 310}},  {16, {263, 303, 23, 29}, 173, {263, 303}},
-    {16, {292, 307, 97, 12}, 161, {380, 310}},  {8, {300, 306, 88, 22}, 161, {378, 310}},
-    {106, {0, 114, 146, 32}, 0, {}},            {1, {286, 164, 62, 17}, 161, {337, 169}},
-    {1, {189, 189, 159, 15}, 161, {337, 193}},  {1, {229, 214, 119, 14}, 161, {337, 218}},
-    {1, {256, 238, 92, 15}, 161, {337, 242}},   {4, {263, 306, 133, 20}, 146, {263, 306}},
-    {2, {282, 154, 22, 21}, 301, {256, 208}},   {2, {310, 164, 21, 20}, 302, {256, 208}},
-    {2, {335, 185, 19, 20}, 303, {256, 208}},   {2, {341, 213, 22, 18}, 304, {256, 208}},
-    {2, {335, 236, 18, 23}, 305, {256, 208}},   {2, {314, 260, 19, 21}, 306, {256, 208}},
-    {2, {282, 274, 22, 19}, 307, {256, 208}},   {2, {252, 261, 20, 22}, 308, {256, 208}},
-    {2, {232, 240, 18, 19}, 309, {256, 208}},   {2, {224, 212, 20, 20}, 310, {256, 208}},
-    {2, {231, 188, 20, 16}, 311, {256, 208}},   {2, {255, 163, 17, 21}, 312, {256, 208}},
+    {127, {389, 52, 108, 15}, 120, {389, 52}},
+    {127, {418, 72, 80, 15}, 177, {418, 72}},
+    {127, {480, 378, 19, 12}, 153, {481, 378}},
+    {94, {138, 306, 111, 20}, 146, {138, 306}},
+    {32, {138, 306, 111, 20}, 146, {138, 306}},
+    {127, {0, 0, 159, 166}, 0, {}},
+    {32, {292, 307, 97, 12}, 161, {380, 310}},
+    {16, {263, 303, 23, 29}, 173, {263, 303}},
+    {16, {292, 307, 97, 12}, 161, {380, 310}},
+    {8, {300, 306, 88, 22}, 161, {378, 310}},
+    {106, {0, 114, 146, 32}, 0, {}},
+    {1, {286, 164, 62, 17}, 161, {337, 169}},
+    {1, {189, 189, 159, 15}, 161, {337, 193}},
+    {1, {229, 214, 119, 14}, 161, {337, 218}},
+    {1, {256, 238, 92, 15}, 161, {337, 242}},
+    {4, {263, 306, 133, 20}, 146, {263, 306}},
+    {2, {282, 154, 22, 21}, 301, {256, 208}},
+    {2, {310, 164, 21, 20}, 302, {256, 208}},
+    {2, {335, 185, 19, 20}, 303, {256, 208}},
+    {2, {341, 213, 22, 18}, 304, {256, 208}},
+    {2, {335, 236, 18, 23}, 305, {256, 208}},
+    {2, {314, 260, 19, 21}, 306, {256, 208}},
+    {2, {282, 274, 22, 19}, 307, {256, 208}},
+    {2, {252, 261, 20, 22}, 308, {256, 208}},
+    {2, {232, 240, 18, 19}, 309, {256, 208}},
+    {2, {224, 212, 20, 20}, 310, {256, 208}},
+    {2, {231, 188, 20, 16}, 311, {256, 208}},
+    {2, {255, 163, 17, 21}, 312, {256, 208}},
 };
 
 struct PageInfo {
@@ -95,8 +109,8 @@ struct PageInfo {
     int bit;
     int background;
 };
-const PageInfo kPages[] = {{"home", 1, 110},         {"signchoice", 2, 113},    {"horoscope", 4, 162},
-                           {"note", 8, 112},         {"birthdaylist", 16, 170}, {"birthdayedit", 32, 114}};
+const PageInfo kPages[] = {{"home", 1, 110}, {"signchoice", 2, 113},    {"horoscope", 4, 162},
+                           {"note", 8, 112}, {"birthdaylist", 16, 170}, {"birthdayedit", 32, 114}};
 
 // Board controls in pixels (dialog units with base units 6 × 14; page placements as given).
 struct Control {
@@ -104,8 +118,8 @@ struct Control {
     QRect rect;
 };
 const Control kControls[] = {
-    {8, {257, 191, 107, 85}},   {32, {303, 191, 112, 85}},  {32, {300, 168, 122, 25}}, {32, {153, 289, 137, 22}},
-    {16, {185, 177, 219, 138}}, {32, {153, 245, 41, 22}},   {32, {195, 245, 45, 22}},  {32, {242, 245, 47, 23}},
+    {8, {257, 191, 107, 85}},   {32, {303, 191, 112, 85}}, {32, {300, 168, 122, 25}}, {32, {153, 289, 137, 22}},
+    {16, {185, 177, 219, 138}}, {32, {153, 245, 41, 22}},  {32, {195, 245, 45, 22}},  {32, {242, 245, 47, 23}},
 };
 
 QFont AppFont(bool bold = false) {
@@ -128,8 +142,9 @@ void PaintTicker(QPainter& p, const Files& files, const QImage& background) {
         t.setFont(f);
         t.setPen(Qt::white);
         t.drawText(QRect(-30, 0, 500, 13), Qt::AlignLeft | Qt::AlignVCenter,
-                   files.lang == Lang::German ? QString::fromUtf8("Neu: Sommerrätsel ab heute  +++  Sonnige Aussichten für das Wochenende")
-                                              : QStringLiteral("New: summer puzzle starts today  +++  Sunny outlook for the weekend"));
+                   files.lang == Lang::German
+                       ? QString::fromUtf8("Neu: Sommerrätsel ab heute  +++  Sonnige Aussichten für das Wochenende")
+                       : QStringLiteral("New: summer puzzle starts today  +++  Sunny outlook for the weekend"));
     }
     QImage grey = mask.convertToFormat(QImage::Format_Grayscale8);
     for (int y = 0; y < strip.height(); ++y)
@@ -147,18 +162,23 @@ void PaintPageContent(QPainter& p, const Files& files, int bit) {
     p.setFont(AppFont());
     if (bit == 4) {
         p.drawImage(363, 146, files.Image("RCDATA", 321));
-        ShadowText(p, QRect(208, 161, 147, 15), Qt::AlignCenter, german ? QStringLiteral("Freitag, 04.08.2006") : QStringLiteral("Friday, 04.08.2006"));
+        ShadowText(p, QRect(208, 161, 147, 15), Qt::AlignCenter,
+                   german ? QStringLiteral("Freitag, 04.08.2006") : QStringLiteral("Friday, 04.08.2006"));
         ShadowText(p, QRect(156, 189, 275, 111), Qt::TextWordWrap,
-                   german ? QString::fromUtf8("Heute lohnt sich Geduld: Ein Gespräch, das Sie lange aufgeschoben haben, "
-                                              "verläuft besser als gedacht. Gönnen Sie sich am Abend etwas Ruhe.")
-                          : QStringLiteral("Patience pays today: a talk you have put off for a while goes better than "
-                                           "you expect. Treat yourself to a quiet evening."));
+                   german
+                       ? QString::fromUtf8("Heute lohnt sich Geduld: Ein Gespräch, das Sie lange aufgeschoben haben, "
+                                           "verläuft besser als gedacht. Gönnen Sie sich am Abend etwas Ruhe.")
+                       : QStringLiteral("Patience pays today: a talk you have put off for a while goes better than "
+                                        "you expect. Treat yourself to a quiet evening."));
         ShadowText(p, QRect(123, 340, 282, 17), Qt::AlignCenter,
-                   german ? QStringLiteral("Kontaktiere Server zum Horoskop-Update...") : QStringLiteral("Horoscope update - contacting server..."));
+                   german ? QStringLiteral("Kontaktiere Server zum Horoskop-Update...")
+                          : QStringLiteral("Horoscope update - contacting server..."));
     } else if (bit == 8) {
         p.setPen(Qt::black);
-        p.drawText(QRect(212, 155, 200, 16), Qt::AlignHCenter | Qt::AlignTop, german ? QStringLiteral("Freitag, 04.08.06") : QStringLiteral("Friday, 04.08.06"));
-        p.drawText(QRect(261, 195, 99, 77), Qt::TextWordWrap, german ? QStringLiteral("Blumen für Oma kaufen") : QStringLiteral("Buy flowers for Grandma"));
+        p.drawText(QRect(212, 155, 200, 16), Qt::AlignHCenter | Qt::AlignTop,
+                   german ? QStringLiteral("Freitag, 04.08.06") : QStringLiteral("Friday, 04.08.06"));
+        p.drawText(QRect(261, 195, 99, 77), Qt::TextWordWrap,
+                   german ? QStringLiteral("Blumen für Oma kaufen") : QStringLiteral("Buy flowers for Grandma"));
         p.drawImage(378, 310, files.Image("RCDATA", 161));
     } else if (bit == 16) {
         p.drawImage(293, 308, files.Image("RCDATA", 171));
@@ -216,8 +236,9 @@ QImage CardWindow(const Files& files, bool blink) {
     p.drawImage(162, 222, files.Image("BITMAP", 156, "bmp"));
     p.setFont(AppFont());
     p.setPen(Qt::black);
-    p.drawText(QRect(172, 29, 122, 14), Qt::AlignLeft | Qt::AlignVCenter,
-               files.lang == Lang::German ? QStringLiteral("Dienstag, 12.08.1980") : QStringLiteral("Tuesday, 12.08.1980"));
+    p.drawText(
+        QRect(172, 29, 122, 14), Qt::AlignLeft | Qt::AlignVCenter,
+        files.lang == Lang::German ? QStringLiteral("Dienstag, 12.08.1980") : QStringLiteral("Tuesday, 12.08.1980"));
     p.drawText(QRect(69, 129, 188, 61), Qt::TextWordWrap, QStringLiteral("Loves jazz and lemon cake."));
     QFont title(QStringLiteral("DejaVu Sans"));
     title.setPixelSize(14);
@@ -240,7 +261,8 @@ QImage AboutBox(const Files& files) {
     p.setFont(AppFont(true));
     p.drawText(168, 51 + p.fontMetrics().ascent(), QStringLiteral("Lumo Deskly 1.0"));
     p.setFont(AppFont());
-    p.drawText(123, 135 + p.fontMetrics().ascent(), files.lang == Lang::German ? QStringLiteral("Entwickelt von:") : QStringLiteral("Developed by:"));
+    p.drawText(123, 135 + p.fontMetrics().ascent(),
+               files.lang == Lang::German ? QStringLiteral("Entwickelt von:") : QStringLiteral("Developed by:"));
     p.setPen(QColor(182, 150, 62));
     p.drawText(QRect(63, 161, 240, 14), Qt::AlignHCenter, QStringLiteral("www.nerovia.example"));
     p.setPen(Qt::black);

@@ -17,8 +17,8 @@ struct Note {
 void AddBell(std::vector<double>& out, const Note& n, double brightness) {
     const int first = int(n.start * kSampleRate);
     const int count = int(n.length * kSampleRate);
-    const double partials[][3] = {{1.0, 1.0, 1.0}, {2.0, 0.35 * brightness, 1.8}, {3.01, 0.15 * brightness, 2.6},
-                                  {4.2, 0.06 * brightness, 3.5}};
+    const double partials[][3] = {
+        {1.0, 1.0, 1.0}, {2.0, 0.35 * brightness, 1.8}, {3.01, 0.15 * brightness, 2.6}, {4.2, 0.06 * brightness, 3.5}};
     for (int i = 0; i < count && first + i < int(out.size()); ++i) {
         double t = double(i) / kSampleRate;
         double attack = std::min(1.0, t / 0.004);
@@ -68,10 +68,10 @@ std::vector<short> Synthesise(Sound sound) {
             break;
         case Sound::Celebration:
             v.assign(int(0.6 * kSampleRate), 0.0);
-            AddBell(v, {0.0, 523.3, 0.5, 0.6}, 1.0);    // C5
-            AddBell(v, {0.08, 659.3, 0.45, 0.6}, 1.0);  // E5
-            AddBell(v, {0.16, 784.0, 0.42, 0.6}, 1.0);  // G5
-            AddBell(v, {0.24, 1046.5, 0.36, 0.8}, 1.2); // C6
+            AddBell(v, {0.0, 523.3, 0.5, 0.6}, 1.0);     // C5
+            AddBell(v, {0.08, 659.3, 0.45, 0.6}, 1.0);   // E5
+            AddBell(v, {0.16, 784.0, 0.42, 0.6}, 1.0);   // G5
+            AddBell(v, {0.24, 1046.5, 0.36, 0.8}, 1.2);  // C6
             break;
     }
     return ToPcm(v);

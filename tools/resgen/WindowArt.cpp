@@ -10,8 +10,7 @@ namespace {
 
 void Confetti(QPainter& p, const QRectF& area, int count, unsigned seed) {
     std::mt19937 rng(seed);
-    std::uniform_real_distribution<double> ux(area.left(), area.right()), uy(area.top(), area.bottom()),
-        ua(0, 180);
+    std::uniform_real_distribution<double> ux(area.left(), area.right()), uy(area.top(), area.bottom()), ua(0, 180);
     const QColor colours[] = {colour::kGold, colour::kGreen, QColor(226, 196, 112), QColor(120, 184, 136)};
     p.save();
     p.setPen(Qt::NoPen);
@@ -233,7 +232,8 @@ QImage PaintAbout(Lang lang) {
     // what it offers, four small badges
     struct Feature {
         const char *en, *de;
-    } features[] = {{"Horoscope", "Horoskop"}, {"Notes", "Notizen"}, {"Birthdays", "Geburtstage"}, {"Puzzle", "Puzzle"}};
+    } features[] = {
+        {"Horoscope", "Horoskop"}, {"Notes", "Notizen"}, {"Birthdays", "Geburtstage"}, {"Puzzle", "Puzzle"}};
     for (int i = 0; i < 4; ++i) {
         QPointF c(42 + i * 72, 212);
         p.setPen(Qt::NoPen);
@@ -247,11 +247,14 @@ QImage PaintAbout(Lang lang) {
                 p.setBrush(QColor(250, 250, 250));
                 p.drawRoundedRect(QRectF(c.x() - 7, c.y() - 9, 14, 18), 2, 2);
                 p.setPen(QPen(colour::kGreen, 1));
-                for (int k = 0; k < 3; ++k) p.drawLine(QPointF(c.x() - 4, c.y() - 4 + k * 4), QPointF(c.x() + 4, c.y() - 4 + k * 4));
+                for (int k = 0; k < 3; ++k)
+                    p.drawLine(QPointF(c.x() - 4, c.y() - 4 + k * 4), QPointF(c.x() + 4, c.y() - 4 + k * 4));
                 break;
             }
             case 2: DrawCake(p, QRectF(c.x() - 12, c.y() - 13, 24, 25), false); break;
-            case 3: DrawPuzzlePiece(p, QRectF(c.x() - 9, c.y() - 9, 18, 18), QColor(246, 226, 160), colour::kGold); break;
+            case 3:
+                DrawPuzzlePiece(p, QRectF(c.x() - 9, c.y() - 9, 18, 18), QColor(246, 226, 160), colour::kGold);
+                break;
         }
         FitText(p, QRectF(c.x() - 36, c.y() + 22, 72, 16), Qt::AlignCenter, Tr(lang, features[i].en, features[i].de),
                 Font(10, true, true), colour::kInk);
@@ -360,7 +363,8 @@ void Lake(QPainter& p) {
     p.setBrush(water);
     p.drawEllipse(QRectF(80, 306, 250, 44));
     p.setPen(QPen(QColor(255, 255, 255, 140), 1.5));
-    for (int k = 0; k < 6; ++k) p.drawLine(QPointF(120 + k * 30, 316 + (k % 3) * 7), QPointF(140 + k * 30, 316 + (k % 3) * 7));
+    for (int k = 0; k < 6; ++k)
+        p.drawLine(QPointF(120 + k * 30, 316 + (k % 3) * 7), QPointF(140 + k * 30, 316 + (k % 3) * 7));
     p.setPen(Qt::NoPen);
 }
 
@@ -508,8 +512,8 @@ QImage PaintPuzzlePictureBalloons() {
         p.setBrush(ridges[i]);
         p.drawPath(Hill(330 + i * 30, 18 - i * 3, i * 1.3, 0.012 - i * 0.002, w, h));
     }
-    const QColor fields[] = {colour::kGreen, QColor(120, 170, 80), QColor(200, 180, 90), QColor(90, 140, 70),
-                             colour::kDeepGreen, QColor(230, 206, 120)};
+    const QColor fields[] = {colour::kGreen,      QColor(120, 170, 80), QColor(200, 180, 90),
+                             QColor(90, 140, 70), colour::kDeepGreen,   QColor(230, 206, 120)};
     for (int row = 0; row < 4; ++row) {
         double y0 = 400 + row * 22, y1 = y0 + 22;
         double x = -20;
@@ -542,7 +546,8 @@ QImage PaintPuzzlePictureBalloons() {
         QRectF env(b.x - b.r, b.y - b.r * 1.15, b.r * 2, b.r * 2.2);
         QPainterPath envelope;
         envelope.moveTo(b.x, b.y + b.r * 1.35);
-        envelope.cubicTo(b.x - b.r * 0.5, b.y + b.r * 1.0, b.x - b.r * 1.05, b.y + b.r * 0.4, b.x - b.r, b.y - b.r * 0.1);
+        envelope.cubicTo(b.x - b.r * 0.5, b.y + b.r * 1.0, b.x - b.r * 1.05, b.y + b.r * 0.4, b.x - b.r,
+                         b.y - b.r * 0.1);
         envelope.arcTo(env.adjusted(0, 0, 0, -b.r * 0.2), 180, -180);
         envelope.cubicTo(b.x + b.r * 1.05, b.y + b.r * 0.4, b.x + b.r * 0.5, b.y + b.r * 1.0, b.x, b.y + b.r * 1.35);
         p.save();

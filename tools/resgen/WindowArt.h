@@ -23,8 +23,8 @@ inline const QRect kBlink{0, 0, 60, 57};
 
 struct CardState {
     Lang lang = Lang::English;
-    bool lit = false;           // the blinking phase of the alarm
-    int eCard = 0;              // 0 normal, 1 hover
+    bool lit = false;  // the blinking phase of the alarm
+    int eCard = 0;     // 0 normal, 1 hover
 };
 
 QImage PaintNote();

@@ -6,9 +6,9 @@
 
 #include <xcb/xcb.h>
 
-#include <iterator>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace platform {
@@ -32,10 +32,9 @@ const HintAtoms& Atoms(xcb_connection_t* c) {
     static xcb_connection_t* internedFor = nullptr;
     static HintAtoms atoms{};
     if (internedFor == c) return atoms;
-    static constexpr const char* kNames[] = {"_NET_WM_STATE",        "_NET_WM_STATE_SKIP_TASKBAR",
-                                             "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_STICKY",
-                                             "_NET_WM_STATE_ABOVE",  "_NET_WM_STATE_BELOW",
-                                             "_NET_WM_DESKTOP"};
+    static constexpr const char* kNames[] = {
+        "_NET_WM_STATE",       "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_STICKY",
+        "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_BELOW",        "_NET_WM_DESKTOP"};
     constexpr std::size_t kCount = std::size(kNames);
     xcb_intern_atom_cookie_t cookies[kCount];
     for (std::size_t i = 0; i < kCount; ++i)
@@ -86,8 +85,7 @@ void SendToWindowManager(xcb_connection_t* c, xcb_window_t id, xcb_atom_t type, 
     ev.data.data32[1] = d1;
     ev.data.data32[2] = d2;
     ev.data.data32[3] = 1;  // from an ordinary application
-    xcb_send_event(c, 0, screens.data->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(c, 0, screens.data->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&ev));
 }
 

@@ -25,7 +25,8 @@ bool OpenOnUiThread(const QUrl& url) {
     if (!app) return false;
     if (QThread::currentThread() == app->thread()) return QDesktopServices::openUrl(url);
     bool opened = false;
-    QMetaObject::invokeMethod(app, [&] { opened = QDesktopServices::openUrl(url); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [&] { opened = QDesktopServices::openUrl(url); }, Qt::BlockingQueuedConnection);
     return opened;
 }
 
@@ -92,8 +93,10 @@ std::string FindDesktopFile(const std::string& id) {
     std::vector<std::string> roots;
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
-    if (dataHome && *dataHome) roots.push_back(dataHome);
-    else if (home && *home) roots.push_back(std::string(home) + "/.local/share");
+    if (dataHome && *dataHome)
+        roots.push_back(dataHome);
+    else if (home && *home)
+        roots.push_back(std::string(home) + "/.local/share");
     const char* dataDirs = std::getenv("XDG_DATA_DIRS");
     std::string dirs = dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share";
     std::istringstream in(dirs);

@@ -26,8 +26,11 @@ QStringList EffectSoundPlayer::ModuleCandidates() {
 
 bool EffectSoundPlayer::PlayWave(int waveId) {
     if (!ResourceExists(ResourceType::WAVE, waveId)) return false;
-    if (QThread::currentThread() == thread()) PlayOnUiThread(waveId);
-    else QMetaObject::invokeMethod(this, [this, waveId] { PlayOnUiThread(waveId); }, Qt::QueuedConnection);
+    if (QThread::currentThread() == thread())
+        PlayOnUiThread(waveId);
+    else
+        QMetaObject::invokeMethod(
+            this, [this, waveId] { PlayOnUiThread(waveId); }, Qt::QueuedConnection);
     return true;
 }
 

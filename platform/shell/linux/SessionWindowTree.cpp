@@ -11,9 +11,7 @@ QRect ToQRect(const WinRect& r) { return QRect(r.left, r.top, r.right - r.left, 
 SessionWindowTree::SessionWindowTree(std::function<QRect()> trayIconGeometry)
     : trayIconGeometry_(std::move(trayIconGeometry)) {}
 
-QRect SessionWindowTree::TrayGeometry() const {
-    return trayIconGeometry_ ? trayIconGeometry_() : QRect();
-}
+QRect SessionWindowTree::TrayGeometry() const { return trayIconGeometry_ ? trayIconGeometry_() : QRect(); }
 
 ShellWindow SessionWindowTree::FindTopLevel(const std::string& className) const {
     if (className == "Progman") return kDesktop;
@@ -30,7 +28,8 @@ std::vector<ShellWindow> SessionWindowTree::Children(ShellWindow window) const {
     switch (window) {
         case kDesktop: return {kShellView};
         case kShellView: return {kDesktopList};
-        case kTaskbar: return TrayGeometry().isEmpty() ? std::vector<ShellWindow>{} : std::vector<ShellWindow>{kTrayArea};
+        case kTaskbar:
+            return TrayGeometry().isEmpty() ? std::vector<ShellWindow>{} : std::vector<ShellWindow>{kTrayArea};
         default: return {};
     }
 }

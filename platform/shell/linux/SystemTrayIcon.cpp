@@ -62,10 +62,13 @@ void SystemTrayIcon::RefreshMenu() {
             // Queued: the command may hide the icon and so change this menu.
             connect(action, &QAction::triggered, this, [this, action] {
                 const UINT command = action->data().toUInt();
-                QMetaObject::invokeMethod(this, [this, command] {
-                    NotifyMenuChosen(command);
-                    RefreshMenu();
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, command] {
+                        NotifyMenuChosen(command);
+                        RefreshMenu();
+                    },
+                    Qt::QueuedConnection);
             });
         }
         actions = menu_.actions();

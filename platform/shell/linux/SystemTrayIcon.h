@@ -45,7 +45,7 @@ private:
     QMenu menu_;
     QSystemTrayIcon icon_;
     bool statusNotifierHost_;  // fixed, as Qt's choice of the icon's kind is, at creation
-    QTimer hostWatch_;  // a panel started after us is noticed by polling
+    QTimer hostWatch_;         // a panel started after us is noticed by polling
 };
 
 }  // namespace platform

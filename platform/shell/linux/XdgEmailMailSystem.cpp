@@ -2,14 +2,14 @@
 
 #include "platform/TextCodec.h"
 
-#include <cerrno>
-#include <chrono>
-#include <cstdlib>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 extern char** environ;
 
@@ -31,7 +31,7 @@ std::string FindOnPath(const std::string& name) {
         start = end + 1;
         if (dir.empty() || dir.front() != '/') continue;  // never the current folder
         std::string candidate = dir + "/" + name;
-        struct stat st{};
+        struct stat st {};
         if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
             return candidate;
     }
@@ -85,8 +85,7 @@ int XdgEmailMailSystem::Send(const MailMessage& message, std::stop_token stop) {
     // reaped here unless the program ends first.
     std::thread([pid] {
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     }).detach();
     return kMailSuccess;
 }
