@@ -109,8 +109,8 @@ const QIcon& CLumoDesklyDlg::ProgramIcon() {
 
 void CLumoDesklyDlg::CreateSubsystems() {
     organiser::CNoteWindows::Hooks hooks;
-    hooks.sendCommand = [this](platform::UINT command, const std::string& key) {
-        SendMessage(platform::WM_COMMAND, command, reinterpret_cast<platform::LPARAM>(key.c_str()));
+    hooks.sendCommand = [this](platform::TypedCommand<std::string> command, const std::string& key) {
+        SendCommand(command, key);
     };
     hooks.refillBirthdayList = [this] { FillBirthdayList(); };
     hooks.playSound = [this](int waveId) {
@@ -120,16 +120,14 @@ void CLumoDesklyDlg::CreateSubsystems() {
     organiser::BirthdayControls controls{birthdayList_, entryText_, name_, day_, month_, year_, period_};
     birthdayManager_ = std::make_unique<organiser::CBirthdayManager>(
         birthdays_, *noteWindows_, controls, [this](unsigned ms) { SetTimer(TIMER_REMINDERS, ms); });
-    for (platform::UINT id : organiser::CNoteWindows::Commands())
-        commandTable_[id] = [this, id](platform::LPARAM lParam) { return noteWindows_->OnCommand(id, lParam); };
+    noteWindows_->RegisterCommands(commandTable_);
     mailer_ = std::make_unique<mail::Mailer>(
         this, [hwnd = GetSafeHwnd()](int result) { platform::PostMessage(hwnd, WM_AMIGOLO_DONE, result, 0); },
         platform::ModulePath(), &BrandPageUrl);
-    commandTable_[ID_SEND_TO_FRIEND] = [this](platform::LPARAM) {
+    commandTable_.Add(ID_SEND_TO_FRIEND, [this] {
         mailer_->SendToFriend();
         mailInProgress_ = mailer_->Busy();
-        return true;
-    };
+    });
 }
 
 CLumoDesklyDlg::~CLumoDesklyDlg() {
@@ -299,9 +297,7 @@ void CLumoDesklyDlg::StoreEditedNote() {
         const QSignalBlocker quiet(entryText_);
         entryText_->clear();
     }
-    if (entry)
-        SendMessage(platform::WM_COMMAND, organiser::CNoteWindows::ID_OPEN_ENTRY_WINDOW,
-                    reinterpret_cast<platform::LPARAM>(&*entry));
+    if (entry) SendCommand(organiser::CNoteWindows::kOpenEntryWindow, *entry);
 }
 
 void CLumoDesklyDlg::UpdateHoroscopeNow() { weather_->StartUpdate(true); }
@@ -368,8 +364,7 @@ void CLumoDesklyDlg::OpenEntryWindows() {
         while (store->Next(entry)) {
             entry.kind = store->GetType();
             entry.store = store;
-            SendMessage(platform::WM_COMMAND, organiser::CNoteWindows::ID_OPEN_ENTRY_WINDOW,
-                        reinterpret_cast<platform::LPARAM>(&entry));
+            SendCommand(organiser::CNoteWindows::kOpenEntryWindow, entry);
         }
     }
 }
@@ -450,8 +445,8 @@ void CLumoDesklyDlg::ShowAbout() {
     about->open();
 }
 
-bool CLumoDesklyDlg::OnCommand(platform::UINT id, platform::LPARAM lParam) {
-    if (auto it = commandTable_.find(id); it != commandTable_.end()) return it->second(lParam);
+bool CLumoDesklyDlg::OnCommand(platform::UINT id, const platform::CommandPayload& payload) {
+    if (commandTable_.Has(id)) return commandTable_.Run(id, payload);
     switch (id) {
         case ID_TOPMOST: ToggleTopMost(); return true;
         case ID_TRAY: ToggleTray(); return true;
@@ -497,7 +492,7 @@ bool CLumoDesklyDlg::OnCommand(platform::UINT id, platform::LPARAM lParam) {
 
 platform::LRESULT CLumoDesklyDlg::OnMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) {
     if (msg == WM_TRAY_NOTIFY) {
-        if (lParam == platform::WM_LBUTTONDBLCLK) OnCommand(ID_TRAY, 0);
+        if (lParam == platform::WM_LBUTTONDBLCLK) OnCommand(ID_TRAY, {});
         if (lParam == platform::WM_RBUTTONDOWN) OpenPopupMenu(QCursor::pos());
         return 1;
     }

@@ -113,7 +113,7 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnDestroy() override;
-    bool OnCommand(platform::UINT id, platform::LPARAM lParam) override;
+    bool OnCommand(platform::UINT id, const platform::CommandPayload& payload) override;
     void OnTimer(platform::UINT_PTR id) override;
     platform::LRESULT OnMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) override;
 
@@ -162,7 +162,7 @@ private:
     std::unique_ptr<organiser::CNoteWindows> noteWindows_;
     std::unique_ptr<organiser::CBirthdayManager> birthdayManager_;
     // Commands that belong to a subsystem: id → its handler.
-    std::map<platform::UINT, std::function<bool(platform::LPARAM)>> commandTable_;
+    platform::CommandTable commandTable_;
     skin::CSkinMenu menu_;
     CSystemTray tray_;
     std::unique_ptr<mail::Mailer> mailer_;  // send to a friend

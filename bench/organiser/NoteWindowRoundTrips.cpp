@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
             notes.Add(e);
             e.kind = notes.GetType();
             e.store = &notes;
-            table->OnCommand(CNoteWindows::ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&e));
+            table->Open(e);
         };
         open(0);
         Settle();

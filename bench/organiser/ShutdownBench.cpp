@@ -90,7 +90,7 @@ double WindowShutdown(bool moved) {
     for (CActionEntry& e : Entries(notes)) {
         e.kind = notes.GetType();
         e.store = &notes;
-        table.OnCommand(CNoteWindows::ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&e));
+        table.Open(e);
     }
     if (static_cast<int>(table.Windows().size()) != kNotes) throw std::runtime_error("windows are missing");
     if (moved)

@@ -227,7 +227,7 @@ void CBirthdayManager::OpenCard(const CActionEntry& entry) {
     CActionEntry copy = entry;
     copy.kind = store_.GetType();
     copy.store = &store_;
-    windows_.OnCommand(CNoteWindows::ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&copy));
+    windows_.Open(copy);
 }
 
 void CBirthdayManager::CheckReminders() {
@@ -245,7 +245,7 @@ void CBirthdayManager::CheckReminders() {
         // A birthday without a card (closed last year, or the program ran across New Year)
         // gets one now, so that no reminder is missed.
         if (!windows_.Find(CNoteWindows::EntryKey(e))) OpenCard(e);
-        windows_.OnCommand(CNoteWindows::ID_REMINDER_DUE, reinterpret_cast<platform::LPARAM>(&e));
+        windows_.Alarm(e);
     }
 }
 

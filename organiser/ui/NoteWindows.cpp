@@ -35,30 +35,20 @@ CNoteWindows::~CNoteWindows() {
         if (window) delete window.data();
 }
 
-std::vector<platform::UINT> CNoteWindows::Commands() {
-    return {ID_NOTE_CLOSED, ID_OPEN_ENTRY_WINDOW, ID_BIRTHDAY_CLOSED, ID_REMINDER_DUE};
-}
-
 std::string CNoteWindows::EntryKey(const CActionEntry& entry) {
     return std::string(kAppTitle) + (entry.kind == 2 ? "N" : "T") + "ID:" + std::to_string(entry.id);
 }
 
-bool CNoteWindows::OnCommand(platform::UINT id, platform::LPARAM lParam) {
-    switch (id) {
-        case ID_OPEN_ENTRY_WINDOW:
-            if (auto* entry = reinterpret_cast<const CActionEntry*>(lParam)) Open(*entry);
-            return true;
-        case ID_REMINDER_DUE:
-            if (auto* entry = reinterpret_cast<const CActionEntry*>(lParam)) Alarm(*entry);
-            return true;
-        case ID_BIRTHDAY_CLOSED:
-            if (hooks_.refillBirthdayList) hooks_.refillBirthdayList();
-            [[fallthrough]];
-        case ID_NOTE_CLOSED:
-            if (auto* key = reinterpret_cast<const char*>(lParam)) windows_.erase(key);
-            return true;
-        default: return false;
-    }
+void CNoteWindows::RegisterCommands(platform::CommandTable& table) {
+    table.Add(kOpenEntryWindow, [this](const CActionEntry& entry) { Open(entry); });
+    table.Add(kReminderDue, [this](const CActionEntry& entry) { Alarm(entry); });
+    table.Add(kNoteClosed, [this](const std::string& key) { Closed(key, false); });
+    table.Add(kBirthdayClosed, [this](const std::string& key) { Closed(key, true); });
+}
+
+void CNoteWindows::Closed(const std::string& key, bool birthday) {
+    if (birthday && hooks_.refillBirthdayList) hooks_.refillBirthdayList();
+    windows_.erase(key);
 }
 
 void CNoteWindows::Open(const CActionEntry& entry) {
@@ -66,7 +56,7 @@ void CNoteWindows::Open(const CActionEntry& entry) {
     if (windows_.count(key)) return;
     CNoteDlg::Hooks hooks;
     hooks.closed = [send = hooks_.sendCommand](const std::string& closedKey, int kind) {
-        if (send) send(kind == 1 ? ID_BIRTHDAY_CLOSED : ID_NOTE_CLOSED, closedKey);
+        if (send) send(kind == 1 ? kBirthdayClosed : kNoteClosed, closedKey);
     };
     hooks.playSound = hooks_.playSound;
     auto* window = new CNoteDlg(std::move(hooks), hooks_.tree);

@@ -3,6 +3,7 @@
 // entry-window commands to: open a window, start a card's alarm, forget a closed window.
 #include "organiser/ui/NoteDlg.h"
 #include "platform/Types.h"
+#include "platform/ui/CommandPayload.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,7 +11,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 class QScreen;
 
@@ -23,10 +23,15 @@ public:
     static constexpr platform::UINT ID_OPEN_ENTRY_WINDOW = 143;
     static constexpr platform::UINT ID_BIRTHDAY_CLOSED = 145;
     static constexpr platform::UINT ID_REMINDER_DUE = 147;
+    // What each carries: the closing window's key, or the entry.
+    static constexpr platform::TypedCommand<std::string> kNoteClosed{ID_NOTE_CLOSED};
+    static constexpr platform::TypedCommand<CActionEntry> kOpenEntryWindow{ID_OPEN_ENTRY_WINDOW};
+    static constexpr platform::TypedCommand<std::string> kBirthdayClosed{ID_BIRTHDAY_CLOSED};
+    static constexpr platform::TypedCommand<CActionEntry> kReminderDue{ID_REMINDER_DUE};
 
     struct Hooks {
         // Closing windows report here (the board sends the closing commands to itself).
-        std::function<void(platform::UINT command, const std::string& key)> sendCommand;
+        std::function<void(platform::TypedCommand<std::string> command, const std::string& key)> sendCommand;
         // Refills the board's birthday list after a card has closed.
         std::function<void()> refillBirthdayList;
         std::function<void(int waveId)> playSound;
@@ -39,10 +44,15 @@ public:
     CNoteWindows(const CNoteWindows&) = delete;
     CNoteWindows& operator=(const CNoteWindows&) = delete;
 
-    // The commands this table handles, for the board's command table.
-    static std::vector<platform::UINT> Commands();
-    // Runs one of Commands(); lParam carries an entry (143, 147) or a key text (140, 145).
-    bool OnCommand(platform::UINT id, platform::LPARAM lParam);
+    // Adds the four commands above to the board's command table.
+    void RegisterCommands(platform::CommandTable& table);
+
+    // Opens the entry's window unless its key has one (143).
+    void Open(const CActionEntry& entry);
+    // Starts the alarm of the entry's card unless it has started (147).
+    void Alarm(const CActionEntry& entry);
+    // A window has closed: its key leaves the table; a birthday's refills the list first (140, 145).
+    void Closed(const std::string& key, bool birthday);
 
     // The application title, "N" (note) or "T" (birthday), "ID:" and the id.
     static std::string EntryKey(const CActionEntry& entry);
@@ -57,9 +67,6 @@ public:
     const std::map<std::string, QPointer<CNoteDlg>>& Windows() const { return windows_; }
 
 private:
-    void Open(const CActionEntry& entry);
-    void Alarm(const CActionEntry& entry);
-
     void WatchScreen(QScreen* screen);
     void KeepAllOnScreen();
 

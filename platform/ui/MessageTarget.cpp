@@ -33,8 +33,9 @@ DWORD TickCount() {
 
 class MessageEvent : public QEvent {
 public:
-    MessageEvent(UINT m, WPARAM w, LPARAM l, std::shared_ptr<std::promise<LRESULT>> reply = nullptr)
-        : QEvent(kMessageEventType), msg(m), wParam(w), lParam(l), reply_(std::move(reply)) {}
+    MessageEvent(UINT m, WPARAM w, LPARAM l, CommandPayload p = {},
+                 std::shared_ptr<std::promise<LRESULT>> reply = nullptr)
+        : QEvent(kMessageEventType), msg(m), wParam(w), lParam(l), payload(std::move(p)), reply_(std::move(reply)) {}
     ~MessageEvent() override {
         // A message that never reached its window still answers its waiting sender.
         if (reply_ && !answered_) reply_->set_value(0);
@@ -46,6 +47,7 @@ public:
     UINT msg;
     WPARAM wParam;
     LPARAM lParam;
+    CommandPayload payload;
 
 private:
     std::shared_ptr<std::promise<LRESULT>> reply_;
@@ -62,7 +64,7 @@ protected:
     bool event(QEvent* e) override {
         if (e->type() == kMessageEventType) {
             auto* m = static_cast<MessageEvent*>(e);
-            m->Answer(owner_->WindowProc(m->msg, m->wParam, m->lParam));
+            m->Answer(owner_->Deliver(m->msg, m->wParam, m->lParam, m->payload));
             return true;
         }
         return QObject::event(e);
@@ -94,6 +96,14 @@ LRESULT MessageTarget::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 bool MessageTarget::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     return platform::PostMessage(hwnd_, msg, wParam, lParam);
+}
+
+LRESULT MessageTarget::SendCommand(UINT id, CommandPayload payload) {
+    return platform::SendCommand(hwnd_, id, std::move(payload));
+}
+
+bool MessageTarget::PostCommand(UINT id, CommandPayload payload) {
+    return platform::PostCommand(hwnd_, id, std::move(payload));
 }
 
 UINT_PTR MessageTarget::SetTimer(UINT_PTR id, UINT elapseMs, TimerProc proc) {
@@ -136,25 +146,32 @@ void MessageTarget::FireTimer(int qtTimerId) {
 
 LRESULT MessageTarget::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case WM_COMMAND: return OnCommand(LOWORD(wParam), lParam) ? 1 : 0;
+        case WM_COMMAND: return OnCommand(LOWORD(wParam), CommandPayload{}) ? 1 : 0;
         case WM_TIMER: OnTimer(wParam); return 0;
         default: return OnMessage(msg, wParam, lParam);
     }
 }
 
-bool MessageTarget::OnCommand(UINT, LPARAM) { return false; }
+LRESULT MessageTarget::Deliver(UINT msg, WPARAM wParam, LPARAM lParam, const CommandPayload& payload) {
+    if (msg == WM_COMMAND && !payload.Empty()) return OnCommand(LOWORD(wParam), payload) ? 1 : 0;
+    return WindowProc(msg, wParam, lParam);
+}
+
+bool MessageTarget::OnCommand(UINT, const CommandPayload&) { return false; }
 void MessageTarget::OnTimer(UINT_PTR) {}
 LRESULT MessageTarget::OnMessage(UINT, WPARAM, LPARAM) { return 0; }
 
-bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+bool Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, CommandPayload payload) {
     std::lock_guard lock(g_registryMutex);
     auto it = g_registry.find(hwnd);
     if (it == g_registry.end() || !it->second->MessageHost()) return false;
-    QCoreApplication::postEvent(it->second->MessageHost(), new MessageEvent(msg, wParam, lParam));
+    QCoreApplication::postEvent(it->second->MessageHost(), new MessageEvent(msg, wParam, lParam, std::move(payload)));
     return true;
 }
 
-LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, CommandPayload payload) {
     std::future<LRESULT> answer;
     {
         std::unique_lock lock(g_registryMutex);
@@ -163,13 +180,28 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         MessageTarget* target = it->second;
         if (target->MessageHost()->thread() == QThread::currentThread()) {
             lock.unlock();
-            return target->Dispatch(msg, wParam, lParam);
+            return target->Deliver(msg, wParam, lParam, payload);
         }
         auto reply = std::make_shared<std::promise<LRESULT>>();
         answer = reply->get_future();
-        QCoreApplication::postEvent(target->MessageHost(), new MessageEvent(msg, wParam, lParam, reply));
+        QCoreApplication::postEvent(target->MessageHost(),
+                                    new MessageEvent(msg, wParam, lParam, std::move(payload), reply));
     }
     return answer.get();
+}
+
+}  // namespace
+
+bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return Post(hwnd, msg, wParam, lParam, {}); }
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return Send(hwnd, msg, wParam, lParam, {}); }
+
+bool PostCommand(HWND hwnd, UINT id, CommandPayload payload) {
+    return Post(hwnd, WM_COMMAND, id, 0, std::move(payload));
+}
+
+LRESULT SendCommand(HWND hwnd, UINT id, CommandPayload payload) {
+    return Send(hwnd, WM_COMMAND, id, 0, std::move(payload));
 }
 
 bool IsWindow(HWND hwnd) {

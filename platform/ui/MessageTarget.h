@@ -1,8 +1,9 @@
 #pragma once
 // The window base standing in for MFC's CWnd message plumbing: numeric messages sent
 // (a synchronous call) or posted (queued, safe from any thread), WM_COMMAND dispatch by
-// identifier, and timers keyed by numeric ids, plain or with a procedure.
+// identifier with a typed payload, and timers keyed by numeric ids, plain or with a procedure.
 #include "platform/Types.h"
+#include "platform/ui/CommandPayload.h"
 
 #include <QPointer>
 #include <functional>
@@ -32,6 +33,17 @@ public:
     LRESULT SendMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
     // Queued; safe from any thread.
     bool PostMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+    // WM_COMMAND `id` with a payload, sent or posted as above.
+    LRESULT SendCommand(UINT id, CommandPayload payload = {});
+    bool PostCommand(UINT id, CommandPayload payload = {});
+    template <class T>
+    LRESULT SendCommand(TypedCommand<T> command, std::type_identity_t<T> value) {
+        return SendCommand(command.id, CommandPayload(command, std::move(value)));
+    }
+    template <class T>
+    bool PostCommand(TypedCommand<T> command, std::type_identity_t<T> value) {
+        return PostCommand(command.id, CommandPayload(command, std::move(value)));
+    }
 
     // Starts or restarts timer `id`. With a procedure, the procedure runs instead of OnTimer.
     UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs, TimerProc proc = nullptr);
@@ -42,12 +54,14 @@ public:
 
     // Runs a message through the handlers, as the system does for a dispatched message.
     LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) { return WindowProc(msg, wParam, lParam); }
+    // The same with a command's payload: a WM_COMMAND that carries one goes to OnCommand with it.
+    LRESULT Deliver(UINT msg, WPARAM wParam, LPARAM lParam, const CommandPayload& payload);
 
 protected:
-    // WM_COMMAND goes to OnCommand(LOWORD(wParam), lParam), WM_TIMER to OnTimer;
-    // everything else to OnMessage.
+    // WM_COMMAND goes to OnCommand(LOWORD(wParam)) with an empty payload, WM_TIMER to
+    // OnTimer; everything else to OnMessage.
     virtual LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam);
-    virtual bool OnCommand(UINT id, LPARAM lParam);
+    virtual bool OnCommand(UINT id, const CommandPayload& payload);
     virtual void OnTimer(UINT_PTR id);
     virtual LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -70,6 +84,8 @@ private:
 // Handle-based forms; thread-safe. A handle whose window is gone does nothing and gives 0.
 bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+bool PostCommand(HWND hwnd, UINT id, CommandPayload payload = {});
+LRESULT SendCommand(HWND hwnd, UINT id, CommandPayload payload = {});
 bool IsWindow(HWND hwnd);
 // The target behind a handle; only for use on the user-interface thread.
 MessageTarget* FromHandle(HWND hwnd);

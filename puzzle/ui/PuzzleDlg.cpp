@@ -186,12 +186,12 @@ void CPuzzleDlg::CloseWindow() {
     done(QDialog::Accepted);
 }
 
-bool CPuzzleDlg::OnCommand(platform::UINT id, platform::LPARAM lParam) {
+bool CPuzzleDlg::OnCommand(platform::UINT id, const platform::CommandPayload& payload) {
     if (id == ID_AUTOSTART) {
         board::ToggleAutostart();
         return true;
     }
-    return CAmigoloDlg::OnCommand(id, lParam);
+    return CAmigoloDlg::OnCommand(id, payload);
 }
 
 void RunPuzzleWindow(QWidget* board, bool& open) {

@@ -46,7 +46,7 @@ public:
 protected:
     bool OnInitDialog() override;
     // Command 109 toggles starting with the session, as on the board.
-    bool OnCommand(platform::UINT id, platform::LPARAM lParam) override;
+    bool OnCommand(platform::UINT id, const platform::CommandPayload& payload) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

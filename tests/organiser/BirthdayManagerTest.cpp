@@ -41,10 +41,11 @@ protected:
         for (int lead : {0, 1440, 2880, 10080, 20160, kLeadMonth}) period_.addItem(QString::number(lead), lead);
         list_.resize(220, 120);
         CNoteWindows::Hooks hooks;
-        hooks.sendCommand = [this](platform::UINT command, const std::string& key) {
-            windows_->OnCommand(command, reinterpret_cast<platform::LPARAM>(key.c_str()));
+        hooks.sendCommand = [this](platform::TypedCommand<std::string> command, const std::string& key) {
+            boardCommands_.Run(command.id, platform::CommandPayload(command, key));
         };
         windows_ = std::make_unique<CNoteWindows>(std::move(hooks));
+        windows_->RegisterCommands(boardCommands_);
         manager_ = std::make_unique<CBirthdayManager>(
             store_, *windows_, BirthdayControls{&list_, &comment_, &name_, &day_, &month_, &year_, &period_},
             [this](unsigned ms) { timers_.push_back(ms); });
@@ -88,6 +89,7 @@ protected:
     QLineEdit name_;
     QComboBox day_, month_, period_;
     CNumericEdit year_;
+    platform::CommandTable boardCommands_;
     std::unique_ptr<CNoteWindows> windows_;
     std::unique_ptr<CBirthdayManager> manager_;
     std::vector<unsigned> timers_;

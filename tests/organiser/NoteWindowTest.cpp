@@ -75,13 +75,14 @@ protected:
 
     void MakeTable() {
         CNoteWindows::Hooks hooks;
-        hooks.sendCommand = [this](platform::UINT command, const std::string& key) {
-            commands_.push_back(command);
-            table_->OnCommand(command, reinterpret_cast<platform::LPARAM>(key.c_str()));
+        hooks.sendCommand = [this](platform::TypedCommand<std::string> command, const std::string& key) {
+            commands_.push_back(command.id);
+            EXPECT_TRUE(boardCommands_.Run(command.id, platform::CommandPayload(command, key)));
         };
         hooks.refillBirthdayList = [this] { ++refills_; };
         hooks.playSound = [this](int wave) { sounds_.push_back(wave); };
         table_ = std::make_unique<CNoteWindows>(std::move(hooks));
+        table_->RegisterCommands(boardCommands_);
     }
 
     // A new note as the board's Note page adds it, with its window opened.
@@ -94,7 +95,7 @@ protected:
         entry.kind = store.GetType();
         entry.store = &store;
         store.Save();
-        table_->OnCommand(CNoteWindows::ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&entry));
+        table_->Open(entry);
         store.FinishBackgroundSaves();  // a new window stores its place at once
         return entry;
     }
@@ -108,7 +109,7 @@ protected:
         while (store.Next(entry)) {
             entry.kind = store.GetType();
             entry.store = &store;
-            table_->OnCommand(CNoteWindows::ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&entry));
+            table_->Open(entry);
         }
     }
 
@@ -120,6 +121,7 @@ protected:
     }
 
     std::unique_ptr<CNoteWindows> table_;
+    platform::CommandTable boardCommands_;  // the board's, as far as the table fills it
     std::vector<platform::UINT> commands_;
     std::vector<int> sounds_;
     int refills_ = 0;
@@ -202,7 +204,7 @@ TEST_F(NoteWindowTest, NewNotesCascadeAndLieOnTheDesktop) {
 
     // A second 143 for a key in the table opens nothing new.
     CActionEntry again = first;
-    table_->OnCommand(CNoteWindows::ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&again));
+    table_->Open(again);
     EXPECT_EQ(table_->Windows().size(), 3u);
     EXPECT_EQ(Window(first), w);
 }
@@ -280,7 +282,7 @@ TEST_F(NoteWindowTest, WithoutADesktopNoWindowIsMadeAndNothingIsStored) {
     entry.store = &notes;
     notes.Save();
     const std::string before = testenv::ReadFile(NotesFile());
-    table.OnCommand(CNoteWindows::ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&entry));
+    table.Open(entry);
     CNoteDlg* w = table.Find(CNoteWindows::EntryKey(entry));
     ASSERT_NE(w, nullptr);  // the table keeps the object
     EXPECT_FALSE(w->Created());
@@ -556,7 +558,7 @@ QString ShownAfterReload(const CActionEntry& entry, std::unique_ptr<CNoteWindows
     EXPECT_TRUE(reloaded.FindById(entry.id, back));
     back.kind = reloaded.GetType();
     back.store = &reloaded;
-    table->OnCommand(CNoteWindows::ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&back));
+    table->Open(back);
     CNoteDlg* w = table->Find(CNoteWindows::EntryKey(back));
     EXPECT_TRUE(w);
     const QString shown = w ? w->TextEdit()->document()->toRawText() : QString();
@@ -750,7 +752,7 @@ TEST_F(NoteWindowTest, ABirthdayCardShowsNameAndAgeAndStaysHidden) {
         CActionTimer birthdays;
         birthdays.LoadOrStartEmpty();
         CActionEntry anna = AddBirthday(birthdays, "likes jazz", "Anna", 1980);
-        table_->OnCommand(CNoteWindows::ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&anna));
+        table_->Open(anna);
         CNoteDlg* card = Window(anna);
         ASSERT_NE(card, nullptr);
         EXPECT_TRUE(card->Created());
@@ -776,10 +778,10 @@ TEST_F(NoteWindowTest, TheAlarmShakesThenBlinksAndRunsOnce) {
     CActionTimer birthdays;
     birthdays.LoadOrStartEmpty();
     CActionEntry anna = AddBirthday(birthdays, "", "Anna", 1980);
-    table_->OnCommand(CNoteWindows::ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&anna));
+    table_->Open(anna);
     CNoteDlg* card = Window(anna);
     const QPoint home = card->pos();
-    table_->OnCommand(CNoteWindows::ID_REMINDER_DUE, reinterpret_cast<platform::LPARAM>(&anna));
+    table_->Alarm(anna);
     EXPECT_TRUE(card->AlarmStarted());
     EXPECT_TRUE(card->isVisible());
     EXPECT_TRUE(card->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -808,7 +810,7 @@ TEST_F(NoteWindowTest, TheAlarmShakesThenBlinksAndRunsOnce) {
     EXPECT_FALSE(card->HasTimer(CNoteDlg::TIMER_BLINK));
 
     // Due again a minute later: nothing happens.
-    table_->OnCommand(CNoteWindows::ID_REMINDER_DUE, reinterpret_cast<platform::LPARAM>(&anna));
+    table_->Alarm(anna);
     EXPECT_EQ(sounds_.size(), 1u);
     EXPECT_FALSE(card->HasTimer(CNoteDlg::TIMER_SHAKE));
 }
@@ -819,7 +821,7 @@ TEST_F(NoteWindowTest, ClosingACardDismissesItUntilNextYearWithoutAsking) {
     birthdays.LoadOrStartEmpty();
     CActionEntry anna = AddBirthday(birthdays, "likes jazz", "Anna", 1980);
     CActionEntry ben = AddBirthday(birthdays, "", "Ben", 1990);
-    table_->OnCommand(CNoteWindows::ID_OPEN_ENTRY_WINDOW, reinterpret_cast<platform::LPARAM>(&anna));
+    table_->Open(anna);
     MessageBoxAnswer never(platform::IDNO);
     Window(anna)->OnCancel();
     EXPECT_TRUE(never.texts.empty());

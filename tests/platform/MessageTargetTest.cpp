@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,7 +22,7 @@ public:
     std::vector<std::pair<UINT, LPARAM>> messages;
 
 protected:
-    bool OnCommand(UINT id, LPARAM) override {
+    bool OnCommand(UINT id, const CommandPayload&) override {
         commands.push_back(id);
         return true;
     }
@@ -119,4 +120,81 @@ TEST(MessageTarget, ProcedureTimerRunsInsteadOfOnTimer) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(seenId, 10u);
     EXPECT_TRUE(w.timers.empty());
+}
+
+namespace {
+
+struct Entry {
+    int id = 0;
+    std::string text;
+};
+constexpr TypedCommand<Entry> kOpen{143};
+constexpr TypedCommand<std::string> kClosed{140};
+constexpr UINT kToggle = 105;
+
+// A window that hands its commands to a table, as the board does.
+class CommandWindow : public QWidget, public MessageTarget {
+public:
+    CommandWindow() : MessageTarget(this) {
+        table.Add(kOpen, [this](const Entry& e) { opened.push_back(e); });
+        table.Add(kClosed, [this](const std::string& key) { closed.push_back(key); });
+        table.Add(kToggle, [this] { ++toggles; });
+    }
+    CommandTable table;
+    std::vector<Entry> opened;
+    std::vector<std::string> closed;
+    int toggles = 0;
+
+protected:
+    bool OnCommand(UINT id, const CommandPayload& payload) override { return table.Run(id, payload); }
+};
+
+}  // namespace
+
+// A command's value arrives as the sender gave it, sent or posted from any thread, and outlives
+// the sender's own copy.
+TEST(MessageTarget, CommandsCarryTheirTypedValueBySendAndPost) {
+    CommandWindow w;
+    const HWND h = w.GetSafeHwnd();
+    {
+        Entry e{7, "Grüße \"ä\" <&> 日本 🎂"};
+        EXPECT_EQ(w.SendCommand(kOpen, e), 1);
+    }
+    ASSERT_EQ(w.opened.size(), 1u);
+    EXPECT_EQ(w.opened[0].id, 7);
+    EXPECT_EQ(w.opened[0].text, "Grüße \"ä\" <&> 日本 🎂");
+
+    std::thread poster([h] {
+        std::string key = "Lumo Deskly 1.0NID:3";
+        PostCommand(h, kClosed.id, CommandPayload(kClosed, key));
+        key.assign(key.size(), 'x');  // the posted value is a copy
+    });
+    poster.join();
+    EXPECT_TRUE(w.closed.empty());  // not before the loop runs
+    PumpUntil([&] { return !w.closed.empty(); });
+    EXPECT_EQ(w.closed, std::vector<std::string>{"Lumo Deskly 1.0NID:3"});
+
+    std::atomic<LRESULT> answer{-1};
+    std::thread sender([&] { answer = SendCommand(h, kOpen.id, CommandPayload(kOpen, Entry{8, "from a worker"})); });
+    PumpUntil([&] { return answer.load() != -1; });
+    sender.join();
+    EXPECT_EQ(answer.load(), 1);
+    ASSERT_EQ(w.opened.size(), 2u);
+    EXPECT_EQ(w.opened[1].text, "from a worker");
+}
+
+// A handler runs only with a value of its command's type: another type, or none, is refused.
+TEST(MessageTarget, ACommandWithoutItsTypeOfValueRunsNothing) {
+    CommandWindow w;
+    EXPECT_EQ(w.SendCommand(kOpen.id, CommandPayload(kClosed, "not an entry")), 0);
+    EXPECT_EQ(w.SendCommand(kOpen.id), 0);
+    EXPECT_EQ(w.SendMessage(WM_COMMAND, kClosed.id, 0), 0);
+    EXPECT_TRUE(w.opened.empty());
+    EXPECT_TRUE(w.closed.empty());
+    // A command without a value needs none, and a number nobody registered is not handled.
+    EXPECT_EQ(w.SendMessage(WM_COMMAND, kToggle, 0), 1);
+    EXPECT_EQ(w.SendCommand(kToggle, CommandPayload(kClosed, "ignored")), 1);
+    EXPECT_EQ(w.toggles, 2);
+    EXPECT_EQ(w.SendCommand(999), 0);
+    EXPECT_FALSE(w.table.Has(999));
 }

@@ -30,7 +30,7 @@ public:
     std::vector<platform::UINT> commands;
 
 protected:
-    bool OnCommand(platform::UINT id, platform::LPARAM) override {
+    bool OnCommand(platform::UINT id, const platform::CommandPayload&) override {
         commands.push_back(id);
         return true;
     }

@@ -31,7 +31,7 @@ public:
     std::function<void(QPoint)> onRightPress;
 
 protected:
-    bool OnCommand(platform::UINT id, platform::LPARAM) override {
+    bool OnCommand(platform::UINT id, const platform::CommandPayload&) override {
         commands.push_back(id);
         return true;
     }
