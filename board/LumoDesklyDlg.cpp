@@ -8,7 +8,6 @@
 #include "board/AboutDlg.h"
 #include "board/BoardMenu.h"
 #include "board/EntryEdit.h"
-#include "board/shell/Autostart.h"
 #include "image/PLAnyPicDecoder.h"
 #include "image/PLTextException.h"
 #include "image/SkinBackground.h"
@@ -22,6 +21,7 @@
 #include "platform/Paths.h"
 #include "platform/Resources.h"
 #include "platform/TextCodec.h"
+#include "platform/shell/Autostart.h"
 #include "platform/shell/ShellServices.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/PlainText.h"
@@ -428,7 +428,7 @@ BoardMenuState CLumoDesklyDlg::MenuState() const {
     state.boardVisible = BoardShown();
     state.sound = sound_;
     state.topMost = IsTopMost();
-    state.autostart = IsAutostartOn();
+    state.autostart = platform::IsAutostartOn();
     return state;
 }
 
@@ -450,7 +450,7 @@ bool CLumoDesklyDlg::OnCommand(platform::UINT id, const platform::CommandPayload
     switch (id) {
         case ID_TOPMOST: ToggleTopMost(); return true;
         case ID_TRAY: ToggleTray(); return true;
-        case ID_AUTOSTART: ToggleAutostart(); return true;
+        case ID_AUTOSTART: platform::ToggleAutostart(); return true;
         case ID_ABOUT: ShowAbout(); return true;
         case ID_WEBPAGE: link_->FollowLink(); return true;
         case ID_SIGN_CHOICE:

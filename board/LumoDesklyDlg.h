@@ -6,7 +6,6 @@
 #include "board/BoardHost.h"
 #include "board/BoardView.h"
 #include "board/Ticker.h"
-#include "board/shell/SystemTray.h"
 #include "online/ActionWeather.h"
 #include "online/BoardLink.h"
 #include "online/HttpDownloader.h"
@@ -15,6 +14,7 @@
 #include "organiser/NoteDraft.h"
 #include "organiser/ui/BirthdayManager.h"
 #include "organiser/ui/NoteWindows.h"
+#include "platform/shell/SystemTray.h"
 #include "skin/AmigoloDlg.h"
 #include "skin/SkinMenu.h"
 
@@ -164,7 +164,7 @@ private:
     // Commands that belong to a subsystem: id → its handler.
     platform::CommandTable commandTable_;
     skin::CSkinMenu menu_;
-    CSystemTray tray_;
+    platform::CSystemTray tray_;
     std::unique_ptr<mail::Mailer> mailer_;  // send to a friend
 
     bool mailInProgress_ = false;

@@ -3,9 +3,9 @@
 // window, where the user moves it, writes in it and throws it away; a birthday card stays
 // hidden until its reminder is due, then comes to the front, sounds, shakes and blinks.
 #include "app/LogFont.h"
-#include "board/shell/DesktopWindowFinder.h"
 #include "image/PLDIBSection.h"
 #include "organiser/ActionEntry.h"
+#include "platform/shell/DesktopWindowFinder.h"
 #include "platform/ui/MessageTarget.h"
 #include "skin/FaceDrag.h"
 
@@ -120,7 +120,7 @@ private:
     bool alarmStarted_ = false;
     bool shake_ = false;
     bool blinkOn_ = false;
-    board::DesktopWindowFinder finder_;
+    platform::DesktopWindowFinder finder_;
     skin::CHyperLink* ecardLink_ = nullptr;
     app::CLogFont titleFont_;
     skin::CColourLabel* date_ = nullptr;

@@ -2,6 +2,9 @@
 
 namespace platform {
 
+WinRect ToWinRect(const QRect& r) { return WinRect{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
+QRect ToQRect(const WinRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
 std::vector<ShellWindow> WindowTree::Descendants(ShellWindow window) const {
     std::vector<ShellWindow> out;
     for (ShellWindow child : Children(window)) {

@@ -1,6 +1,7 @@
 #pragma once
 // The shell's windows as the desktop searches need them: class names, rectangles and
 // children. The Linux backend answers from the session; tests build a fake tree.
+#include <QRect>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@ struct WinRect {
     int bottom = 0;
     friend bool operator==(const WinRect&, const WinRect&) = default;
 };
+
+WinRect ToWinRect(const QRect& rect);
+QRect ToQRect(const WinRect& rect);
 
 // Edges of the taskbar as the shell reports them.
 enum TaskbarEdge { ABE_LEFT = 0, ABE_TOP = 1, ABE_RIGHT = 2, ABE_BOTTOM = 3 };

@@ -2,12 +2,12 @@
 
 #include "app/AppTitle.h"
 #include "app/Translator.h"
-#include "board/shell/Autostart.h"
 #include "image/PLAnyPicDecoder.h"
 #include "image/PLTextException.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Resources.h"
+#include "platform/shell/Autostart.h"
 #include "platform/ui/SessionEnd.h"
 #include "puzzle/ui/GameCtrlPPageGame.h"
 #include "puzzle/ui/GameCtrlPropertySheet.h"
@@ -188,7 +188,7 @@ void CPuzzleDlg::CloseWindow() {
 
 bool CPuzzleDlg::OnCommand(platform::UINT id, const platform::CommandPayload& payload) {
     if (id == ID_AUTOSTART) {
-        board::ToggleAutostart();
+        platform::ToggleAutostart();
         return true;
     }
     return CAmigoloDlg::OnCommand(id, payload);

@@ -4,13 +4,13 @@
 #include "app/LumoDesklyApp.h"
 #include "app/WindowPosition.h"
 #include "board/BoardMenu.h"
-#include "board/shell/Autostart.h"
 #include "organiser/ui/NoteDlg.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/OleDateTime.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
+#include "platform/shell/Autostart.h"
 #include "platform/shell/ShellServices.h"
 #include "platform/shell/fake/FakeSoundPlayer.h"
 #include "puzzle/PictureUpdater.h"
@@ -342,8 +342,8 @@ TEST(BoardDialog, MenuMarksFollowTheRealState) {
     board.Menu().Close();
 
     // The entry appears on disk by other means than the menu: the mark follows the file.
-    ASSERT_TRUE(platform::MakeFolder(AutostartFolder(), 0700));
-    testenv::WriteFile(AutostartLinkPath(), "[Desktop Entry]\n");
+    ASSERT_TRUE(platform::MakeFolder(platform::AutostartFolder(), 0700));
+    testenv::WriteFile(platform::AutostartLinkPath(), "[Desktop Entry]\n");
     board.SendMessage(platform::WM_COMMAND, ID_SOUND, 0);
     board.SendMessage(platform::WM_COMMAND, ID_TOPMOST, 0);
     board.SendMessage(platform::WM_COMMAND, ID_TRAY, 0);
@@ -355,7 +355,7 @@ TEST(BoardDialog, MenuMarksFollowTheRealState) {
     EXPECT_EQ(text(board.Menu(), ID_TRAY), "&Maximize");
     board.Menu().Close();
 
-    std::remove(AutostartLinkPath().c_str());
+    std::remove(platform::AutostartLinkPath().c_str());
     board.OpenPopupMenu(QPoint(250, 300));
     EXPECT_EQ(image(board.Menu(), ID_AUTOSTART), -1);
     board.Menu().Close();

@@ -2,10 +2,10 @@
 // leave-page check, the options page, and the high-score dialogs.
 #include "app/Settings.h"
 #include "app/Translator.h"
-#include "board/shell/Autostart.h"
 #include "platform/CrtRandom.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/shell/Autostart.h"
 #include "platform/ui/SessionEnd.h"
 #include "puzzle/ui/CounterStatic.h"
 #include "puzzle/ui/GameCtrlPPageGame.h"
@@ -938,11 +938,11 @@ TEST(PuzzleWindowGlyph, TheCloseGlyphIsDrawnPushedByThePressThatCloses) {
 TEST(PuzzleWindowCommands, Command109TogglesStartingWithTheSession) {
     auto* dlg = new puzzle::CPuzzleDlg;
     dlg->Create();
-    const bool was = board::IsAutostartOn();
+    const bool was = platform::IsAutostartOn();
     dlg->SendMessage(platform::WM_COMMAND, puzzle::CPuzzleDlg::ID_AUTOSTART);
-    EXPECT_NE(board::IsAutostartOn(), was);
+    EXPECT_NE(platform::IsAutostartOn(), was);
     dlg->SendMessage(platform::WM_COMMAND, puzzle::CPuzzleDlg::ID_AUTOSTART);
-    EXPECT_EQ(board::IsAutostartOn(), was);
+    EXPECT_EQ(platform::IsAutostartOn(), was);
     delete dlg;
 }
 

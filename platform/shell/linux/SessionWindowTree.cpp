@@ -5,9 +5,6 @@
 
 namespace platform {
 
-WinRect ToWinRect(const QRect& r) { return WinRect{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
-QRect ToQRect(const WinRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
-
 SessionWindowTree::SessionWindowTree(std::function<QRect()> trayIconGeometry)
     : trayIconGeometry_(std::move(trayIconGeometry)) {}
 

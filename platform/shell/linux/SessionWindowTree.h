@@ -33,7 +33,4 @@ private:
     std::function<QRect()> trayIconGeometry_;
 };
 
-WinRect ToWinRect(const QRect& rect);
-QRect ToQRect(const WinRect& rect);
-
 }  // namespace platform

@@ -1,15 +1,15 @@
-#include "board/shell/DesktopWindowFinder.h"
+#include "platform/shell/DesktopWindowFinder.h"
 
 #include "platform/shell/ShellServices.h"
 
 #include <mutex>
 
-namespace board {
+namespace platform {
 namespace {
 
 struct ShellViewCache {
-    const platform::WindowTree* tree = nullptr;
-    platform::ShellWindow view = platform::kNoShellWindow;
+    const WindowTree* tree = nullptr;
+    ShellWindow view = kNoShellWindow;
     bool fromProgman = false;
 };
 
@@ -17,7 +17,7 @@ std::mutex g_cacheMutex;
 ShellViewCache g_cache;
 
 // Class names are compared as the shell hands them out: at most 127 characters.
-std::string ShortClassName(const platform::WindowTree& tree, platform::ShellWindow window) {
+std::string ShortClassName(const WindowTree& tree, ShellWindow window) {
     std::string name = tree.ClassName(window);
     if (name.size() > 127) name.resize(127);
     return name;
@@ -25,8 +25,8 @@ std::string ShortClassName(const platform::WindowTree& tree, platform::ShellWind
 
 }  // namespace
 
-DesktopWindowFinder::DesktopWindowFinder(std::shared_ptr<platform::WindowTree> tree)
-    : tree_(tree ? std::move(tree) : platform::ShellWindowTree()) {}
+DesktopWindowFinder::DesktopWindowFinder(std::shared_ptr<WindowTree> tree)
+    : tree_(tree ? std::move(tree) : ShellWindowTree()) {}
 
 void DesktopWindowFinder::ForgetShellView() {
     std::lock_guard lock(g_cacheMutex);
@@ -35,25 +35,25 @@ void DesktopWindowFinder::ForgetShellView() {
 
 bool DesktopWindowFinder::IsActiveDesktop() const { return tree_->ActiveDesktopSetting().value_or(false); }
 
-platform::ShellWindow DesktopWindowFinder::FindShellView() {
-    const platform::WindowTree& tree = *tree_;
+ShellWindow DesktopWindowFinder::FindShellView() {
+    const WindowTree& tree = *tree_;
     {
         std::lock_guard lock(g_cacheMutex);
         if (g_cache.tree == &tree && g_cache.fromProgman && tree.IsWindow(g_cache.view)) return g_cache.view;
     }
-    const platform::ShellWindow progman = tree.FindTopLevel("Progman");
-    if (progman != platform::kNoShellWindow) {
-        const platform::ShellWindow first = tree.FirstChild(progman);
-        if (first != platform::kNoShellWindow && ShortClassName(tree, first) == "SHELLDLL_DefView") {
+    const ShellWindow progman = tree.FindTopLevel("Progman");
+    if (progman != kNoShellWindow) {
+        const ShellWindow first = tree.FirstChild(progman);
+        if (first != kNoShellWindow && ShortClassName(tree, first) == "SHELLDLL_DefView") {
             std::lock_guard lock(g_cacheMutex);
             g_cache = ShellViewCache{&tree, first, true};
             return first;
         }
     }
-    for (platform::ShellWindow top : tree.TopLevelWindows()) {
+    for (ShellWindow top : tree.TopLevelWindows()) {
         if (ShortClassName(tree, top).compare("Worker") < 0) continue;
-        const platform::ShellWindow first = tree.FirstChild(top);
-        if (first != platform::kNoShellWindow && ShortClassName(tree, first) == "SHELLDLL_DefView") {
+        const ShellWindow first = tree.FirstChild(top);
+        if (first != kNoShellWindow && ShortClassName(tree, first) == "SHELLDLL_DefView") {
             std::lock_guard lock(g_cacheMutex);
             g_cache = ShellViewCache{&tree, first, false};
             return first;
@@ -62,23 +62,23 @@ platform::ShellWindow DesktopWindowFinder::FindShellView() {
     return progman;
 }
 
-platform::ShellWindow DesktopWindowFinder::SearchBelow(platform::ShellWindow root, const std::string& className) const {
-    if (root == platform::kNoShellWindow) return platform::kNoShellWindow;
-    for (platform::ShellWindow window : tree_->Descendants(root))
+ShellWindow DesktopWindowFinder::SearchBelow(ShellWindow root, const std::string& className) const {
+    if (root == kNoShellWindow) return kNoShellWindow;
+    for (ShellWindow window : tree_->Descendants(root))
         if (ShortClassName(*tree_, window) == className) return window;
-    return platform::kNoShellWindow;
+    return kNoShellWindow;
 }
 
 int DesktopWindowFinder::FindDesktopView(bool activeDesktop) {
     const std::string target = activeDesktop ? "Internet Explorer_Server" : "SysListView32";
-    if (platform::ShellWindow view = SearchBelow(tree_->FindTopLevel("Progman"), target)) {
+    if (ShellWindow view = SearchBelow(tree_->FindTopLevel("Progman"), target)) {
         desktopView_ = view;
         underWorker_ = false;
         return 0;
     }
-    const platform::ShellWindow shellView = FindShellView();
-    if (shellView == platform::kNoShellWindow || ShortClassName(*tree_, shellView) != "SHELLDLL_DefView") return -2;
-    if (platform::ShellWindow view = SearchBelow(shellView, target)) {
+    const ShellWindow shellView = FindShellView();
+    if (shellView == kNoShellWindow || ShortClassName(*tree_, shellView) != "SHELLDLL_DefView") return -2;
+    if (ShellWindow view = SearchBelow(shellView, target)) {
         desktopView_ = view;
         underWorker_ = true;
         return 0;
@@ -94,4 +94,4 @@ int DesktopWindowFinder::Refresh() {
     return result;
 }
 
-}  // namespace board
+}  // namespace platform

@@ -1,11 +1,11 @@
-#include "board/shell/DesktopWindowFinder.h"
+#include "platform/shell/DesktopWindowFinder.h"
 
 #include "platform/shell/fake/FakeWindowTree.h"
 #include "platform/shell/linux/SessionWindowTree.h"
 
 #include <gtest/gtest.h>
 
-using board::DesktopWindowFinder;
+using platform::DesktopWindowFinder;
 using platform::FakeWindowTree;
 using platform::ShellWindow;
 

@@ -1,4 +1,4 @@
-#include "board/shell/Autostart.h"
+#include "platform/shell/Autostart.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace board {
+namespace platform {
 namespace {
 
 std::string ReplaceNewlines(const std::string& text) {
@@ -45,13 +45,13 @@ std::string AutostartFolder() {
 
 std::string AutostartLinkPath() {
     std::string name = kProductName;
-    if (name.empty()) name = platform::ApplicationName();
+    if (name.empty()) name = ApplicationName();
     return AutostartFolder() + "/" + name + ".desktop";
 }
 
 std::string UninstallLine() { return AutostartLinkPath() + "=<new>\n"; }
 
-bool IsAutostartOn() { return platform::FileExists(AutostartLinkPath()); }
+bool IsAutostartOn() { return FileExists(AutostartLinkPath()); }
 
 bool InsertUninstallLine(std::string& list, const std::string& line) {
     if (list.find(line) != std::string::npos) return false;
@@ -121,15 +121,15 @@ void ToggleAutostart() {
     const std::string link = AutostartLinkPath();
     const std::string line = UninstallLine();
     std::string list;
-    const bool haveList = platform::ReadWholeFile(kUninstallList, list);
+    const bool haveList = ReadWholeFile(kUninstallList, list);
     if (!IsAutostartOn()) {
-        if (haveList && InsertUninstallLine(list, line)) platform::WriteFileAtomically(kUninstallList, list);
-        if (!platform::MakeFolder(AutostartFolder(), 0700)) return;
-        platform::WriteFileAtomically(link, AutostartEntryText(platform::ModulePath(), platform::ApplicationName()));
+        if (haveList && InsertUninstallLine(list, line)) WriteFileAtomically(kUninstallList, list);
+        if (!MakeFolder(AutostartFolder(), 0700)) return;
+        WriteFileAtomically(link, AutostartEntryText(ModulePath(), ApplicationName()));
     } else {
-        if (haveList && RemoveUninstallLine(list, line)) platform::WriteFileAtomically(kUninstallList, list);
+        if (haveList && RemoveUninstallLine(list, line)) WriteFileAtomically(kUninstallList, list);
         std::remove(link.c_str());  // a failure leaves the entry; nothing else to do
     }
 }
 
-}  // namespace board
+}  // namespace platform

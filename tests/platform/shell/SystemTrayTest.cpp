@@ -1,4 +1,4 @@
-#include "board/shell/SystemTray.h"
+#include "platform/shell/SystemTray.h"
 
 #include "platform/shell/ShellServices.h"
 #include "platform/shell/fake/FakeSoundPlayer.h"
@@ -14,7 +14,7 @@
 #include <QFile>
 #include <QWidget>
 
-using board::CSystemTray;
+using platform::CSystemTray;
 using platform::FakeTrayIcon;
 using platform::FakeWindowTree;
 using platform::WinRect;
@@ -64,9 +64,9 @@ TEST_F(TrayFixture, ALongTipIsCutTo63Characters) {
     ASSERT_TRUE(tray->Create(board.GetSafeHwnd(), kCallback, tip + "", QIcon(), 100, false));
     EXPECT_EQ(tray->Tip(), std::string(63, 'a'));
     EXPECT_EQ(fake->lastTip, std::string(63, 'a'));
-    EXPECT_EQ(board::CutTrayTip("Lumo Deskly 1.0"), "Lumo Deskly 1.0");
+    EXPECT_EQ(platform::CutTrayTip("Lumo Deskly 1.0"), "Lumo Deskly 1.0");
     // A character of several bytes is never cut in half.
-    EXPECT_EQ(board::CutTrayTip(std::string(62, 'b') + "\xC3\xA4" + "cc"), std::string(62, 'b'));
+    EXPECT_EQ(platform::CutTrayTip(std::string(62, 'b') + "\xC3\xA4" + "cc"), std::string(62, 'b'));
 }
 
 TEST_F(TrayFixture, ShowAndHideFollowTheStateMachine) {

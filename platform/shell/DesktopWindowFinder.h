@@ -4,22 +4,22 @@
 
 #include <memory>
 
-namespace board {
+namespace platform {
 
 class DesktopWindowFinder {
 public:
     // Without a tree the desktop's window tree is used.
-    explicit DesktopWindowFinder(std::shared_ptr<platform::WindowTree> tree = nullptr);
+    explicit DesktopWindowFinder(std::shared_ptr<WindowTree> tree = nullptr);
 
     // Whether the desktop is shown as a web page; false when the setting cannot be read.
     bool IsActiveDesktop() const;
-    platform::ShellWindow FindShellView();
+    ShellWindow FindShellView();
     // 0 found, -2 the shell view is missing, -3 no desktop view found.
     int FindDesktopView(bool activeDesktop);
     // FindDesktopView with the desktop's setting, then with the other one.
     int Refresh();
 
-    platform::ShellWindow DesktopView() const { return desktopView_; }
+    ShellWindow DesktopView() const { return desktopView_; }
     bool UnderWorker() const { return underWorker_; }
     bool ActiveDesktop() const { return activeDesktop_; }
 
@@ -27,12 +27,12 @@ public:
     static void ForgetShellView();
 
 private:
-    platform::ShellWindow SearchBelow(platform::ShellWindow root, const std::string& className) const;
+    ShellWindow SearchBelow(ShellWindow root, const std::string& className) const;
 
-    std::shared_ptr<platform::WindowTree> tree_;
+    std::shared_ptr<WindowTree> tree_;
     bool activeDesktop_ = false;
-    platform::ShellWindow desktopView_ = platform::kNoShellWindow;
+    ShellWindow desktopView_ = kNoShellWindow;
     bool underWorker_ = false;
 };
 
-}  // namespace board
+}  // namespace platform

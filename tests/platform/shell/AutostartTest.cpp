@@ -1,4 +1,4 @@
-#include "board/shell/Autostart.h"
+#include "platform/shell/Autostart.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
@@ -18,13 +18,13 @@ protected:
         old_ = std::filesystem::current_path();
         folder_ = testenv::MakeTempDir("autostart");
         std::filesystem::current_path(folder_);
-        std::filesystem::remove(board::AutostartLinkPath());
+        std::filesystem::remove(platform::AutostartLinkPath());
     }
     void TearDown() override {
-        std::filesystem::remove(board::AutostartLinkPath());
+        std::filesystem::remove(platform::AutostartLinkPath());
         std::filesystem::current_path(old_);
     }
-    static std::string List() { return testenv::ReadFile(board::kUninstallList); }
+    static std::string List() { return testenv::ReadFile(platform::kUninstallList); }
     static std::size_t Count(const std::string& text, const std::string& part) {
         std::size_t n = 0;
         for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -42,36 +42,36 @@ const std::string kList = "[Files]\n/opt/deskly/LumoDeskly=<new>\n[Folders]\n/op
 TEST_F(AutostartFixture, TheEntryLivesInTheXdgAutostartFolder) {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     ASSERT_NE(config, nullptr);
-    EXPECT_EQ(board::AutostartLinkPath(), std::string(config) + "/autostart/Lumo Deskly.desktop");
-    EXPECT_EQ(board::UninstallLine(), board::AutostartLinkPath() + "=<new>\n");
+    EXPECT_EQ(platform::AutostartLinkPath(), std::string(config) + "/autostart/Lumo Deskly.desktop");
+    EXPECT_EQ(platform::UninstallLine(), platform::AutostartLinkPath() + "=<new>\n");
     testenv::ScopedEnv noConfig("XDG_CONFIG_HOME", "");
-    EXPECT_EQ(board::AutostartFolder(), std::string(std::getenv("HOME")) + "/.config/autostart");
+    EXPECT_EQ(platform::AutostartFolder(), std::string(std::getenv("HOME")) + "/.config/autostart");
 }
 
 TEST_F(AutostartFixture, OnOffOnLeavesExactlyOneLine) {
-    testenv::WriteFile(board::kUninstallList, kList);
-    EXPECT_FALSE(board::IsAutostartOn());
-    board::ToggleAutostart();
-    EXPECT_TRUE(board::IsAutostartOn());
+    testenv::WriteFile(platform::kUninstallList, kList);
+    EXPECT_FALSE(platform::IsAutostartOn());
+    platform::ToggleAutostart();
+    EXPECT_TRUE(platform::IsAutostartOn());
     EXPECT_EQ(List(),
-              "[Files]\n" + board::UninstallLine() + "/opt/deskly/LumoDeskly=<new>\n[Folders]\n/opt/deskly=<new>\n");
-    board::ToggleAutostart();
-    EXPECT_FALSE(board::IsAutostartOn());
+              "[Files]\n" + platform::UninstallLine() + "/opt/deskly/LumoDeskly=<new>\n[Folders]\n/opt/deskly=<new>\n");
+    platform::ToggleAutostart();
+    EXPECT_FALSE(platform::IsAutostartOn());
     EXPECT_EQ(List(), kList);
-    board::ToggleAutostart();
-    EXPECT_TRUE(board::IsAutostartOn());
-    EXPECT_EQ(Count(List(), board::UninstallLine()), 1u);
+    platform::ToggleAutostart();
+    EXPECT_TRUE(platform::IsAutostartOn());
+    EXPECT_EQ(Count(List(), platform::UninstallLine()), 1u);
 }
 
 TEST_F(AutostartFixture, TheEntryStartsThisProgram) {
-    board::ToggleAutostart();
-    const std::string entry = testenv::ReadFile(board::AutostartLinkPath());
+    platform::ToggleAutostart();
+    const std::string entry = testenv::ReadFile(platform::AutostartLinkPath());
     EXPECT_NE(entry.find("[Desktop Entry]\nType=Application\nName=Lumo Deskly\n"), std::string::npos);
-    EXPECT_NE(entry.find("Exec=" + board::QuoteExecArgument(platform::ModulePath()) + "\n"), std::string::npos);
+    EXPECT_NE(entry.find("Exec=" + platform::QuoteExecArgument(platform::ModulePath()) + "\n"), std::string::npos);
     // A removed program is skipped at login, not started and failed.
     EXPECT_NE(entry.find("\nTryExec=" + platform::ModulePath() + "\n"), std::string::npos);
     EXPECT_NE(entry.find("Comment=" + platform::ApplicationName() + "\n"), std::string::npos);
-    EXPECT_FALSE(platform::FileExists(board::kUninstallList));  // no list: none is made
+    EXPECT_FALSE(platform::FileExists(platform::kUninstallList));  // no list: none is made
 }
 
 TEST(AutostartEntry, ExecQuotingSurvivesAwkwardPaths) {
@@ -85,7 +85,7 @@ TEST(AutostartEntry, ExecQuotingSurvivesAwkwardPaths) {
         {"/x/100%/y", "\"/x/100%%/y\""},
         {"/x/back\\slash", "\"/x/back\\\\\\\\slash\""},
     };
-    for (const Case& c : cases) EXPECT_EQ(board::QuoteExecArgument(c.path), c.exec) << c.path;
+    for (const Case& c : cases) EXPECT_EQ(platform::QuoteExecArgument(c.path), c.exec) << c.path;
 }
 
 // The entry, with its TryExec, is what the desktop's own validator accepts, for any path.
@@ -100,7 +100,7 @@ TEST(AutostartEntry, TryExecNamesTheProgramAndTheEntryValidates) {
         {"/x/100%/$y", "/x/100%/$y"},
     };
     for (const Case& c : cases) {
-        const std::string entry = board::AutostartEntryText(c.path, "LumoDeskly");
+        const std::string entry = platform::AutostartEntryText(c.path, "LumoDeskly");
         EXPECT_NE(entry.find(std::string("\nTryExec=") + c.tryExec + "\n"), std::string::npos) << entry;
         const std::string file = testenv::MakeTempDir("entry") + "Lumo Deskly.desktop";
         testenv::WriteFile(file, entry);
@@ -128,20 +128,20 @@ TEST(UninstallList, LineRules) {
     };
     for (Case& c : cases) {
         std::string text = c.before;
-        EXPECT_EQ(board::InsertUninstallLine(text, line), c.inserted) << c.name;
+        EXPECT_EQ(platform::InsertUninstallLine(text, line), c.inserted) << c.name;
         EXPECT_EQ(text, c.after) << c.name;
     }
     std::string twice = "[Files]\n" + line + "b\n" + line;
-    EXPECT_TRUE(board::RemoveUninstallLine(twice, line));
+    EXPECT_TRUE(platform::RemoveUninstallLine(twice, line));
     EXPECT_EQ(twice, "[Files]\nb\n" + line);  // only the first occurrence goes
-    EXPECT_FALSE(board::RemoveUninstallLine(twice = "[Files]\n", line));
+    EXPECT_FALSE(platform::RemoveUninstallLine(twice = "[Files]\n", line));
 }
 
 TEST_F(AutostartFixture, AListWithoutFilesSectionIsLeftAlone) {
-    testenv::WriteFile(board::kUninstallList, "[Folders]\n/opt=<new>\n");
-    board::ToggleAutostart();
-    EXPECT_TRUE(board::IsAutostartOn());
+    testenv::WriteFile(platform::kUninstallList, "[Folders]\n/opt=<new>\n");
+    platform::ToggleAutostart();
+    EXPECT_TRUE(platform::IsAutostartOn());
     EXPECT_EQ(List(), "[Folders]\n/opt=<new>\n");
-    board::ToggleAutostart();
-    EXPECT_FALSE(board::IsAutostartOn());
+    platform::ToggleAutostart();
+    EXPECT_FALSE(platform::IsAutostartOn());
 }

@@ -1,7 +1,6 @@
-#include "board/shell/SystemTray.h"
+#include "platform/shell/SystemTray.h"
 
 #include "platform/shell/ShellServices.h"
-#include "platform/shell/linux/SessionWindowTree.h"
 #include "platform/ui/MessageTarget.h"
 
 #include <QApplication>
@@ -9,9 +8,9 @@
 #include <QPropertyAnimation>
 #include <QWidget>
 
-namespace board {
+namespace platform {
 
-class CSystemTray::MessageWindow : public QWidget, public platform::MessageTarget {
+class CSystemTray::MessageWindow : public QWidget, public MessageTarget {
 public:
     MessageWindow() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), MessageTarget(this) {}
 };
@@ -21,8 +20,8 @@ namespace {
 // A title-bar coloured rectangle flying between the window and the tray, as desktops do
 // when they minimise. Only where windows may place themselves.
 bool MinimiseAnimationOn() {
-    const QString platform = QGuiApplication::platformName();
-    if (platform != "xcb") return false;
+    const QString qpa = QGuiApplication::platformName();
+    if (qpa != "xcb") return false;
     return QApplication::isEffectEnabled(Qt::UI_General);
 }
 
@@ -63,44 +62,44 @@ std::string CutTrayTip(const std::string& tip) {
     return tip.substr(0, end);
 }
 
-CSystemTray::CSystemTray(std::unique_ptr<platform::TrayIcon> icon) : icon_(std::move(icon)) {
+CSystemTray::CSystemTray(std::unique_ptr<TrayIcon> icon) : icon_(std::move(icon)) {
     if (icon_) Connect();
 }
 
 CSystemTray::~CSystemTray() {
-    platform::SetTrayIconGeometrySource(nullptr);
+    SetTrayIconGeometrySource(nullptr);
     if (!icon_) return;
     icon_->SetMouseHandler(nullptr);
     icon_->SetHostAppearedHandler(nullptr);
     DeleteTrayIcon();
 }
 
-platform::TrayIcon& CSystemTray::Icon() {
+TrayIcon& CSystemTray::Icon() {
     // The desktop's icon is made when first needed: it talks to the session bus, which a
     // board that is not on the screen yet has no time for.
     if (!icon_) {
-        icon_ = platform::CreateTrayIcon();
+        icon_ = CreateTrayIcon();
         Connect();
     }
     return *icon_;
 }
 
 void CSystemTray::Connect() {
-    icon_->SetMouseHandler([this](platform::UINT message) { OnMouse(message); });
+    icon_->SetMouseHandler([this](UINT message) { OnMouse(message); });
     icon_->SetHostAppearedHandler([this] { RetryPendingIcon(); });
 }
 
-bool CSystemTray::Create(platform::HWND owner, platform::UINT callbackMessage, const std::string& tip,
-                         const QIcon& icon, platform::UINT id, bool startHidden) {
+bool CSystemTray::Create(HWND owner, UINT callbackMessage, const std::string& tip, const QIcon& icon, UINT id,
+                         bool startHidden) {
     if (!enabled_) return false;
     if (!messageWindow_) messageWindow_ = std::make_unique<MessageWindow>();
-    owner_ = owner != platform::kNoWindow ? owner : messageWindow_->GetSafeHwnd();
+    owner_ = owner != kNoWindow ? owner : messageWindow_->GetSafeHwnd();
     callbackMessage_ = callbackMessage;
     iconImage_ = icon;
     id_ = id;
     tip_ = CutTrayTip(tip);
-    platform::TrayIcon* trayIcon = &Icon();
-    platform::SetTrayIconGeometrySource([trayIcon] { return trayIcon->Geometry(); });
+    TrayIcon* trayIcon = &Icon();
+    SetTrayIconGeometrySource([trayIcon] { return trayIcon->Geometry(); });
     hidden_ = startHidden;
     if (startHidden) return true;
     const bool added = Add();
@@ -108,9 +107,9 @@ bool CSystemTray::Create(platform::HWND owner, platform::UINT callbackMessage, c
     return added;
 }
 
-void CSystemTray::SetMenu(std::function<std::vector<platform::TrayMenuItem>()> items) {
-    Icon().SetMenu(std::move(items), [this](platform::UINT command) {
-        if (owner_ != platform::kNoWindow) platform::PostMessage(owner_, platform::WM_COMMAND, command, 0);
+void CSystemTray::SetMenu(std::function<std::vector<TrayMenuItem>()> items) {
+    Icon().SetMenu(std::move(items), [this](UINT command) {
+        if (owner_ != kNoWindow) PostMessage(owner_, WM_COMMAND, command, 0);
     });
 }
 
@@ -152,9 +151,8 @@ bool CSystemTray::RetryPendingIcon() {
     return added;
 }
 
-void CSystemTray::OnMouse(platform::UINT mouseMessage) {
-    if (owner_ != platform::kNoWindow)
-        platform::PostMessage(owner_, callbackMessage_, id_, static_cast<platform::LPARAM>(mouseMessage));
+void CSystemTray::OnMouse(UINT mouseMessage) {
+    if (owner_ != kNoWindow) PostMessage(owner_, callbackMessage_, id_, static_cast<LPARAM>(mouseMessage));
 }
 
 void CSystemTray::HideToTray(QWidget* window) {
@@ -164,9 +162,9 @@ void CSystemTray::HideToTray(QWidget* window) {
         return;
     }
     if (MinimiseAnimationOn()) {
-        platform::WinRect tray;
+        WinRect tray;
         GetTrayArea(tray);
-        AnimateCaption(window->frameGeometry(), platform::ToQRect(tray));
+        AnimateCaption(window->frameGeometry(), ToQRect(tray));
     }
     window->hide();
 }
@@ -174,9 +172,9 @@ void CSystemTray::HideToTray(QWidget* window) {
 void CSystemTray::RestoreFromTray(QWidget* window) {
     if (!window) return;
     if (MinimiseAnimationOn() && !window->isVisible()) {
-        platform::WinRect tray;
+        WinRect tray;
         GetTrayArea(tray);
-        AnimateCaption(platform::ToQRect(tray), window->frameGeometry());
+        AnimateCaption(ToQRect(tray), window->frameGeometry());
     }
     if (window->isMinimized())
         window->showNormal();
@@ -187,11 +185,10 @@ void CSystemTray::RestoreFromTray(QWidget* window) {
     window->activateWindow();
 }
 
-void CSystemTray::GetTrayArea(platform::WinRect& rect, const platform::WindowTree& tree) {
-    using platform::WinRect;
-    if (platform::ShellWindow taskbar = tree.FindTopLevel("Shell_TrayWnd")) {
+void CSystemTray::GetTrayArea(WinRect& rect, const WindowTree& tree) {
+    if (ShellWindow taskbar = tree.FindTopLevel("Shell_TrayWnd")) {
         rect = tree.WindowRect(taskbar);
-        for (platform::ShellWindow child : tree.Descendants(taskbar)) {
+        for (ShellWindow child : tree.Descendants(taskbar)) {
             const std::string cls = tree.ClassName(child);
             if (cls == "TrayNotifyWnd") {
                 rect = tree.WindowRect(child);
@@ -209,10 +206,10 @@ void CSystemTray::GetTrayArea(platform::WinRect& rect, const platform::WindowTre
     int edge = 0;
     if (tree.TaskbarPosition(bar, edge)) {
         switch (edge) {
-            case platform::ABE_TOP:
-            case platform::ABE_BOTTOM: rect = WinRect{bar.right - 100, bar.top, bar.right - 16, bar.bottom}; break;
-            case platform::ABE_LEFT:
-            case platform::ABE_RIGHT: rect = WinRect{bar.left, bar.bottom - 100, bar.right, bar.bottom - 16}; break;
+            case ABE_TOP:
+            case ABE_BOTTOM: rect = WinRect{bar.right - 100, bar.top, bar.right - 16, bar.bottom}; break;
+            case ABE_LEFT:
+            case ABE_RIGHT: rect = WinRect{bar.left, bar.bottom - 100, bar.right, bar.bottom - 16}; break;
             default: break;
         }
         return;
@@ -221,6 +218,6 @@ void CSystemTray::GetTrayArea(platform::WinRect& rect, const platform::WindowTre
     rect = WinRect{work.right - 150, work.bottom - 30, work.right, work.bottom};
 }
 
-void CSystemTray::GetTrayArea(platform::WinRect& rect) { GetTrayArea(rect, *platform::ShellWindowTree()); }
+void CSystemTray::GetTrayArea(WinRect& rect) { GetTrayArea(rect, *ShellWindowTree()); }
 
-}  // namespace board
+}  // namespace platform

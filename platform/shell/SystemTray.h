@@ -13,14 +13,14 @@
 
 class QWidget;
 
-namespace board {
+namespace platform {
 
 class CSystemTray {
 public:
     static constexpr std::size_t kMaxTipLength = 63;
 
     // Without an icon the desktop's tray icon is used, made on first use.
-    explicit CSystemTray(std::unique_ptr<platform::TrayIcon> icon = nullptr);
+    explicit CSystemTray(std::unique_ptr<TrayIcon> icon = nullptr);
     ~CSystemTray();
     CSystemTray(const CSystemTray&) = delete;
     CSystemTray& operator=(const CSystemTray&) = delete;
@@ -28,12 +28,11 @@ public:
     // The icon's mouse notifications are posted to `owner` as `callbackMessage` with
     // wParam = id and lParam = the mouse message (WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, ...).
     // Without an owner they go to a hidden window of the tray's own.
-    bool Create(platform::HWND owner, platform::UINT callbackMessage, const std::string& tip, const QIcon& icon,
-                platform::UINT id, bool startHidden);
+    bool Create(HWND owner, UINT callbackMessage, const std::string& tip, const QIcon& icon, UINT id, bool startHidden);
 
     // The icon's own menu for hosts that show one (StatusNotifierItem): `items` is asked each
     // time it may show; the item picked is posted to the owner as WM_COMMAND with its command.
-    void SetMenu(std::function<std::vector<platform::TrayMenuItem>()> items);
+    void SetMenu(std::function<std::vector<TrayMenuItem>()> items);
 
     bool ShowTrayIcon();
     bool HideTrayIcon();
@@ -48,28 +47,28 @@ public:
     void RestoreFromTray(QWidget* window);
 
     // Where the tray is, for the hide and restore animations.
-    static void GetTrayArea(platform::WinRect& rect, const platform::WindowTree& tree);
-    static void GetTrayArea(platform::WinRect& rect);
+    static void GetTrayArea(WinRect& rect, const WindowTree& tree);
+    static void GetTrayArea(WinRect& rect);
 
     const std::string& Tip() const { return tip_; }
-    platform::HWND Owner() const { return owner_; }
+    HWND Owner() const { return owner_; }
     bool IsEnabled() const { return enabled_; }
     bool IsHidden() const { return hidden_; }
     bool IsRemoved() const { return removed_; }
     bool IsRetryPending() const { return retryPending_; }
-    platform::TrayIcon& Icon();
+    TrayIcon& Icon();
 
 private:
     class MessageWindow;
     bool Add();
     void Connect();
-    void OnMouse(platform::UINT mouseMessage);
+    void OnMouse(UINT mouseMessage);
 
-    std::unique_ptr<platform::TrayIcon> icon_;
+    std::unique_ptr<TrayIcon> icon_;
     std::unique_ptr<MessageWindow> messageWindow_;
-    platform::HWND owner_ = platform::kNoWindow;
-    platform::UINT callbackMessage_ = 0;
-    platform::UINT id_ = 0;
+    HWND owner_ = kNoWindow;
+    UINT callbackMessage_ = 0;
+    UINT id_ = 0;
     QIcon iconImage_;
     std::string tip_;
     bool enabled_ = true;
@@ -81,4 +80,4 @@ private:
 // The tip as the tray shows it: at most 63 characters, never ending inside a UTF-8 run.
 std::string CutTrayTip(const std::string& tip);
 
-}  // namespace board
+}  // namespace platform

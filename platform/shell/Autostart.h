@@ -3,7 +3,7 @@
 // line in the installer's uninstall list "!sfxunst.ini" in the working folder.
 #include <string>
 
-namespace board {
+namespace platform {
 
 inline constexpr const char* kProductName = "Lumo Deskly";
 inline constexpr const char* kUninstallList = "!sfxunst.ini";
@@ -30,4 +30,4 @@ std::string AutostartEntryText(const std::string& programPath, const std::string
 // One argument of an Exec value, quoted as the desktop entry format asks.
 std::string QuoteExecArgument(const std::string& argument);
 
-}  // namespace board
+}  // namespace platform
