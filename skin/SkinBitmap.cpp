@@ -2,12 +2,23 @@
 
 #include "platform/Resources.h"
 
+#include <map>
+#include <string>
+
 namespace skin {
 
 QImage LoadBitmapResource(int id) {
+    // Decoded once and shared (QImage shares its pixels between copies) by every button that
+    // shows it; keyed by the path, as a German variant is a picture of its own.
+    static std::map<std::string, QImage> decoded;
+    const std::string path = platform::ResourcePath(platform::ResourceType::BITMAP, id);
+    if (path.empty()) return {};
+    if (auto it = decoded.find(path); it != decoded.end()) return it->second;
     platform::ResourceBytes bytes;
     if (!platform::FindResource(platform::ResourceType::BITMAP, id, bytes) || bytes.size == 0) return {};
-    return QImage::fromData(bytes.data, static_cast<int>(bytes.size), "BMP");
+    QImage picture = QImage::fromData(bytes.data, static_cast<int>(bytes.size), "BMP");
+    if (!picture.isNull()) decoded.emplace(path, picture);
+    return picture;
 }
 
 }  // namespace skin

@@ -4,7 +4,8 @@
 
 namespace skin {
 
-// The BITMAP resource `id` decoded; a null image when it is missing or unreadable.
+// The BITMAP resource `id` decoded, once per program: every caller gets a copy that shares the
+// same pixels. A null image when it is missing or unreadable. User-interface thread only.
 QImage LoadBitmapResource(int id);
 
 }  // namespace skin

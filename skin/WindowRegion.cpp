@@ -5,6 +5,8 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <map>
+#include <string>
 
 namespace skin {
 namespace {
@@ -39,13 +41,20 @@ bool RegionFromRgnData(const unsigned char* data, std::size_t size, QRegion& out
 }
 
 bool ApplyWindowRegion(int id, QWidget* window) {
-    platform::ResourceBytes res;
-    if (!platform::FindResource(platform::ResourceType::RCDATA, id, res)) return Fail("failed to find region");
-    if (res.size == 0) return Fail("region has an invalid size");
-    QRegion region;
-    if (!RegionFromRgnData(res.data, res.size, region)) return Fail("failed to create a region from that data");
+    // Parsed once per program; every window of that shape shares the one rectangle list.
+    static std::map<std::string, QRegion> parsed;
+    const std::string path = platform::ResourcePath(platform::ResourceType::RCDATA, id);
+    auto it = parsed.find(path);
+    if (path.empty() || it == parsed.end()) {
+        platform::ResourceBytes res;
+        if (!platform::FindResource(platform::ResourceType::RCDATA, id, res)) return Fail("failed to find region");
+        if (res.size == 0) return Fail("region has an invalid size");
+        QRegion region;
+        if (!RegionFromRgnData(res.data, res.size, region)) return Fail("failed to create a region from that data");
+        it = parsed.emplace(path, region).first;
+    }
     if (!window) return Fail("failed to set the region for that window");
-    window->setMask(region);
+    window->setMask(it->second);
     return true;
 }
 

@@ -3,8 +3,8 @@
 #include "app/ErrorReport.h"
 #include "app/LumoDesklyApp.h"
 #include "app/Settings.h"
-#include "image/PLAnyPicDecoder.h"
 #include "image/PLTextException.h"
+#include "image/ResourcePictures.h"
 #include "organiser/Action.h"
 #include "organiser/ActionText.h"
 #include "organiser/Birthday.h"
@@ -160,13 +160,12 @@ void CNoteDlg::ShowOnDesktop() {
 
 bool CNoteDlg::OnInitDialog() {
     try {
-        PLAnyPicDecoder decoder;
-        decoder.LoadFromResource(IsBirthday() ? kCardBackground : kNoteBackground, &background_, 32);
+        background_ = SharedResourcePicture(IsBirthday() ? kCardBackground : kNoteBackground, 32);
     } catch (const PLTextException& e) {
         platform::AfxMessageBox(e.GetMessage(), platform::MB_OK | platform::MB_ICONERROR);
         return false;
     }
-    const QSize size(background_.GetWidth(), background_.GetHeight());
+    const QSize size(background_->GetWidth(), background_->GetHeight());
     setFixedSize(size);
     move(Placement());
     setWindowTitle(QString::fromLatin1(key_.c_str()));
@@ -241,7 +240,7 @@ void CNoteDlg::LayOutControls() {
 
 void CNoteDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    background_.Draw(&p, 0, 0);
+    if (background_) background_->Draw(&p, 0, 0);
     if (firstPaint_) {
         firstPaint_ = false;
         edit_->CaretToEnd();
@@ -291,15 +290,12 @@ void CNoteDlg::OnTimer(platform::UINT_PTR id) {
                 move(pos() - QPoint(2, 2));
                 shake_ = false;
             }
-            auto blink = std::make_unique<PLDIBSection>();
             try {
-                PLAnyPicDecoder decoder;
-                decoder.LoadFromResource(kBlinkPicture, blink.get(), 32);
+                blink_ = SharedResourcePicture(kBlinkPicture, 32);
             } catch (const PLTextException& e) {
                 platform::AfxMessageBox(e.GetMessage(), platform::MB_OK | platform::MB_ICONERROR);
                 break;
             }
-            blink_ = std::move(blink);
             SetTimer(TIMER_BLINK, 1000);
             SetTimer(TIMER_BLINK_END, 15000);
             break;

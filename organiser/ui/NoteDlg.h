@@ -81,6 +81,8 @@ public:
     bool IsBirthday() const { return entry_.kind == 1; }
     const std::string& TitleText() const { return titleText_; }
     bool BlinkOn() const { return blinkOn_; }
+    // The skin picture the window is drawn on; null before the window is created.
+    const PLDIBSection* Background() const { return background_.get(); }
     NoteEdit* TextEdit() const { return edit_; }
     QWidget* Control(int id) const;
 
@@ -108,8 +110,9 @@ private:
     NoteEdit* edit_ = nullptr;
     CActionEntry entry_;
     std::string key_;
-    PLDIBSection background_;
-    std::unique_ptr<PLDIBSection> blink_;
+    // Shared with every window of the same kind: decoded once per program.
+    std::shared_ptr<const PLDIBSection> background_;
+    std::shared_ptr<const PLDIBSection> blink_;
     std::string displayText_;
     std::string titleText_;
     platform::COleDateTime savedDate_;

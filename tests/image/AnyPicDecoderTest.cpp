@@ -3,6 +3,7 @@
 #include "image/PLAnyPicDecoder.h"
 #include "image/PLDIBSection.h"
 #include "image/PLTextException.h"
+#include "image/ResourcePictures.h"
 #include "tests/image/ImageTestData.h"
 #include "tests/support/TestEnv.h"
 
@@ -142,6 +143,32 @@ TEST(AnyPicDecoder, Resources) {
         EXPECT_EQ(e.GetMessage(), "FindResource Failed (Code 1814).\n");
     }
     EXPECT_EQ(bmp.GetWidth(), 8);
+}
+
+// Every window showing a resource draws from one decoded picture; each depth is a picture of
+// its own, and a resource that cannot be found is tried again rather than remembered.
+TEST(AnyPicDecoder, ResourcePicturesAreDecodedOnceAndShared) {
+    std::shared_ptr<const PLDIBSection> first = SharedResourcePicture(9001, 32);
+    std::shared_ptr<const PLDIBSection> again = SharedResourcePicture(9001, 32);
+    ASSERT_TRUE(first && again);
+    EXPECT_EQ(first.get(), again.get());
+    EXPECT_EQ(first->GetHandle().constBits(), again->GetHandle().constBits());
+    EXPECT_EQ(Pixel(*first, 0, 1), 0xFF102030u);
+
+    std::shared_ptr<const PLDIBSection> ownDepth = SharedResourcePicture(9001, 0);
+    EXPECT_NE(ownDepth.get(), first.get());
+    EXPECT_EQ(ownDepth->GetBitsPerPixel(), 8);
+    EXPECT_EQ(SharedResourcePicture(9001, 0).get(), ownDepth.get());
+    EXPECT_EQ(SharedResourcePicture(9002, 32)->GetWidth(), 8);
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            SharedResourcePicture(9002, 0, platform::ResourceType::BITMAP);
+            FAIL() << "found under the wrong type";
+        } catch (const PLTextException& e) {
+            EXPECT_EQ(e.GetMessage(), "FindResource Failed (Code 1814).\n");
+        }
+    }
 }
 
 TEST(AnyPicDecoder, WantedDepths) {

@@ -10,6 +10,7 @@
 #include "platform/MessageBox.h"
 #include "platform/shell/fake/FakeWindowTree.h"
 #include "platform/ui/QtMessageBox.h"
+#include "skin/SkinBitmap.h"
 #include "tests/support/QtWait.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/WriteGate.h"
@@ -207,6 +208,27 @@ TEST_F(NoteWindowTest, NewNotesCascadeAndLieOnTheDesktop) {
     table_->Open(again);
     EXPECT_EQ(table_->Windows().size(), 3u);
     EXPECT_EQ(Window(first), w);
+}
+
+// Pictures and shapes are decoded once per program: a hundred notes hold one background, one
+// rectangle list and one set of button pictures, not a hundred.
+TEST_F(NoteWindowTest, NoteWindowsShareOneDecodedBackgroundShapeAndButtonPicture) {
+    CActionNotes notes;
+    notes.LoadOrStartEmpty();
+    CActionEntry first = AddNote(notes, "first");
+    CActionEntry second = AddNote(notes, "second", 300, 200);
+    CNoteDlg* a = Window(first);
+    CNoteDlg* b = Window(second);
+    ASSERT_TRUE(a && b && a->Background() && b->Background());
+    EXPECT_EQ(a->Background(), b->Background());
+    EXPECT_EQ(a->Background()->GetHandle().constBits(), b->Background()->GetHandle().constBits());
+    EXPECT_EQ(a->Background()->GetWidth(), 146);
+    const QRegion shapeA = a->mask(), shapeB = b->mask();
+    ASSERT_GT(shapeA.rectCount(), 1);
+    EXPECT_EQ(shapeA.begin(), shapeB.begin());  // the same rectangles, not an equal copy
+    const QImage closeA = skin::LoadBitmapResource(152), closeB = skin::LoadBitmapResource(152);
+    ASSERT_FALSE(closeA.isNull());
+    EXPECT_EQ(closeA.constBits(), closeB.constBits());
 }
 
 TEST(NoteCascade, PassesOverTakenPlacesAndStaysInsideTheWorkArea) {
