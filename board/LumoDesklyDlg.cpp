@@ -331,11 +331,12 @@ bool CLumoDesklyDlg::OnInitDialog() {
     noInternet_ = settings::Read(settings::kNoInetConnect, noInternet_ ? 1 : 0) != 0;
 
     ReapplyRegion();
+    // Loaded before the first paint, so that nothing is saved over data not yet read; the
+    // entries' windows open after it (StartAfterFirstPaint).
     notes_.LoadOrStartEmpty();
     birthdays_.LoadOrStartEmpty();
-    OpenEntryWindows();
-    // The transfers, the tray and the timers wait for the board to be on the screen; a board
-    // that is never painted starts them a moment later.
+    // The windows, the transfers, the tray and the timers wait for the board to be on the
+    // screen; a board that is never painted starts them a moment later.
     afterFirstPaintPending_ = true;
     QTimer::singleShot(2000, this, [this] { StartAfterFirstPaint(); });
     return true;
@@ -354,22 +355,16 @@ void CLumoDesklyDlg::StartAfterFirstPaint() {
     SetTimer(TIMER_PICTURES, 10000);
     SetTimer(TIMER_FEEDS, 0);
     SetTimer(TIMER_REMINDERS, 1000);
+    OpenEntryWindows();
 }
 
 void CLumoDesklyDlg::OpenEntryWindows() {
-    for (organiser::CAction* store :
-         {static_cast<organiser::CAction*>(&birthdays_), static_cast<organiser::CAction*>(&notes_)}) {
-        if (!store->HasEntries()) continue;
-        organiser::CActionEntry entry;
-        while (store->Next(entry)) {
-            entry.kind = store->GetType();
-            entry.store = store;
-            SendCommand(organiser::CNoteWindows::kOpenEntryWindow, entry);
-        }
-    }
+    // Birthdays first, then notes, a few at a time: the board answers while they open.
+    noteWindows_->OpenInBatches({&birthdays_, &notes_});
 }
 
 void CLumoDesklyDlg::OnDestroy() {
+    afterFirstPaintPending_ = false;  // nothing starts once the board is going
     // A note still being written when the program ends is kept, as leaving its page would.
     if (view_->CurrentPage() == PageNote) StoreEditedNote();
     noteWindows_->StoreAll();

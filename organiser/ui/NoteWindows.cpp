@@ -1,13 +1,25 @@
 #include "organiser/ui/NoteWindows.h"
 
 #include "app/AppTitle.h"
+#include "organiser/Action.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 
 namespace organiser {
+namespace {
+
+// Windows are opened for this long at a time before the event loop runs again: far below
+// what a user notices as a delay to a click.
+constexpr qint64 kBatchMs = 15;
+
+}  // namespace
 
 CNoteWindows::CNoteWindows(Hooks hooks) : hooks_(std::move(hooks)) {
+    batches_.setSingleShot(true);
+    batches_.setInterval(0);
+    QObject::connect(&batches_, &QTimer::timeout, [this] { OpenNextBatch(); });
     // Screens come and go (a monitor unplugged, a resolution changed): no window is lost.
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
     for (QScreen* screen : QGuiApplication::screens()) WatchScreen(screen);
@@ -84,7 +96,35 @@ void CNoteWindows::Drop(const std::string& key) {
     if (window) window->Discard();
 }
 
+void CNoteWindows::OpenInBatches(const std::vector<CAction*>& stores) {
+    for (CAction* store : stores) {
+        if (!store || !store->HasEntries()) continue;
+        CActionEntry entry;
+        while (store->Next(entry)) waiting_.push_back({store, entry.id});
+    }
+    if (!waiting_.empty()) batches_.start();
+}
+
+void CNoteWindows::OpenNextBatch() {
+    QElapsedTimer slice;
+    slice.start();
+    while (!waiting_.empty() && slice.elapsed() < kBatchMs) {
+        const QueuedEntry next = waiting_.front();
+        waiting_.pop_front();
+        // Looked up now: the entry may have been deleted or replaced since it was queued.
+        CActionEntry entry;
+        if (!next.store->FindById(next.id, entry)) continue;
+        entry.kind = next.store->GetType();
+        entry.store = next.store;
+        Open(entry);
+    }
+    if (!waiting_.empty()) batches_.start();
+}
+
 void CNoteWindows::StoreAll() {
+    // Entries still waiting stay in their stores as they are; they get no window now.
+    batches_.stop();
+    waiting_.clear();
     auto windows = std::move(windows_);
     windows_.clear();
     for (auto& [key, window] : windows)

@@ -7,10 +7,14 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QScreen;
 
@@ -57,8 +61,15 @@ public:
     // The application title, "N" (note) or "T" (birthday), "ID:" and the id.
     static std::string EntryKey(const CActionEntry& entry);
 
+    // Opens a window for every entry of the stores, store by store in their order, a few at a
+    // time from the event loop, so that the program answers while thousands open. An entry
+    // deleted or already given a window meanwhile is passed over.
+    void OpenInBatches(const std::vector<CAction*>& stores);
+    // Stored entries still waiting for their windows.
+    std::size_t Waiting() const { return waiting_.size(); }
+
     // The end of the program: every window stores its entry into its store (not the file)
-    // and closes; the table is empty afterwards.
+    // and closes; entries still waiting get no window; the table is empty afterwards.
     void StoreAll();
 
     CNoteDlg* Find(const std::string& key) const;
@@ -67,12 +78,19 @@ public:
     const std::map<std::string, QPointer<CNoteDlg>>& Windows() const { return windows_; }
 
 private:
+    void OpenNextBatch();
     void WatchScreen(QScreen* screen);
     void KeepAllOnScreen();
 
     Hooks hooks_;
     std::map<std::string, QPointer<CNoteDlg>> windows_;
     QObject screenWatch_;  // ends the screen connections with the table
+    struct QueuedEntry {
+        CAction* store;
+        std::int32_t id;
+    };
+    std::deque<QueuedEntry> waiting_;
+    QTimer batches_;
 };
 
 }  // namespace organiser

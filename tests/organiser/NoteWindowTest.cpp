@@ -409,6 +409,97 @@ TEST_F(NoteWindowTest, AMovedNoteKeepsItsPlaceAcrossARestart) {
     EXPECT_EQ(table_->Windows().begin()->second->pos(), QPoint(333, 222));
 }
 
+namespace {
+
+// Stored notes with their texts and places, written to the file; the entries as the table
+// receives them.
+std::vector<CActionEntry> StoreNotes(CActionNotes& notes, int count) {
+    notes.StartEmpty();
+    std::vector<CActionEntry> stored;
+    for (int i = 0; i < count; ++i) {
+        CActionEntry e;
+        e.SetText("kept " + std::to_string(i));
+        e.wndX = -1;
+        e.wndY = -1;
+        if (i % 2) {
+            e.wndX = 20 + i;
+            e.wndY = 30 + i % 200;
+        }
+        notes.Add(e);
+        e.kind = notes.GetType();
+        e.store = &notes;
+        stored.push_back(e);
+    }
+    EXPECT_TRUE(notes.Save());
+    return stored;
+}
+
+}  // namespace
+
+// Start-up opens the stored entries' windows a few at a time from the event loop: none before
+// the loop runs (the board paints first), then all of them in the stores' order; an entry
+// deleted or given its window meanwhile is passed over.
+TEST_F(NoteWindowTest, StoredEntriesOpenInBatchesFromTheEventLoopInTheirOrder) {
+    CActionNotes notes;
+    std::vector<CActionEntry> stored = StoreNotes(notes, 40);
+    table_->OpenInBatches({&notes});
+    EXPECT_TRUE(table_->Windows().empty());
+    EXPECT_EQ(table_->Waiting(), 40u);
+    ASSERT_TRUE(notes.DeleteById(stored[4].id));  // thrown away before its turn
+    // Opened ahead of its turn (as a reminder's card is): it takes the first place.
+    table_->Open(stored[6]);
+    ASSERT_TRUE(testenv::WaitWithEvents([&] { return table_->Waiting() == 0; }, 30000));
+    EXPECT_EQ(table_->Windows().size(), 39u);
+    EXPECT_EQ(Window(stored[4]), nullptr);
+    ASSERT_TRUE(Window(stored[6]) && Window(stored[0]) && Window(stored[2]));
+    EXPECT_EQ(Window(stored[6])->pos(), QPoint(10, 10));
+    EXPECT_EQ(Window(stored[0])->pos(), QPoint(25, 25));
+    EXPECT_EQ(Window(stored[2])->pos(), QPoint(40, 40));
+    EXPECT_EQ(Window(stored[1])->pos(), QPoint(21, 31));
+    for (const CActionEntry& e : stored) {
+        if (e.id == stored[4].id) continue;
+        EXPECT_TRUE(Window(e) && Window(e)->isVisible()) << e.id;
+    }
+    // Asking again opens nothing twice.
+    table_->OpenInBatches({&notes});
+    ASSERT_TRUE(testenv::WaitWithEvents([&] { return table_->Waiting() == 0; }, 30000));
+    EXPECT_EQ(table_->Windows().size(), 39u);
+}
+
+// The end of the program while windows are still being opened (shutdown, SIGTERM): the open
+// windows store what they hold, the waiting entries stay as they are, nothing opens
+// afterwards, and the file keeps every note.
+TEST_F(NoteWindowTest, TheEndWhileWindowsOpenKeepsEveryNoteAndOpensNothingMore) {
+    for (const bool anyOpen : {false, true}) {
+        SCOPED_TRACE(anyOpen ? "some windows open" : "none open yet");
+        MakeTable();
+        CActionNotes notes;
+        std::vector<CActionEntry> stored = StoreNotes(notes, 300);
+        table_->OpenInBatches({&notes});
+        if (anyOpen) {
+            ASSERT_TRUE(testenv::WaitWithEvents([&] { return Window(stored[1]) != nullptr; }));
+            Window(stored[1])->TextEdit()->setPlainText("kept 1, changed");
+        }
+        Shutdown(notes);
+        EXPECT_EQ(table_->Waiting(), 0u);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        EXPECT_TRUE(table_->Windows().empty());
+
+        CActionNotes reread;
+        ASSERT_TRUE(reread.Load());
+        EXPECT_EQ(reread.EntryCount(), 300);
+        for (size_t i = 0; i < stored.size(); ++i) {
+            CActionEntry e;
+            ASSERT_TRUE(reread.FindById(stored[i].id, e)) << i;
+            EXPECT_EQ(e.DisplayText(), anyOpen && i == 1 ? "kept 1, changed" : stored[i].DisplayText());
+            if (i % 2) {
+                EXPECT_EQ(QPoint(e.wndX, e.wndY), QPoint(stored[i].wndX, stored[i].wndY)) << i;
+            }
+        }
+        notes.DeleteFile();
+    }
+}
+
 TEST_F(NoteWindowTest, AnUnchangedNoteIsNotRewrittenAtShutdown) {
     CActionNotes notes;
     notes.LoadOrStartEmpty();

@@ -294,3 +294,35 @@ TEST(NotesEndToEnd, ANoteBeingWrittenOnTheBoardSurvivesAKill) {
     EXPECT_NE(file.find("text=\"half written\""), std::string::npos) << file;
     EXPECT_EQ(file.find("<ENTRY", file.find("<ENTRY") + 1), std::string::npos) << file;
 }
+
+// The board shows itself before the stored notes' windows open, a few at a time; SIGTERM
+// while they are opening (before the first, or with some open) ends the program cleanly and
+// the notes file keeps every note, its text and its place.
+TEST(NotesEndToEnd, SigtermWhileTheNotesOpenKeepsEveryNote) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    constexpr int kNotes = 1500;
+    std::string file = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<DATABASE>";
+    for (int i = 1; i <= kNotes; ++i)
+        file += "<ENTRY _id_=\"" + std::to_string(i) + "\" date=\"08/04/2006\" text=\"note " + std::to_string(i) +
+                "\" wndX=\"" + std::to_string(100 + i % 700) + "\" wndY=\"" + std::to_string(100 + i % 500) +
+                "\" yearC=\"0\"/>";
+    file += "</DATABASE>";
+    for (const bool waitForANote : {false, true}) {
+        SCOPED_TRACE(waitForANote ? "with notes open" : "at the board's first paint");
+        testenv::Installation inst(DESKLY_EXECUTABLE);
+        inst.SetProfileString("CLumoDesklyDlg", "bNoInetConnect", "1");
+        testenv::WriteFile(NotesFile(inst), file);
+        QProcess board;
+        inst.Start(board, inst.Environment("en_US.UTF-8", ""));
+        ASSERT_FALSE(testenv::WaitForDrawnWindow("^Lumo Deskly 1.0$", nullptr, 60000).isEmpty());
+        if (waitForANote) {
+            ASSERT_TRUE(WaitUntil([] { return !FindWindow("^Lumo Deskly 1.0NID:1$").isEmpty(); }));
+        }
+        board.terminate();
+        ASSERT_TRUE(board.waitForFinished(60000));
+        EXPECT_EQ(board.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(board.exitCode(), 0);
+        // Nothing moved and nothing was typed: the file is as it was, every note in it.
+        EXPECT_EQ(testenv::ReadFile(NotesFile(inst)), file);
+    }
+}
