@@ -5,6 +5,7 @@
 #include "platform/AtomicFile.h"
 
 #include <expat.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <climits>
@@ -104,6 +105,23 @@ std::unique_ptr<XML2_Element> XML2_Reader::finish() {
     return std::move(root_);
 }
 
+namespace {
+
+// Reads until `size` bytes are in or the file ends; -1 on a read error.
+long long ReadFully(int fd, char* buffer, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, buffer + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<long long>(got);
+}
+
+}  // namespace
+
 std::unique_ptr<XML2_Element> XML2_Reader::parseFile(const std::string& path) {
     chunksRead_ = 0;
     // Opened without blocking and only as a regular file; the size is checked again as it is read.
@@ -114,43 +132,45 @@ std::unique_ptr<XML2_Element> XML2_Reader::parseFile(const std::string& path) {
         if (errno == EINVAL) throw IOException("Could not read from file " + path);
         throw FileNotFoundException(path);
     }
-    std::FILE* file = ::fdopen(fd, "r");
-    if (!file) {
-        ::close(fd);
-        throw IOException("Could not read from file " + path);
-    }
     struct Closer {
-        std::FILE* f;
-        ~Closer() { std::fclose(f); }
-    } closer{file};
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    const std::size_t known = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
 
     parser_ = begin();
+    // The whole file in one read straight into expat's buffer, and one parse marked final: one
+    // byte more than its size is asked for, so that its end is seen in the same read. Only a
+    // file that grows while it is read goes on in chunks.
+    std::size_t want = known > 0 ? known + 1 : kChunkSize;
     std::size_t total = 0;
     for (;;) {
-        void* buffer = XML_GetBuffer(parser_.get(), static_cast<int>(kChunkSize));
+        void* buffer = XML_GetBuffer(parser_.get(), static_cast<int>(want));
         if (!buffer) throw std::bad_alloc();
-        std::size_t n = std::fread(buffer, 1, kChunkSize, file);
-        if (std::ferror(file)) {
+        const long long n = ReadFully(fd, static_cast<char*>(buffer), want);
+        if (n < 0) {
             parser_.reset();
             root_.reset();
             current_ = nullptr;
             throw IOException("Could not read from file " + path);
         }
         ++chunksRead_;
-        total += n;
+        total += static_cast<std::size_t>(n);
         if (total > kMaxFileSize) {
             parser_.reset();
             root_.reset();
             current_ = nullptr;
             throw IOException("File too large: " + path);
         }
-        bool last = n < kChunkSize;
+        const bool last = static_cast<std::size_t>(n) < want;
         if (XML_ParseBuffer(parser_.get(), static_cast<int>(n), last) != XML_STATUS_OK) {
             rethrowHandlerFailure();
             fail(errorText() + " (" + path + " at " + std::to_string(XML_GetCurrentLineNumber(parser_.get())) + ":" +
                  std::to_string(XML_GetCurrentColumnNumber(parser_.get())) + ")");
         }
         if (last) break;
+        want = kChunkSize;
     }
     return finish();
 }

@@ -13,7 +13,8 @@ namespace organiser {
 
 class XML2_Reader {
 public:
-    // Files are handed to expat in chunks of this size.
+    // A file is read whole, in one piece; one that grows while it is read goes on in chunks
+    // of this size.
     static constexpr std::size_t kChunkSize = 65536;
     // Deeper documents are refused: no real data file nests like that, and the tree's
     // recursive users must not run out of stack on a hostile one.
@@ -34,8 +35,7 @@ public:
     // The same over text in memory. Throws XML2_Exception.
     std::unique_ptr<XML2_Element> parseBuffer(const char* data, std::size_t length);
 
-    // Reads handed to expat by the last parseFile (a file whose size is a multiple of the
-    // chunk size ends with an empty final one).
+    // Reads handed to expat by the last parseFile: one for a file that kept its size.
     int chunksRead() const { return chunksRead_; }
 
 private:

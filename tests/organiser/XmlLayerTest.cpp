@@ -422,7 +422,9 @@ TEST(Reader, IsoFileGivesEveryLetterAsUtf8) {
     EXPECT_EQ(*root->getAttribute("a"), "\xC3\xA9t\xC3\xA9");
 }
 
-TEST(Reader, FileOfExactlyOneChunkEndsWithAnEmptyFinalRead) {
+// A file is read in one piece whatever its size, also one of exactly the old chunk size or a
+// multiple of it, and expat gets the same bytes, marked final.
+TEST(Reader, AFileIsReadInOnePieceWhateverItsSize) {
     std::string dir = testenv::MakeTempDir("chunk");
     std::string open = kDecl + "<R>";
     std::string close = "</R>";
@@ -432,18 +434,25 @@ TEST(Reader, FileOfExactlyOneChunkEndsWithAnEmptyFinalRead) {
     testenv::WriteFile(dir + "exact", whole);
     XML2_Reader reader;
     auto root = reader.parseFile(dir + "exact");
-    EXPECT_EQ(reader.chunksRead(), 2);
+    EXPECT_EQ(reader.chunksRead(), 1);
     EXPECT_EQ(root->text(), body);
 
-    // The empty read is handed over as the final one: an unclosed root is then an error.
+    // The one read is handed over as the final one: an unclosed root is then an error.
     std::string truncated = open + body + "xxxx";
     testenv::WriteFile(dir + "truncated", truncated);
     EXPECT_THROW(reader.parseFile(dir + "truncated"), XML2_Exception);
-    EXPECT_EQ(reader.chunksRead(), 2);
+    EXPECT_EQ(reader.chunksRead(), 1);
 
-    testenv::WriteFile(dir + "double", open + body + std::string(XML2_Reader::kChunkSize, 'y') + close);
-    EXPECT_EQ(reader.parseFile(dir + "double")->text().size(), body.size() + XML2_Reader::kChunkSize);
-    EXPECT_EQ(reader.chunksRead(), 3);
+    const std::string large = body + std::string(XML2_Reader::kChunkSize, 'y') + "z" + body;
+    testenv::WriteFile(dir + "large", open + large + close);
+    EXPECT_EQ(reader.parseFile(dir + "large")->text(), large);
+    EXPECT_EQ(reader.chunksRead(), 1);
+
+    testenv::WriteFile(dir + "small", kDecl + "<R a=\"1\"/>");
+    EXPECT_EQ(*reader.parseFile(dir + "small")->getAttribute("a"), "1");
+    EXPECT_EQ(reader.chunksRead(), 1);
+    testenv::WriteFile(dir + "empty", "");
+    EXPECT_THROW(reader.parseFile(dir + "empty"), XML2_Exception);
 }
 
 TEST(Reader, BrokenBufferNamesTheElementPath) {
