@@ -473,7 +473,7 @@ bool CLumoDesklyDlg::OnCommand(platform::UINT id, const platform::CommandPayload
             settings::Write(settings::kNoInetConnect, noInternet_ ? 1 : 0);
             return true;
         case ID_UPDATE_HOROSCOPE: weather_->CheckForUpdate(true); return true;
-        case ID_PUZZLE: puzzle::RunPuzzleWindow(this, puzzleOpen_); return true;
+        case ID_PUZZLE: puzzle::OpenPuzzleWindow(this, [this](bool open) { puzzleOpen_ = open; }); return true;
         case ID_PUZZLE_SHOWING:
             ShowFromTrayIfHidden();
             SendMessage(platform::WM_COMMAND, ID_PUZZLE, 0);

@@ -41,6 +41,13 @@ int CAmigoloDlg::exec() {
     return result();
 }
 
+void CAmigoloDlg::open() {
+    Initialise();
+    if (destroyed_) return;
+    if (parentWidget()) setWindowModality(Qt::ApplicationModal);
+    show();
+}
+
 void CAmigoloDlg::Create() {
     Initialise();
     if (!destroyed_) show();

@@ -16,8 +16,12 @@ class CAmigoloDlg : public QDialog, public platform::MessageTarget {
 public:
     explicit CAmigoloDlg(QWidget* parent = nullptr);
 
-    // Runs the dialog initialisation once, then the modal loop.
+    // Runs the dialog initialisation once, then the modal loop (the board's, the program's
+    // main loop).
     int exec() override;
+    // Runs the dialog initialisation once and shows the dialog modally over its parent
+    // without a loop of its own: the call returns at once, and finished() reports the end.
+    void open() override;
     // Modeless: initialise and show.
     void Create();
     // Ends the dialog; the destruction handling (position saved) runs first. Asked before

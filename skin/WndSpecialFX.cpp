@@ -3,23 +3,23 @@
 #include "platform/MessageBox.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
-#include <QThread>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace skin {
 namespace {
 
 constexpr const char* kVisibleStyle = "deskly_visible_style";
 constexpr const char* kErrorCaption = "Error:";
+constexpr const char* kAnimationName = "deskly_fx";
 
 int ComputeVersionClass() {
     QString platform = QGuiApplication::platformName();
@@ -30,9 +30,10 @@ int ComputeVersionClass() {
 
 int RoundHalfUp(int numerator, int denominator) { return (2 * numerator + denominator) / (2 * denominator); }
 
-// Closes on a close request seen while events are dispatched.
+// Notes a close request that reaches the window while a fade runs.
 class CloseWatch : public QObject {
 public:
+    using QObject::QObject;
     bool closeSeen = false;
 
 protected:
@@ -76,12 +77,64 @@ QRect VisiblePart(FxAnimator::Kind kind, int direction, QSize size, double p, QP
     return part;
 }
 
-void RunToEnd(QVariantAnimation& animation) {
-    QEventLoop loop;
-    QObject::connect(&animation, &QVariantAnimation::finished, &loop, &QEventLoop::quit);
-    animation.start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+// A running animation of the window jumps to its end (its end state and its report), so
+// that the next one starts from the window's own state.
+void EndRunningAnimation(QWidget* window) {
+    for (auto* running : window->findChildren<QVariantAnimation*>(kAnimationName, Qt::FindDirectChildrenOnly))
+        if (running->state() == QAbstractAnimation::Running) running->setCurrentTime(running->totalDuration());
 }
+
+// Calls frame(v) for v going from `from` to `to` over timeMs from the event loop, then
+// `end`. The animation is the window's child: it goes with the window, and so do its calls.
+void Run(QWidget* window, int timeMs, double from, double to, std::function<void(double)> frame,
+         std::function<void()> end) {
+    auto* animation = new QVariantAnimation(window);
+    animation->setObjectName(kAnimationName);
+    animation->setDuration(std::max(timeMs, 1));
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, animation,
+                     [frame = std::move(frame)](const QVariant& v) { frame(v.toDouble()); });
+    QObject::connect(animation, &QVariantAnimation::finished, animation, std::move(end));
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// One alpha fade, a step at a time from the event loop; it lives as long as its next step.
+struct AlphaFade : std::enable_shared_from_this<AlphaFade> {
+    std::shared_ptr<FxAnimator> animator;
+    std::shared_ptr<bool> abort;  // the effect object's: a fade-out stops a fade-in
+    QPointer<QWidget> window;
+    QPointer<CloseWatch> watch;  // fade-ins only
+    bool in = true;
+    int alpha = 0;
+    int end = 0;
+    int step = 1;
+    unsigned delay = 0;
+    CWndSpecialFX::Done done;
+
+    // The result so far: 0 when the fade ended unfinished, 1 otherwise.
+    int Step() {
+        if (!window) return 0;
+        // A close request among the events that ran since the last step ends a fade-in.
+        if (watch && watch->closeSeen) return End(1);
+        // A whole number, so that an end value of 255 still ends the fade.
+        if (in ? alpha > end : alpha < end) return End(1);
+        if (in && *abort) return End(0);
+        animator->SetAlpha(window, alpha);
+        alpha += in ? step : -step;
+        animator->After(window, delay, [self = shared_from_this()] { self->Step(); });
+        return 1;
+    }
+
+    int End(int result) {
+        if (watch) {
+            window->removeEventFilter(watch);
+            watch->deleteLater();
+        }
+        if (done) done(result);
+        return result;
+    }
+};
 
 }  // namespace
 
@@ -108,53 +161,46 @@ FxEnvironment FxEnvironment::Current() {
     return env;
 }
 
-bool FxAnimator::Animate(QWidget* window, Kind kind, int direction, bool show, int timeMs) {
+bool FxAnimator::Animate(QWidget* window, Kind kind, int direction, bool show, int timeMs,
+                         std::function<void()> finished) {
     if (!window) return false;
-    QPointer<QWidget> guard(window);
+    EndRunningAnimation(window);
     if (kind == Kind::Blend) {
         if (show) {
             window->setWindowOpacity(0.0);
             window->show();
         }
-        QVariantAnimation animation;
-        animation.setDuration(std::max(timeMs, 1));
-        animation.setStartValue(show ? 0.0 : 1.0);
-        animation.setEndValue(show ? 1.0 : 0.0);
-        QObject::connect(&animation, &QVariantAnimation::valueChanged, [&](const QVariant& v) {
-            if (guard) guard->setWindowOpacity(v.toDouble());
-        });
-        RunToEnd(animation);
-        if (!guard) return false;
-        if (!show) window->hide();
-        window->setWindowOpacity(1.0);
+        Run(
+            window, timeMs, show ? 0.0 : 1.0, show ? 1.0 : 0.0, [window](double v) { window->setWindowOpacity(v); },
+            [window, show, finished = std::move(finished)] {
+                if (!show) window->hide();
+                window->setWindowOpacity(1.0);
+                if (finished) finished();
+            });
         return true;
     }
     const QRegion ownMask = window->mask();
     const QPoint place = window->pos();
     const QSize size = window->size();
-    auto frame = [&](double p) {
-        if (!guard) return;
+    auto frame = [window, kind, direction, ownMask, place, size](double p) {
         QPoint offset;
         QRegion part(VisiblePart(kind, direction, size, p, offset));
         if (part.isEmpty()) part = QRegion(0, 0, 1, 1);  // an empty mask would show everything
-        guard->setMask(ownMask.isEmpty() ? part : part.intersected(ownMask));
-        if (kind == Kind::Slide) guard->move(place + offset);
+        window->setMask(ownMask.isEmpty() ? part : part.intersected(ownMask));
+        if (kind == Kind::Slide) window->move(place + offset);
     };
     frame(show ? 0.0 : 1.0);
     if (show) window->show();
-    QVariantAnimation animation;
-    animation.setDuration(std::max(timeMs, 1));
-    animation.setStartValue(show ? 0.0 : 1.0);
-    animation.setEndValue(show ? 1.0 : 0.0);
-    QObject::connect(&animation, &QVariantAnimation::valueChanged, [&](const QVariant& v) { frame(v.toDouble()); });
-    RunToEnd(animation);
-    if (!guard) return false;
-    if (!show) window->hide();
-    if (ownMask.isEmpty())
-        window->clearMask();
-    else
-        window->setMask(ownMask);
-    window->move(place);
+    Run(window, timeMs, show ? 0.0 : 1.0, show ? 1.0 : 0.0, frame,
+        [window, show, ownMask, place, finished = std::move(finished)] {
+            if (!show) window->hide();
+            if (ownMask.isEmpty())
+                window->clearMask();
+            else
+                window->setMask(ownMask);
+            window->move(place);
+            if (finished) finished();
+        });
     return true;
 }
 
@@ -162,23 +208,8 @@ void FxAnimator::SetAlpha(QWidget* window, int alpha) {
     if (window) window->setWindowOpacity(std::clamp(alpha, 0, 255) / 255.0);
 }
 
-void FxAnimator::Sleep(unsigned ms) { QThread::msleep(ms); }
-
-unsigned FxAnimator::TickCount() {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return static_cast<unsigned>(clock.elapsed());
-}
-
-bool FxAnimator::DispatchPending(QWidget* window) {
-    CloseWatch watch;
-    if (window) window->installEventFilter(&watch);
-    QCoreApplication::processEvents();
-    if (window) window->removeEventFilter(&watch);
-    return watch.closeSeen;
+void FxAnimator::After(QWidget* window, unsigned ms, std::function<void()> next) {
+    if (window) QTimer::singleShot(static_cast<int>(ms), window, std::move(next));
 }
 
 CWndSpecialFX::CWndSpecialFX() : CWndSpecialFX(FxEnvironment::Current()) {}
@@ -248,66 +279,93 @@ bool CWndSpecialFX::CheckClose(int effect, int direction) const {
 }
 
 int CWndSpecialFX::OpenWindow(QWidget* window, int effect, int direction, bool dropShadow, bool force, bool slide,
-                              int timeMs, int alphaStart, int alphaEnd) {
-    if (!window) return 0;
+                              int timeMs, int alphaStart, int alphaEnd, Done done) {
+    if (!window) {
+        if (done) done(0);
+        return 0;
+    }
     window_ = window;
     Force(force);
     // Drop shadows are drawn by the desktop's compositor; the flag records the request only.
     if (dropShadow && shadowSupported_) shadowApplied_ = true;
-    lastResult_ = CheckOpen(effect, direction) ? RunOpen(effect, direction, slide, timeMs, alphaStart, alphaEnd) : 0;
+    if (CheckOpen(effect, direction)) {
+        lastResult_ = RunOpen(effect, direction, slide, timeMs, alphaStart, alphaEnd, std::move(done));
+    } else {
+        lastResult_ = 0;
+        if (done) done(0);
+    }
     Unforce();
     return lastResult_;
 }
 
 int CWndSpecialFX::CloseWindow(QWidget* window, int effect, int direction, bool force, bool slide, int timeMs,
-                               int alphaStart, int alphaEnd) {
-    if (!window) return 0;
+                               int alphaStart, int alphaEnd, Done done) {
+    if (!window) {
+        if (done) done(0);
+        return 0;
+    }
     window_ = window;
     Force(force);
     if (shadowApplied_) shadowApplied_ = false;
-    lastResult_ = CheckClose(effect, direction) ? RunClose(effect, direction, slide, timeMs, alphaStart, alphaEnd) : 0;
+    if (CheckClose(effect, direction)) {
+        lastResult_ = RunClose(effect, direction, slide, timeMs, alphaStart, alphaEnd, std::move(done));
+    } else {
+        lastResult_ = 0;
+        if (done) done(0);
+    }
     Unforce();
     return lastResult_;
 }
 
-int CWndSpecialFX::PlainShow() {
-    if (!HasVisibleStyle(window_)) return 0;
-    window_->show();
-    return 1;
+int CWndSpecialFX::PlainShow(const Done& done) {
+    const int result = HasVisibleStyle(window_) ? 1 : 0;
+    if (result) window_->show();
+    if (done) done(result);
+    return result;
 }
 
-int CWndSpecialFX::RunOpen(int effect, int direction, bool slide, int timeMs, int a, int b) {
+int CWndSpecialFX::RunOpen(int effect, int direction, bool slide, int timeMs, int a, int b, Done done) {
     using Kind = FxAnimator::Kind;
+    // Every opening animation ends with the window active.
+    auto activateThenReport = [window = QPointer<QWidget>(window_), done] {
+        if (window) window->activateWindow();
+        if (done) done(1);
+    };
     switch (effect) {
         case OW_HORIZONTAL:
         case OW_VERTICAL:
         case OW_DIAGONAL:
         case OW_CENTER: {
-            if (!slideAllowed_ || !animateSupported_) return PlainShow();
+            if (!slideAllowed_ || !animateSupported_) return PlainShow(done);
             Kind kind = effect == OW_CENTER ? Kind::Centre : slide ? Kind::Slide : Kind::Roll;
-            bool ok = animator_->Animate(window_, kind, effect == OW_CENTER ? 0 : direction, true, timeMs);
-            if (ok) window_->activateWindow();
-            return ok ? 1 : 0;
+            if (animator_->Animate(window_, kind, effect == OW_CENTER ? 0 : direction, true, timeMs,
+                                   activateThenReport))
+                return 1;
+            break;
         }
-        case OW_FADE: {
-            if (!fadeAllowed_ || !blendSupported_) return PlainShow();
-            bool ok = animator_->Animate(window_, Kind::Blend, 0, true, timeMs);
-            if (ok) window_->activateWindow();
-            return ok ? 1 : 0;
-        }
+        case OW_FADE:
+            if (!fadeAllowed_ || !blendSupported_) return PlainShow(done);
+            if (animator_->Animate(window_, Kind::Blend, 0, true, timeMs, activateThenReport)) return 1;
+            break;
         case OW_TRANSPARENT:
-            if (!slideAllowed_ || !alphaSupported_) return PlainShow();
+            if (!slideAllowed_ || !alphaSupported_) return PlainShow(done);
             animator_->SetAlpha(window_, b & 0xFF);
+            if (done) done(1);
             return 1;
         case OW_ALPHAFADE:
-            if (!fadeAllowed_ || !alphaSupported_) return RunOpen(OW_FADE, direction, slide, timeMs, a, b);
-            return AlphaFadeIn(timeMs, a, b);
-        default: return PlainShow();
+            if (!fadeAllowed_ || !alphaSupported_) return RunOpen(OW_FADE, direction, slide, timeMs, a, b, done);
+            return AlphaFadeIn(timeMs, a, b, std::move(done));
+        default: return PlainShow(done);
     }
+    if (done) done(0);
+    return 0;
 }
 
-int CWndSpecialFX::RunClose(int effect, int direction, bool slide, int timeMs, int a, int b) {
+int CWndSpecialFX::RunClose(int effect, int direction, bool slide, int timeMs, int a, int b, Done done) {
     using Kind = FxAnimator::Kind;
+    auto report = [done] {
+        if (done) done(1);
+    };
     switch (effect) {
         case CW_HORIZONTAL:
         case CW_VERTICAL:
@@ -315,52 +373,64 @@ int CWndSpecialFX::RunClose(int effect, int direction, bool slide, int timeMs, i
         case CW_CENTER: {
             if (!slideAllowed_ || !animateSupported_) break;
             Kind kind = effect == CW_CENTER ? Kind::Centre : slide ? Kind::Slide : Kind::Roll;
-            return animator_->Animate(window_, kind, effect == CW_CENTER ? 0 : direction, false, timeMs) ? 1 : 0;
+            if (animator_->Animate(window_, kind, effect == CW_CENTER ? 0 : direction, false, timeMs, report)) return 1;
+            if (done) done(0);
+            return 0;
         }
         case CW_FADE:
             if (!fadeAllowed_ || !blendSupported_) break;
             animator_->SetAlpha(window_, 255);
-            return animator_->Animate(window_, Kind::Blend, 0, false, timeMs) ? 1 : 0;
+            if (animator_->Animate(window_, Kind::Blend, 0, false, timeMs, report)) return 1;
+            if (done) done(0);
+            return 0;
         case CW_ALPHAFADE:
-            if (!fadeAllowed_ || !alphaSupported_) return RunClose(CW_FADE, direction, slide, timeMs, a, b);
-            return AlphaFadeOut(timeMs, a, b);
+            if (!fadeAllowed_ || !alphaSupported_) return RunClose(CW_FADE, direction, slide, timeMs, a, b, done);
+            return AlphaFadeOut(timeMs, a, b, std::move(done));
         default: break;
     }
     window_->hide();
+    if (done) done(1);
     return 1;
 }
 
-int CWndSpecialFX::AlphaFadeIn(int timeMs, int a, int b) {
+int CWndSpecialFX::AlphaFadeIn(int timeMs, int a, int b, Done done) {
     a &= 0xFF;
     b &= 0xFF;
     const AlphaSteps steps = ComputeAlphaSteps(a, b, timeMs);
-    QPointer<QWidget> window(window_);
     animator_->SetAlpha(window_, 0);
     window_->showNormal();
-    // A whole number, so that an end value of 255 still ends the loop.
-    for (int alpha = a; alpha <= b; alpha += steps.step) {
-        unsigned started = animator_->TickCount();
-        if (abort_ || !window) return 0;
-        animator_->SetAlpha(window, alpha);
-        if (animator_->DispatchPending(window)) return 1;
-        unsigned spent = animator_->TickCount() - started;
-        if (static_cast<int>(spent) < steps.delay) animator_->Sleep(static_cast<unsigned>(steps.delay) - spent);
-    }
-    return 1;
+    auto fade = std::make_shared<AlphaFade>();
+    fade->animator = animator_;
+    fade->abort = abort_;
+    fade->window = window_;
+    fade->watch = new CloseWatch(window_);
+    window_->installEventFilter(fade->watch);
+    fade->in = true;
+    fade->alpha = a;
+    fade->end = b;
+    fade->step = steps.step;
+    fade->delay = static_cast<unsigned>(steps.delay);
+    fade->done = std::move(done);
+    // The first step now: a fade-out of this object that came first stops it at once.
+    return fade->Step();
 }
 
-int CWndSpecialFX::AlphaFadeOut(int timeMs, int a, int b) {
+int CWndSpecialFX::AlphaFadeOut(int timeMs, int a, int b, Done done) {
     a &= 0xFF;
     b &= 0xFF;
-    abort_ = true;
+    *abort_ = true;
     const AlphaSteps steps = ComputeAlphaSteps(a, b, timeMs);
-    for (int alpha = a; alpha >= b; alpha -= steps.step) {
-        unsigned started = animator_->TickCount();
-        animator_->SetAlpha(window_, alpha);
-        unsigned spent = animator_->TickCount() - started;
-        if (static_cast<int>(spent) < steps.delay) animator_->Sleep(static_cast<unsigned>(steps.delay) - spent);
-    }
-    return 1;
+    auto fade = std::make_shared<AlphaFade>();
+    fade->animator = animator_;
+    fade->abort = abort_;
+    fade->window = window_;
+    fade->in = false;
+    fade->alpha = a;
+    fade->end = b;
+    fade->step = steps.step;
+    fade->delay = static_cast<unsigned>(steps.delay);
+    fade->done = std::move(done);
+    return fade->Step();
 }
 
 }  // namespace skin

@@ -5,6 +5,7 @@
 // otherwise the window is simply shown or hidden.
 #include "platform/Types.h"
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -29,19 +30,23 @@ struct FxEnvironment {
     static FxEnvironment Current();
 };
 
-// The animation primitives. The real one runs Qt animations to their end; tests record.
+// The animation primitives. The real one runs Qt animations and timers from the event loop;
+// tests record. Nothing here waits: every call returns at once.
 class FxAnimator {
 public:
     enum class Kind { Roll, Slide, Centre, Blend };
     virtual ~FxAnimator() = default;
-    // Shows (`show`) or hides the window with the animation; direction 1-8 or 0.
-    virtual bool Animate(QWidget* window, Kind kind, int direction, bool show, int timeMs);
+    // Starts showing (`show`) or hiding the window with the animation; direction 1-8 or 0.
+    // `finished` runs once the window has its end state, never when the window went first; it
+    // may let the window go later (deleteLater), not at once.
+    // A new animation of the same window first brings a running one to its end.
+    virtual bool Animate(QWidget* window, Kind kind, int direction, bool show, int timeMs,
+                         std::function<void()> finished);
     // Opacity 0-255.
     virtual void SetAlpha(QWidget* window, int alpha);
-    virtual void Sleep(unsigned ms);
-    virtual unsigned TickCount();
-    // Runs the waiting events; true when one of them asked the window to close.
-    virtual bool DispatchPending(QWidget* window);
+    // Runs `next` from the event loop after `ms` (0: once the events waiting now have run);
+    // never when the window went first.
+    virtual void After(QWidget* window, unsigned ms, std::function<void()> next);
 };
 
 class CWndSpecialFX {
@@ -61,10 +66,15 @@ public:
     CWndSpecialFX();
     explicit CWndSpecialFX(const FxEnvironment& environment, std::shared_ptr<FxAnimator> animator = nullptr);
 
+    // Both start the effect and return at once, with 0 when it could not start (a bad code, no
+    // window, a fade stopped by a fade-out). `done` runs once with the result when the window
+    // has its end state: at once for a plain show or hide or a failure, at the animation's end
+    // otherwise, and never when the window went first. The object may go before its effects end.
+    using Done = std::function<void(int result)>;
     int OpenWindow(QWidget* window, int effect, int direction = 0, bool dropShadow = false, bool force = false,
-                   bool slide = false, int timeMs = 200, int alphaStart = 10, int alphaEnd = 245);
+                   bool slide = false, int timeMs = 200, int alphaStart = 10, int alphaEnd = 245, Done done = {});
     int CloseWindow(QWidget* window, int effect, int direction = 0, bool force = false, bool slide = false,
-                    int timeMs = 200, int alphaStart = 245, int alphaEnd = 10);
+                    int timeMs = 200, int alphaStart = 245, int alphaEnd = 10, Done done = {});
 
     bool SlideAllowed() const { return slideAllowed_; }
     bool FadeAllowed() const { return fadeAllowed_; }
@@ -73,7 +83,7 @@ public:
     bool AlphaSupported() const { return alphaSupported_; }
     bool ShadowSupported() const { return shadowSupported_; }
     bool ShadowApplied() const { return shadowApplied_; }
-    bool Aborted() const { return abort_; }
+    bool Aborted() const { return *abort_; }
     int LastResult() const { return lastResult_; }
 
     // Alpha change per step and the pause after each step, from start, end and time.
@@ -88,11 +98,12 @@ private:
     void Unforce();
     bool CheckOpen(int effect, int direction) const;
     bool CheckClose(int effect, int direction) const;
-    int RunOpen(int effect, int direction, bool slide, int timeMs, int a, int b);
-    int RunClose(int effect, int direction, bool slide, int timeMs, int a, int b);
-    int PlainShow();
-    int AlphaFadeIn(int timeMs, int a, int b);
-    int AlphaFadeOut(int timeMs, int a, int b);
+    // Each returns the result and calls `done` with it, now or when the effect has ended.
+    int RunOpen(int effect, int direction, bool slide, int timeMs, int a, int b, Done done);
+    int RunClose(int effect, int direction, bool slide, int timeMs, int a, int b, Done done);
+    int PlainShow(const Done& done);
+    int AlphaFadeIn(int timeMs, int a, int b, Done done);
+    int AlphaFadeOut(int timeMs, int a, int b, Done done);
 
     bool slideAllowed_;
     bool fadeAllowed_;
@@ -103,7 +114,8 @@ private:
     bool alphaSupported_;
     bool shadowSupported_;
     bool shadowApplied_ = false;
-    bool abort_ = false;
+    // Shared with the fades still running after this object has gone.
+    std::shared_ptr<bool> abort_ = std::make_shared<bool>(false);
     int lastResult_ = 0;
     QWidget* window_ = nullptr;
     std::shared_ptr<FxAnimator> animator_;

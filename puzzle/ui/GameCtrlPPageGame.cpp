@@ -21,6 +21,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <cmath>
+#include <memory>
 
 namespace puzzle {
 namespace {
@@ -158,8 +159,10 @@ CGameCtrlPPageGame::CGameCtrlPPageGame(QWidget* parent, CPuzzleGame& game) : QWi
     connect(save_, &QPushButton::clicked, this, [this] { Save(); });
 
     scoreEntry_ = [this](std::uint32_t moves, int mode) {
-        CHighScoreDlg scores(window(), mode);
-        scores.EnterScore(moves, mode);
+        auto scores = std::make_unique<CHighScoreDlg>(window(), mode);
+        scores->setAttribute(Qt::WA_DeleteOnClose);
+        // Shown: the list goes by itself once closed. Otherwise it goes now (and writes the file).
+        if (scores->EnterScore(moves, mode) && scores->isVisible()) ShowOnTop(scores.release());
     };
 }
 
@@ -240,7 +243,16 @@ void CGameCtrlPPageGame::GameOver() {
     UpdateButtons();
     platform::AfxMessageBox(app::Tr("Game over"), platform::MB_ICONINFORMATION);
     if (scoreEntry_) scoreEntry_(game_.Points().moves, game_.Mode());
-    if (QWidget* w = window()) w->raise();
+    // With the list open the window comes up when it closes.
+    if (!scores_ || !scores_->isVisible())
+        if (QWidget* w = window()) w->raise();
+}
+
+void CGameCtrlPPageGame::ShowOnTop(CHighScoreDlg* scores) {
+    scores_ = scores;
+    connect(scores, &QDialog::finished, this, [this] {
+        if (QWidget* w = window()) w->raise();
+    });
 }
 
 bool CGameCtrlPPageGame::StartStop() {
@@ -401,17 +413,31 @@ bool CGameCtrlPPageGame::LeavePage() {
 }
 
 void CGameCtrlPPageGame::ShowHighScores() {
-    CHighScoreDlg scores(window(), game_.Mode());
-    scores.exec();
-    if (QWidget* w = window()) w->raise();
+    // One list at a time: the button again brings it to the front.
+    if (scores_ && scores_->isVisible()) {
+        scores_->raise();
+        scores_->activateWindow();
+        return;
+    }
+    auto* scores = new CHighScoreDlg(window(), game_.Mode());
+    scores->setAttribute(Qt::WA_DeleteOnClose);
+    ShowOnTop(scores);
+    scores->open();
 }
 
 void CGameCtrlPPageGame::ShowRules() {
-    QDialog dialog(window());
+    if (rulesDialog_ && rulesDialog_->isVisible()) {
+        rulesDialog_->raise();
+        rulesDialog_->activateWindow();
+        return;
+    }
+    auto* dialog = new QDialog(window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    rulesDialog_ = dialog;
     const bool german = app::UserLanguage() == app::kGerman;
-    dialog.setWindowTitle(german ? QStringLiteral("Spielregeln...") : QStringLiteral("Rules..."));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* text = new QTextEdit(&dialog);
+    dialog->setWindowTitle(german ? QStringLiteral("Spielregeln...") : QStringLiteral("Rules..."));
+    auto* layout = new QVBoxLayout(dialog);
+    auto* text = new QTextEdit(dialog);
     text->setReadOnly(true);
     QPalette pal = text->palette();
     pal.setColor(QPalette::Base, Qt::white);
@@ -430,10 +456,10 @@ void CGameCtrlPPageGame::ShowRules() {
     probe.setTextWidth(kTextWidth - frame);
     text->setFixedSize(kTextWidth, static_cast<int>(std::ceil(probe.size().height())) + frame);
     layout->addWidget(text);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     layout->addWidget(buttons);
-    dialog.exec();
+    dialog->open();
 }
 
 }  // namespace puzzle

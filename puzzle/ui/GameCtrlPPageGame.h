@@ -2,7 +2,10 @@
 // The game page of the panel: the clock, the move and right/wrong counters, and the
 // buttons that start, stop, pause, undo, open, save and renew a game.
 #include "puzzle/PuzzleTile.h"
+#include "puzzle/ui/HighScoreDlg.h"
 
+#include <QDialog>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -61,6 +64,10 @@ public:
     skin::CSkinButton* SmallButton(int id) const;
     CCounterStatic* Counter(int id) const;
     bool ClockRunning() const { return clock_.isActive(); }
+    // The high-score list and the rules while they are open (they show without holding the
+    // page up); null otherwise.
+    CHighScoreDlg* HighScores() const { return scores_; }
+    QDialog* Rules() const { return rulesDialog_; }
 
     // Game over's name question and list; tests replace it.
     using ScoreEntry = std::function<void(std::uint32_t moves, int mode)>;
@@ -73,6 +80,8 @@ private:
     void GameOver();
     void UpdateButtons();
     void ShowHighScores();
+    // The list is open: the puzzle window comes to the top when it closes.
+    void ShowOnTop(CHighScoreDlg* scores);
     void ShowRules();
     void RepaintBoard();
 
@@ -80,6 +89,8 @@ private:
     QTimer clock_;
     bool leaving_ = false;
     ScoreEntry scoreEntry_;
+    QPointer<CHighScoreDlg> scores_;
+    QPointer<QDialog> rulesDialog_;
     CCounterStatic* time_;
     CCounterStatic* moves_;
     CCounterStatic* trueFalse_;

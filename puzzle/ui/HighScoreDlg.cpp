@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -99,15 +100,27 @@ CHighScoreDlg::CHighScoreDlg(QWidget* parent, int mode) : CEffectDialog(parent) 
     Fill();
 }
 
-int CEffectDialog::exec() {
-    skin::CWndSpecialFX().OpenWindow(this, skin::CWndSpecialFX::OW_CENTER, 0, false, false, false, 200, 10, 245);
-    return QDialog::exec();
+void CEffectDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Visible already, not yet on the screen: the effect starts from its first frame.
+    if (!event->spontaneous())
+        skin::CWndSpecialFX().OpenWindow(this, skin::CWndSpecialFX::OW_CENTER, 0, false, false, false, 200, 10, 245);
 }
 
 void CEffectDialog::done(int result) {
-    if (isVisible())
-        skin::CWndSpecialFX().CloseWindow(this, skin::CWndSpecialFX::CW_FADE, 0, false, false, 200, 245, 10);
-    QDialog::done(result);
+    if (!isVisible() || platform::SessionEnding()) {
+        fading_ = false;
+        QDialog::done(result);
+        return;
+    }
+    if (fading_) return;
+    fading_ = true;
+    skin::CWndSpecialFX().CloseWindow(this, skin::CWndSpecialFX::CW_FADE, 0, false, false, 200, 245, 10,
+                                      [this, result](int) {
+                                          if (!fading_) return;  // ended meanwhile
+                                          fading_ = false;
+                                          QDialog::done(result);
+                                      });
 }
 
 CHighScoreDlg::~CHighScoreDlg() {
@@ -148,7 +161,7 @@ bool CHighScoreDlg::EnterScore(std::uint32_t moves, int mode) {
     }
     data_.Insert(name, moves, mode);
     Fill();
-    if (showModally_ && !platform::SessionEnding()) exec();
+    if (showModally_ && !platform::SessionEnding()) open();
     return true;
 }
 

@@ -16,12 +16,21 @@ class QTreeWidget;
 
 namespace puzzle {
 
-// Opens from the centre and fades out, as the list and the name question do.
+// Opens from the centre and fades out, as the list and the name question do; the effects run
+// from the event loop. The dialog ends (hidden, its result reported) once the fade is over.
 class CEffectDialog : public QDialog {
 public:
     using QDialog::QDialog;
-    int exec() override;
+    // A second end while the fade of the first runs changes nothing; the end of the session
+    // ends it at once.
     void done(int result) override;
+
+protected:
+    // However the dialog is shown (open(), exec()), it opens from the centre.
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool fading_ = false;
 };
 
 class CHighScoreDlg : public CEffectDialog {
@@ -31,7 +40,8 @@ public:
 
     CHighScoreData& Data() { return data_; }
     // Game over: asks for a name when the score enters the list, enters it (Cancel keeps
-    // the preset name) and shows the list. False when the score did not qualify.
+    // the preset name) and opens the list, which shows while the call returns. False when the
+    // score did not qualify.
     bool EnterScore(std::uint32_t moves, int mode);
     // The list of the shown mode, as the dialog shows it.
     void Fill();
@@ -43,7 +53,7 @@ public:
     // Tests: answers the name question instead of showing it.
     using NameAsker = std::function<bool(std::string& name)>;
     void SetNameAsker(NameAsker asker) { asker_ = std::move(asker); }
-    // Tests: the list is filled but not shown modally.
+    // Tests: the list is filled but not opened.
     void SetShowModally(bool show) { showModally_ = show; }
 
 private:

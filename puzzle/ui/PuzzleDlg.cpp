@@ -194,12 +194,22 @@ bool CPuzzleDlg::OnCommand(platform::UINT id, const platform::CommandPayload& pa
     return CAmigoloDlg::OnCommand(id, payload);
 }
 
-void RunPuzzleWindow(QWidget* board, bool& open) {
-    open = true;
-    QPointer<CPuzzleDlg> dlg = new CPuzzleDlg(board);
-    dlg->exec();
-    if (dlg) dlg->deleteLater();
-    open = false;
+CPuzzleDlg* OpenPuzzleWindow(QWidget* board, std::function<void(bool open)> openChanged) {
+    if (board)
+        for (CPuzzleDlg* shown : board->findChildren<CPuzzleDlg*>(QString(), Qt::FindDirectChildrenOnly))
+            if (shown->isVisible()) {
+                shown->raise();
+                shown->activateWindow();
+                return shown;
+            }
+    auto* dlg = new CPuzzleDlg(board);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    if (openChanged) {
+        QObject::connect(dlg, &QDialog::finished, dlg, [openChanged] { openChanged(false); });
+        openChanged(true);
+    }
+    dlg->open();
+    return dlg;
 }
 
 }  // namespace puzzle

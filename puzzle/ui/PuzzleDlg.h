@@ -1,11 +1,12 @@
 #pragma once
 // The puzzle window: the skin picture, the play area of tiles and the panel at its right.
-// Runs modally from the board; a changed game is offered for saving on closing.
+// Opens modally over the board; a changed game is offered for saving on closing.
 #include "image/PLDIBSection.h"
 #include "puzzle/PuzzleGame.h"
 #include "skin/AmigoloDlg.h"
 
 #include <QPointer>
+#include <functional>
 #include <vector>
 
 namespace puzzle {
@@ -61,7 +62,9 @@ private:
     bool closePressed_ = false;
 };
 
-// Command 168: the puzzle window, modally; `open` is set while it runs.
-void RunPuzzleWindow(QWidget* board, bool& open);
+// Command 168: opens the puzzle window modally over the board and returns; while it is open
+// the command brings it to the front instead. `openChanged` hears true when it opens and
+// false once it has closed; the window then goes by itself.
+CPuzzleDlg* OpenPuzzleWindow(QWidget* board, std::function<void(bool open)> openChanged);
 
 }  // namespace puzzle

@@ -184,17 +184,21 @@ void CPuzzlePeace::contextMenuEvent(QContextMenuEvent* event) {
     }
     const PuzzleTile* t = State();
     if (!t) return;
-    // The menu runs its own loop: what the tile was is copied, not kept as a reference.
+    // The menu answers later, from the event loop: what the tile was is copied, not kept as a
+    // reference. It is the tile's child, so it goes with a tile that a new board replaces.
     const bool shown = t->shown, marked = t->marked;
-    QMenu menu(this);
-    QAction* show = menu.addAction(platform::ToQString(app::Tr(shown ? "Do not show" : "Show")));
-    QAction* mark = menu.addAction(platform::ToQString(app::Tr(marked ? "Unmarked" : "Marked")));
-    QAction* chosen = menu.exec(event->globalPos());
-    if (chosen == show) game_.SetTileShown(id_, !shown);
-    if (chosen == mark) game_.SetTileMarked(id_, !marked);
-    // The menu took the mouse: no leave came, so the hover frame goes unless the mouse is back.
-    hovered_ = game_.Running() && rect().contains(mapFromGlobal(QCursor::pos()));
-    update();
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* show = menu->addAction(platform::ToQString(app::Tr(shown ? "Do not show" : "Show")));
+    QAction* mark = menu->addAction(platform::ToQString(app::Tr(marked ? "Unmarked" : "Marked")));
+    connect(show, &QAction::triggered, this, [this, shown] { game_.SetTileShown(id_, !shown); });
+    connect(mark, &QAction::triggered, this, [this, marked] { game_.SetTileMarked(id_, !marked); });
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+        // The menu took the mouse: no leave came, so the hover frame goes unless the mouse is back.
+        hovered_ = game_.Running() && rect().contains(mapFromGlobal(QCursor::pos()));
+        update();
+    });
+    menu->popup(event->globalPos());
 }
 
 void CPuzzlePeace::ShowTip(const QPoint& globalPos) {

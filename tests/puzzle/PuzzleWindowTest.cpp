@@ -34,8 +34,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolTip>
@@ -107,18 +109,20 @@ protected:
     }
 
     // Opens a tile's context menu as a right click does and picks its item `index` with
-    // the keyboard once the menu is up.
+    // the keyboard once the menu is up. The menu answers from the event loop, not from a
+    // loop of its own.
     void ChooseFromTileMenu(puzzle::CPuzzlePeace* tile, int index) {
-        QTimer::singleShot(0, [index] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr);
-            menu->setActiveAction(menu->actions().at(index));
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(menu, &enter);
-        });
         const QPoint at(10, 10);
         QContextMenuEvent right(QContextMenuEvent::Mouse, at, tile->mapToGlobal(at));
         QApplication::sendEvent(tile, &right);
+        QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        menu->setActiveAction(menu->actions().at(index));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(menu, &enter);
+        EXPECT_FALSE(menu && menu->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(menu.isNull());
     }
 
     // What a box's event loop does to the board behind it: every tile window paints.
@@ -769,34 +773,58 @@ TEST_F(PuzzleWindowTest, ClosingAChangedGameOffersToSave) {
     EXPECT_FALSE(dlg->isVisible());
 }
 
-// The rules show whole, without a scroll bar, in both languages.
+// The rules show whole, without a scroll bar, in both languages. They open without holding
+// the panel up, once however often the button is pressed, and go when closed.
 TEST_F(PuzzleWindowTest, TheRulesFitWithoutAScrollBar) {
     for (const bool german : {false, true}) {
         SCOPED_TRACE(german ? "German" : "English");
         std::optional<testenv::GermanUser> user;
         if (german) user.emplace();
-        QString title, first;
-        int scrollRange = -1, fieldHeight = 0, textHeight = 0;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            auto* text = dialog->findChild<QTextEdit*>();
-            ASSERT_NE(text, nullptr);
-            title = dialog->windowTitle();
-            first = text->toPlainText().section('\n', 0, 0);
-            scrollRange = text->verticalScrollBar()->maximum();
-            fieldHeight = text->height();
-            textHeight = static_cast<int>(text->document()->size().height());
-            dialog->accept();
-        });
         Click(Page::IDC_RULES);
-        EXPECT_EQ(title, german ? "Spielregeln..." : "Rules...");
-        EXPECT_EQ(first, german ? "Spielregel Lumo Puzzle" : " Rules Lumo Puzzle");
-        EXPECT_EQ(scrollRange, 0);
+        Click(Page::IDC_RULES);
+        QPointer<QDialog> dialog = page().Rules();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_NE(dialog->windowModality(), Qt::NonModal);
+        EXPECT_EQ(dlg->findChildren<QTextEdit*>().size(), 1);
+        auto* text = dialog->findChild<QTextEdit*>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), german ? "Spielregeln..." : "Rules...");
+        EXPECT_EQ(text->toPlainText().section('\n', 0, 0), german ? "Spielregel Lumo Puzzle" : " Rules Lumo Puzzle");
+        EXPECT_EQ(text->verticalScrollBar()->maximum(), 0);
         // And no taller than the text: the dialog fits on a screen.
+        const int textHeight = static_cast<int>(text->document()->size().height());
         EXPECT_GT(textHeight, 100);
-        EXPECT_LE(fieldHeight, textHeight + 10);
+        EXPECT_LE(text->height(), textHeight + 10);
+        dialog->accept();
+        EXPECT_FALSE(dialog->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dialog.isNull());
     }
+}
+
+// The high-score list opens without holding the panel up, once however often the button is
+// pressed, and goes when closed.
+TEST_F(PuzzleWindowTest, TheHighScoreListOpensOnceAndGoesWhenClosed) {
+    Click(Page::IDC_HIGHSCORE);
+    Click(Page::IDC_HIGHSCORE);
+    QPointer<puzzle::CHighScoreDlg> scores = page().HighScores();
+    ASSERT_NE(scores, nullptr);
+    EXPECT_TRUE(scores->isVisible());
+    EXPECT_NE(scores->windowModality(), Qt::NonModal);
+    EXPECT_EQ(dlg->findChildren<puzzle::CHighScoreDlg*>().size(), 1);
+    EXPECT_EQ(scores->List()->topLevelItemCount(), 10);
+    // A second OK while the list still shows (fading out) ends it once.
+    int finished = 0;
+    QObject::connect(scores, &QDialog::finished, [&] { ++finished; });
+    scores->accept();
+    if (scores->isVisible()) scores->accept();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished > 0; }));
+    EXPECT_FALSE(scores->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(scores.isNull());
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(platform::FileExists(puzzle::CHighScoreData::FilePath()));
 }
 
 // The open dialog's columns show their contents whole, and its filters speak the user's
@@ -933,6 +961,35 @@ TEST(PuzzleWindowGlyph, TheCloseGlyphIsDrawnPushedByThePressThatCloses) {
     QApplication::processEvents();
     EXPECT_FALSE(dlg->isVisible());
     delete dlg;
+}
+
+// The board's command opens the window over the board and returns at once; the command again
+// brings the open window back, and its end is reported before it goes.
+TEST(PuzzleWindowOpening, OpensOnceOverTheBoardAndReportsItsEnd) {
+    QWidget board;
+    board.show();
+    std::vector<bool> reports;
+    auto report = [&](bool open) { reports.push_back(open); };
+    QPointer<puzzle::CPuzzleDlg> first = puzzle::OpenPuzzleWindow(&board, report);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(reports, std::vector<bool>{true});
+    EXPECT_EQ(puzzle::OpenPuzzleWindow(&board, report), first.data());
+    EXPECT_EQ(board.findChildren<puzzle::CPuzzleDlg*>().size(), 1);
+    EXPECT_EQ(reports, std::vector<bool>{true});
+    first->CloseWindow();
+    EXPECT_EQ(reports, (std::vector<bool>{true, false}));
+    ASSERT_FALSE(first.isNull());
+    EXPECT_FALSE(first->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    // Closed, the command opens a new one.
+    QPointer<puzzle::CPuzzleDlg> second = puzzle::OpenPuzzleWindow(&board, report);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->isVisible());
+    second->CloseWindow();
+    EXPECT_EQ(reports, (std::vector<bool>{true, false, true, false}));
 }
 
 TEST(PuzzleWindowCommands, Command109TogglesStartingWithTheSession) {

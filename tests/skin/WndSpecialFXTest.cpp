@@ -3,8 +3,11 @@
 #include "tests/support/MessageBoxRecorder.h"
 
 #include <gtest/gtest.h>
+#include <QTest>
 #include <QWidget>
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +18,8 @@ using skin::FxEnvironment;
 
 namespace {
 
-// Records the primitives; never sleeps, never animates.
+// Records the primitives; animations end at once, and the steps that the event loop would
+// run later wait in a queue until the test runs them.
 class RecordingAnimator : public FxAnimator {
 public:
     struct Animation {
@@ -23,23 +27,33 @@ public:
         int direction;
         bool show;
     };
-    bool Animate(QWidget* window, Kind kind, int direction, bool show, int) override {
+    bool Animate(QWidget* window, Kind kind, int direction, bool show, int, std::function<void()> finished) override {
         animations.push_back({kind, direction, show});
         if (show)
             window->show();
         else
             window->hide();
+        if (finished) finished();
         return true;
     }
     void SetAlpha(QWidget*, int alpha) override { alphas.push_back(alpha); }
-    void Sleep(unsigned ms) override { sleeps.push_back(ms); }
-    unsigned TickCount() override { return 1000; }
-    bool DispatchPending(QWidget*) override { return closeOnDispatch; }
+    void After(QWidget*, unsigned ms, std::function<void()> next) override {
+        if (ms > 0) sleeps.push_back(ms);
+        pending.push_back(std::move(next));
+    }
+    // What the event loop would do: every waiting step, and the steps those ask for.
+    void RunPending() {
+        while (!pending.empty()) {
+            auto next = std::move(pending.front());
+            pending.pop_front();
+            next();
+        }
+    }
 
     std::vector<Animation> animations;
     std::vector<int> alphas;
     std::vector<unsigned> sleeps;
-    bool closeOnDispatch = false;
+    std::deque<std::function<void()>> pending;
 };
 
 FxEnvironment Capable() { return FxEnvironment{true, true, 7, 32}; }
@@ -121,7 +135,15 @@ TEST(AlphaSteps, StepAndDelayFollowTheRangeAndTime) {
 
 TEST_F(Fixture, AlphaFadeInSetsEveryValueWithoutSleeping) {
     CWndSpecialFX fx(Capable(), animator);
-    EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_ALPHAFADE, 0, false, false, false, 200, 10, 245), 1);
+    int result = -1;
+    EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_ALPHAFADE, 0, false, false, false, 200, 10, 245,
+                            [&](int r) { result = r; }),
+              1);
+    // The call returns after the first step; the event loop runs the others.
+    EXPECT_EQ(animator->alphas, (std::vector<int>{0, 10}));
+    EXPECT_EQ(result, -1);
+    animator->RunPending();
+    EXPECT_EQ(result, 1);
     ASSERT_EQ(animator->alphas.size(), 237u);
     EXPECT_EQ(animator->alphas.front(), 0);  // made transparent before it shows
     std::vector<int> steps(animator->alphas.begin() + 1, animator->alphas.end());
@@ -133,30 +155,51 @@ TEST_F(Fixture, AlphaFadeInSetsEveryValueWithoutSleeping) {
 TEST_F(Fixture, SlowAlphaFadeSleepsThroughTheInjectedClock) {
     CWndSpecialFX fx(Capable(), animator);
     EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_ALPHAFADE, 0, false, false, false, 200, 0, 10), 1);
+    animator->RunPending();
     EXPECT_EQ(animator->sleeps, std::vector<unsigned>(11, 2u));
 }
 
 TEST_F(Fixture, AlphaFadeEndingAt255Terminates) {
     CWndSpecialFX fx(Capable(), animator);
     EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_ALPHAFADE, 0, false, false, false, 1, 250, 255), 1);
-    EXPECT_EQ(animator->alphas.back(), 255);
+    animator->RunPending();
+    EXPECT_EQ(animator->alphas, (std::vector<int>{0, 250, 255}));
 }
 
 TEST_F(Fixture, CloseRequestDuringTheFadeEndsIt) {
-    animator->closeOnDispatch = true;
     CWndSpecialFX fx(Capable(), animator);
-    EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_ALPHAFADE, 0, false, false, false, 200, 10, 245), 1);
+    int result = -1;
+    EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_ALPHAFADE, 0, false, false, false, 200, 10, 245,
+                            [&](int r) { result = r; }),
+              1);
+    // Among the events between two steps.
+    window.close();
+    animator->RunPending();
     EXPECT_EQ(animator->alphas, (std::vector<int>{0, 10}));
+    EXPECT_EQ(result, 1);
 }
 
-TEST_F(Fixture, AlphaFadeOutStepsDownAndStopsLaterFadeIns) {
+TEST_F(Fixture, AlphaFadeOutStepsDownAndStopsFadeIns) {
     CWndSpecialFX fx(Capable(), animator);
+    // A fade-in under way stops at its next step.
+    int fadeIn = -1;
+    fx.OpenWindow(&window, CWndSpecialFX::OW_ALPHAFADE, 0, false, false, false, 200, 10, 245,
+                  [&](int r) { fadeIn = r; });
+    animator->alphas.clear();
     EXPECT_EQ(fx.CloseWindow(&window, CWndSpecialFX::CW_ALPHAFADE, 0, false, false, 200, 245, 10), 1);
+    animator->RunPending();
+    EXPECT_EQ(fadeIn, 0);
     EXPECT_EQ(animator->alphas, Range(245, 10, -1));
     EXPECT_TRUE(fx.Aborted());
+    // And a later one does not start.
     animator->alphas.clear();
-    EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_ALPHAFADE, 0, false, false, false, 200, 10, 245), 0);
+    int later = -1;
+    EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_ALPHAFADE, 0, false, false, false, 200, 10, 245,
+                            [&](int r) { later = r; }),
+              0);
+    EXPECT_EQ(later, 0);
     EXPECT_EQ(animator->alphas, std::vector<int>{0});
+    EXPECT_TRUE(animator->pending.empty());
 }
 
 TEST_F(Fixture, WithoutAnimationsEveryEffectIsAPlainShowOrHide) {
@@ -215,17 +258,71 @@ TEST_F(Fixture, PlainShowKeepsAWindowThatDidNotAskToBeVisibleHidden) {
     EXPECT_FALSE(fx.ShadowApplied());
 }
 
+// The real animations run from the event loop: the call returns with the window on its way,
+// and the report comes with the window restored.
 TEST(RealAnimations, RunToTheirEndAndRestoreTheWindow) {
     CWndSpecialFX fx(FxEnvironment{true, true, 6, 32});
     QWidget window;
     window.setGeometry(100, 100, 120, 80);
-    EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_DIAGONAL, 7, false, false, true, 60), 1);
+    int opened = -1;
+    EXPECT_EQ(fx.OpenWindow(&window, CWndSpecialFX::OW_DIAGONAL, 7, false, false, true, 60, 10, 245,
+                            [&](int r) { opened = r; }),
+              1);
     EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(opened, -1);
+    EXPECT_FALSE(window.mask().isEmpty());  // only a corner shows yet
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened != -1; }));
+    EXPECT_EQ(opened, 1);
     EXPECT_TRUE(window.mask().isEmpty());
     EXPECT_EQ(window.pos(), QPoint(100, 100));
-    EXPECT_EQ(fx.CloseWindow(&window, CWndSpecialFX::CW_FADE, 0, false, false, 60), 1);
+
+    int closed = -1;
+    EXPECT_EQ(fx.CloseWindow(&window, CWndSpecialFX::CW_FADE, 0, false, false, 60, 245, 10, [&](int r) { closed = r; }),
+              1);
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed != -1; }));
+    EXPECT_EQ(closed, 1);
     EXPECT_FALSE(window.isVisible());
     EXPECT_DOUBLE_EQ(window.windowOpacity(), 1.0);
+}
+
+// A close that starts while the opening still runs first brings the opening to its end: the
+// window keeps its own mask and place and ends hidden.
+TEST(RealAnimations, ACloseDuringTheOpeningEndsItFirst) {
+    CWndSpecialFX fx(FxEnvironment{true, true, 6, 32});
+    QWidget window;
+    window.setGeometry(100, 100, 120, 80);
+    const QRegion own(0, 0, 100, 80);
+    window.setMask(own);
+    std::vector<std::string> reports;
+    fx.OpenWindow(&window, CWndSpecialFX::OW_HORIZONTAL, 1, false, false, true, 5000, 10, 245,
+                  [&](int) { reports.push_back("opened"); });
+    EXPECT_NE(window.pos(), QPoint(100, 100));  // sliding in
+    fx.CloseWindow(&window, CWndSpecialFX::CW_CENTER, 0, false, false, 60, 245, 10,
+                   [&](int) { reports.push_back("closed"); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 2; }));
+    EXPECT_EQ(reports, (std::vector<std::string>{"opened", "closed"}));
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.mask(), own);
+    EXPECT_EQ(window.pos(), QPoint(100, 100));
+}
+
+// A window that goes during its animation takes the animation with it: no report comes.
+TEST(RealAnimations, AWindowThatGoesTakesItsAnimationAlong) {
+    CWndSpecialFX fx(FxEnvironment{true, true, 6, 32});
+    bool reported = false;
+    auto* window = new QWidget;
+    window->resize(120, 80);
+    fx.OpenWindow(window, CWndSpecialFX::OW_CENTER, 0, false, false, false, 30, 10, 245, [&](int) { reported = true; });
+    delete window;
+    // The same animation of a window that stays: once it has reported, the other would have.
+    QWidget stays;
+    stays.resize(120, 80);
+    bool staysReported = false;
+    fx.OpenWindow(&stays, CWndSpecialFX::OW_CENTER, 0, false, false, false, 30, 10, 245,
+                  [&](int) { staysReported = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return staysReported; }));
+    EXPECT_FALSE(reported);
 }
 
 TEST(VersionClass, ThisDesktopCanAnimate) {
