@@ -200,8 +200,8 @@ void CLumoDesklyDlg::EnsurePageControls() {
     // The list ends above the delete and edit buttons of its page.
     birthdayList_->setFixedHeight(std::min(birthdayList_->height(), 296 - birthdayList_->y()));
     birthdayList_->hide();
-    connect(birthdayList_, &QTreeWidget::itemSelectionChanged, this, [this] {
-        view_->SetNoSelection(birthdayList_->selectedItems().isEmpty());
+    birthdayList_->SetSelectionHandler([this] {
+        view_->SetNoSelection(birthdayList_->GetSelectedIndex() < 0);
         InvalidateRect(QRect(293, 308, 371 - 293, 318 - 308));
         InvalidateRect(QRect(263, 303, 286 - 263, 332 - 303));
     });

@@ -3,6 +3,7 @@
 #include "app/ErrorReport.h"
 #include "app/Translator.h"
 #include "organiser/ActionText.h"
+#include "organiser/ui/BirthdayListModel.h"
 #include "organiser/ui/NoteText.h"
 #include "organiser/ui/NoteWindows.h"
 #include "organiser/ui/NumericEdit.h"
@@ -13,6 +14,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDate>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPalette>
@@ -21,13 +23,15 @@
 #include <QTextEdit>
 
 #include <algorithm>
-#include <cstdlib>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace organiser {
 namespace {
 
 const char* const kNamePlaceholder = "<Name>";
+static_assert(BirthdayListModel::kSortKeyRole == CSortListCtrl::kSortKeyRole);
 
 }  // namespace
 
@@ -46,7 +50,7 @@ const char* const kFieldStyle =
 // Combo boxes keep the style's own arrow; their list drops down under them, ten rows high.
 const char* const kComboStyle = "QComboBox { combobox-popup: 0; }";
 const char* const kListStyle =
-    "QTreeWidget { background: white; color: #1e3a28; border: none; outline: 0;"
+    "QTreeView { background: white; color: #1e3a28; border: none; outline: 0;"
     " selection-background-color: #307f48; selection-color: white; }"
     "QHeaderView::section { background: #307f48; color: white; border: none;"
     " border-right: 1px solid #5a9c6c; padding: 1px 3px; font-weight: bold; }"
@@ -85,9 +89,18 @@ void CBirthdayManager::LayOut() {
     c_.list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
+BirthdayListModel& CBirthdayManager::Rows() {
+    // The rows live with the list they are shown in.
+    auto* rows = dynamic_cast<BirthdayListModel*>(c_.list->SourceModel());
+    if (!rows) {
+        rows = new BirthdayListModel(c_.list);
+        c_.list->SetSourceModel(rows);
+    }
+    return *rows;
+}
+
 void CBirthdayManager::SetUpList() {
-    c_.list->setColumnCount(2);
-    c_.list->setHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Name")});
+    Rows();
     // The date column is as wide as a date needs, however wide the font draws it.
     const int dateWidth = c_.list->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 10;
     c_.list->header()->resizeSection(0, std::max(68, dateWidth));
@@ -98,21 +111,16 @@ void CBirthdayManager::SetUpList() {
 }
 
 void CBirthdayManager::FillBirthdayList() {
-    c_.list->clear();
-    c_.list->ResetSort();
-    if (!store_.HasEntries()) return;
-    std::string comment, dateText, name;
-    while (const XML2_Element* element = store_.NextForList(comment, dateText, name)) {
-        const std::string* id = element->getAttribute("_id_");
-        if (!id) continue;
-        QString shown = platform::ToQString(dateText);
-        const QDate date = QDate::fromString(shown, QStringLiteral("dd.MM.yyyy"));
-        if (date.isValid() && date.year() == kNoYear) shown = date.toString(QStringLiteral("dd.MM."));
-        auto* row = new QTreeWidgetItem({shown, ToWidgetText(name)});
-        row->setData(0, Qt::UserRole, std::atoi(id->c_str()));
-        row->setData(0, CSortListCtrl::kSortKeyRole, date);
-        c_.list->addTopLevelItem(row);
+    // Read first, then shown in one step: the list never shows half a refill.
+    std::vector<BirthdayListModel::Row> rows;
+    if (store_.HasEntries()) {
+        CActionEntry entry;
+        while (store_.Next(entry))
+            rows.push_back({entry.id, QDate(entry.date.GetYear(), entry.date.GetMonth(), entry.date.GetDay()),
+                            ToWidgetText(entry.Name())});
     }
+    c_.list->ResetSort();
+    Rows().Reset(std::move(rows));
 }
 
 void CBirthdayManager::OpenBirthdayEditor(int index) {
@@ -122,8 +130,8 @@ void CBirthdayManager::OpenBirthdayEditor(int index) {
     c_.comment->setPlaceholderText(platform::ToQString(app::Tr("<Comment>")));
     c_.name->setPlaceholderText(QString::fromLatin1(kNamePlaceholder));
     CActionEntry entry;
-    QTreeWidgetItem* row = index > 0 ? c_.list->topLevelItem(index - 1) : nullptr;
-    if (row && store_.FindById(row->data(0, Qt::UserRole).toInt(), entry)) {
+    const int id = index > 0 ? Rows().IdAt(c_.list->SourceRow(index - 1)) : 0;
+    if (id != 0 && store_.FindById(id, entry)) {
         editedId_ = entry.id;
         c_.comment->setPlainText(ToWidgetText(entry.Comment()));
         c_.name->setText(ToWidgetText(entry.Name()));
@@ -201,13 +209,13 @@ bool CBirthdayManager::SaveFromEditor() {
 void CBirthdayManager::DeleteSelectedBirthday() {
     const int index = c_.list->GetSelectedIndex();
     if (index < 0) return;
-    QTreeWidgetItem* row = c_.list->takeTopLevelItem(index);
-    const int id = row->data(0, Qt::UserRole).toInt();
-    delete row;
+    const int sourceRow = c_.list->SourceRow(index);
+    const int id = Rows().IdAt(sourceRow);
+    Rows().Remove(sourceRow);
     // The view moves its current row on to the next birthday: nothing stays selected, so a
     // second click on the bin deletes nothing.
     c_.list->clearSelection();
-    c_.list->setCurrentItem(nullptr);
+    c_.list->setCurrentIndex(QModelIndex());
     if (store_.DeleteById(id)) store_.Save();  // a deletion must survive a crash too
     CActionEntry gone;
     gone.kind = store_.GetType();
@@ -215,7 +223,7 @@ void CBirthdayManager::DeleteSelectedBirthday() {
     windows_.Drop(CNoteWindows::EntryKey(gone));
 
     int nameWidth = kNameWidthAfterDelete;
-    const int rows = c_.list->topLevelItemCount();
+    const int rows = Rows().rowCount();
     const int rowHeight = rows > 0 ? c_.list->sizeHintForRow(0) : 0;
     if (rowHeight > 0 && rows * rowHeight > c_.list->viewport()->height())
         nameWidth -= c_.list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, c_.list);

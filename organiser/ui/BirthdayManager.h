@@ -13,6 +13,7 @@ class QTextEdit;
 
 namespace organiser {
 
+class BirthdayListModel;
 class CNoteWindows;
 class CNumericEdit;
 class CSortListCtrl;
@@ -60,6 +61,8 @@ public:
     static constexpr int kNameWidthAfterDelete = 123;
 
 private:
+    // The list's rows, made when first needed.
+    BirthdayListModel& Rows();
     void OpenCard(const CActionEntry& entry);
 
     CActionTimer& store_;

@@ -56,12 +56,14 @@ public:
     organiser::CSortListCtrl* List() { return static_cast<organiser::CSortListCtrl*>(Control(IDC_BIRTHDAY_LIST)); }
     std::vector<std::string> Rows() {
         std::vector<std::string> rows;
-        for (int i = 0; i < List()->topLevelItemCount(); ++i)
-            rows.push_back(List()->topLevelItem(i)->text(1).toStdString());
+        for (int i = 0; i < List()->model()->rowCount(); ++i)
+            rows.push_back(List()->model()->index(i, 1).data().toString().toStdString());
         return rows;
     }
+    QRect RowRect(int row) { return List()->visualRect(List()->model()->index(row, 0)); }
+    bool NothingSelected() { return !List()->selectionModel()->hasSelection(); }
     void ClickRow(int row) {
-        const QRect r = List()->visualItemRect(List()->topLevelItem(row));
+        const QRect r = RowRect(row);
         QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, r.center());
     }
     void ClickBoard(QPoint at) { QTest::mouseClick(this, Qt::LeftButton, {}, at); }
@@ -98,7 +100,7 @@ TEST(BirthdayPages, ASecondQuickClickOnDeleteDeletesNothingMore) {
         std::vector<std::string> left{"Anna", "Ben", "Cleo"};
         left.erase(left.begin() + row);
         EXPECT_EQ(board.Rows(), left);
-        EXPECT_TRUE(board.List()->selectedItems().isEmpty());
+        EXPECT_TRUE(board.NothingSelected());
         EXPECT_FALSE(board.ButtonsLive());
         EXPECT_EQ(StoredNames(), left);
         // The greyed edit button opens no editor either.
@@ -122,22 +124,23 @@ TEST(BirthdayPages, TheButtonsFollowTheSelectionWhateverChangesIt) {
     board.List()->header()->sectionClicked(0);
     ASSERT_EQ(board.Rows(), (std::vector<std::string>{"Cleo", "Ben", "Anna"}));
     EXPECT_TRUE(board.ButtonsLive());
-    ASSERT_EQ(board.List()->selectedItems().size(), 1);
-    EXPECT_EQ(board.List()->selectedItems().front()->text(1), "Ben");
+    const QModelIndexList selected = board.List()->selectionModel()->selectedRows(1);
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.front().data().toString(), "Ben");
     // The keyboard moves it.
     board.List()->setFocus();
     QTest::keyClick(board.List(), Qt::Key_Down);
     EXPECT_TRUE(board.ButtonsLive());
     // A refill (a card closing refills the list) leaves nothing selected.
     board.FillBirthdayList();
-    EXPECT_TRUE(board.List()->selectedItems().isEmpty());
+    EXPECT_TRUE(board.NothingSelected());
     EXPECT_FALSE(board.ButtonsLive());
     // Selected, then the page left and entered again: a fresh list, greyed buttons.
     board.ClickRow(0);
     EXPECT_TRUE(board.ButtonsLive());
     board.View().RunCommand(CmdHome);
     board.View().RunCommand(CmdBirthdayList);
-    EXPECT_TRUE(board.List()->selectedItems().isEmpty());
+    EXPECT_TRUE(board.NothingSelected());
     EXPECT_FALSE(board.ButtonsLive());
     // A selection cleared from the program.
     board.ClickRow(2);
@@ -157,7 +160,7 @@ TEST(BirthdayPages, ADoubleClickOnTheEmptySpaceOpensANewBirthday) {
         SCOPED_TRACE(selectedFirst);
         board.View().RunCommand(CmdBirthdayList);
         if (selectedFirst) board.ClickRow(1);
-        const QRect last = board.List()->visualItemRect(board.List()->topLevelItem(1));
+        const QRect last = board.RowRect(1);
         const QPoint below(last.center().x(), last.bottom() + 20);
         ASSERT_LT(below.y(), board.List()->viewport()->height());
         board.DoubleClick(board.List()->viewport(), below);
@@ -166,7 +169,7 @@ TEST(BirthdayPages, ADoubleClickOnTheEmptySpaceOpensANewBirthday) {
         EXPECT_TRUE(name->text().isEmpty());
     }
     board.View().RunCommand(CmdBirthdayList);
-    const QRect ben = board.List()->visualItemRect(board.List()->topLevelItem(1));
+    const QRect ben = board.RowRect(1);
     board.DoubleClick(board.List()->viewport(), ben.center());
     ASSERT_EQ(board.View().CurrentPage(), PageBirthdayEdit);
     EXPECT_EQ(name->text(), "Ben");

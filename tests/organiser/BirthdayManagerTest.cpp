@@ -1,6 +1,7 @@
 // The board's birthday pages and reminders on real widgets: the editor, the list, deleting
 // and the check that makes cards alarm.
 #include "organiser/Action.h"
+#include "organiser/ui/BirthdayListModel.h"
 #include "organiser/ui/BirthdayManager.h"
 #include "organiser/ui/NoteEdit.h"
 #include "organiser/ui/NoteWindows.h"
@@ -11,10 +12,13 @@
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -75,9 +79,12 @@ protected:
         period_.setCurrentIndex(period);
         return manager_->SaveFromEditor();
     }
+    // The list as it shows: rows in the order on screen.
+    int RowCount() const { return list_.model()->rowCount(); }
+    QString Cell(int row, int column) const { return list_.model()->index(row, column).data().toString(); }
     CActionEntry Stored(int row) {
         CActionEntry e;
-        store_.FindById(list_.topLevelItem(row)->data(0, Qt::UserRole).toInt(), e);
+        store_.FindById(list_.model()->index(row, 0).data(BirthdayListModel::kIdRole).toInt(), e);
         e.kind = 1;
         e.store = &store_;
         return e;
@@ -125,10 +132,10 @@ TEST_F(BirthdayManagerTest, YearsAndDaysAsTheEditorStoresThem) {
     for (const Case& c : cases) {
         ASSERT_TRUE(Enter("Anna", "", c.day, c.month, c.year));
         manager_->FillBirthdayList();
-        const int last = list_.topLevelItemCount() - 1;
+        const int last = RowCount() - 1;
         EXPECT_EQ(Stored(last).DateText(), c.date);
-        EXPECT_EQ(list_.topLevelItem(last)->text(0).toStdString(), c.shown);
-        EXPECT_EQ(list_.topLevelItem(last)->text(1), "Anna");
+        EXPECT_EQ(Cell(last, 0).toStdString(), c.shown);
+        EXPECT_EQ(Cell(last, 1), "Anna");
     }
 }
 
@@ -153,8 +160,8 @@ TEST_F(BirthdayManagerTest, NamesAndCommentsInAnyLanguageComeBackFromTheFile) {
         CBirthdayManager other(reread, *windows_,
                                BirthdayControls{&list_, &comment_, &name_, &day_, &month_, &year_, &period_}, nullptr);
         other.FillBirthdayList();
-        ASSERT_EQ(list_.topLevelItemCount(), 1);
-        EXPECT_EQ(list_.topLevelItem(0)->text(1), name);
+        ASSERT_EQ(RowCount(), 1);
+        EXPECT_EQ(Cell(0, 1), name);
         other.OpenBirthdayEditor(1);
         EXPECT_EQ(name_.text(), name);
         EXPECT_EQ(comment_.document()->toRawText(), comment);
@@ -198,7 +205,7 @@ TEST_F(BirthdayManagerTest, TheDateHeaderSortsAscendingThenDescending) {
     manager_->FillBirthdayList();
     auto names = [&] {
         QString s;
-        for (int i = 0; i < list_.topLevelItemCount(); ++i) s += list_.topLevelItem(i)->text(1);
+        for (int i = 0; i < RowCount(); ++i) s += Cell(i, 1);
         return s;
     };
     EXPECT_EQ(names(), "BAC");  // file order
@@ -219,11 +226,11 @@ TEST_F(BirthdayManagerTest, DeletingDropsRowEntryAndCardAndSetsTheHeaderWidths) 
     ASSERT_NE(Card(anna), nullptr);
     list_.header()->resizeSection(0, 40);
     manager_->DeleteSelectedBirthday();  // nothing selected: nothing happens
-    EXPECT_EQ(list_.topLevelItemCount(), 2);
+    EXPECT_EQ(RowCount(), 2);
     EXPECT_EQ(list_.header()->sectionSize(0), 40);
-    list_.topLevelItem(0)->setSelected(true);
+    list_.selectionModel()->select(list_.model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     manager_->DeleteSelectedBirthday();
-    EXPECT_EQ(list_.topLevelItemCount(), 1);
+    EXPECT_EQ(RowCount(), 1);
     EXPECT_EQ(list_.header()->sectionSize(0), 92);
     EXPECT_EQ(list_.header()->sectionSize(1), 123);
     EXPECT_EQ(Card(anna), nullptr);
@@ -246,9 +253,9 @@ TEST_F(BirthdayManagerTest, AnEditedBirthdayShowsItsNewDataAndHasExactlyOneCard)
     day_.setCurrentIndex(6);
     ASSERT_TRUE(manager_->SaveFromEditor());
     manager_->FillBirthdayList();
-    ASSERT_EQ(list_.topLevelItemCount(), 1);
-    EXPECT_EQ(list_.topLevelItem(0)->text(0), "07.06.1990");
-    EXPECT_EQ(list_.topLevelItem(0)->text(1), "Anna Maria");
+    ASSERT_EQ(RowCount(), 1);
+    EXPECT_EQ(Cell(0, 0), "07.06.1990");
+    EXPECT_EQ(Cell(0, 1), "Anna Maria");
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(windows_->Windows().size(), 1u);
     CNoteDlg* card = Card(Stored(0));
@@ -311,7 +318,7 @@ TEST_F(BirthdayManagerTest, ThePlaceholdersAreHintsAndNeverStored) {
         ASSERT_TRUE(manager_->SaveFromEditor());
     }
     manager_->FillBirthdayList();
-    ASSERT_EQ(list_.topLevelItemCount(), 2);
+    ASSERT_EQ(RowCount(), 2);
     for (int row = 0; row < 2; ++row) {
         EXPECT_EQ(Stored(row).Comment(), "Z");
         EXPECT_EQ(Stored(row).Name(), "Anna");
@@ -327,7 +334,7 @@ TEST_F(BirthdayManagerTest, NamesSortAsPeopleReadThem) {
         ASSERT_TRUE(Enter(QString::fromUtf8(name), "", 1, 6, "1990"));
     const auto names = [&] {
         std::vector<std::string> s;
-        for (int i = 0; i < list_.topLevelItemCount(); ++i) s.push_back(list_.topLevelItem(i)->text(1).toStdString());
+        for (int i = 0; i < RowCount(); ++i) s.push_back(Cell(i, 1).toStdString());
         return s;
     };
     const std::vector<std::string> ascending{"anna", "Anton", "Ärger", "Bernd", "oskar", "Öztürk", "Zoe"};
@@ -341,14 +348,15 @@ TEST_F(BirthdayManagerTest, NamesSortAsPeopleReadThem) {
         EXPECT_EQ(names(), std::vector<std::string>(ascending.rbegin(), ascending.rend()));
     }
     // The user's own language is the one a new list starts with; the C locale sorts as English.
-    CSortListCtrl fresh;
-    fresh.SetColumnTypes({CSortListCtrl::kTextCollated});
-    fresh.setColumnCount(1);
+    QStandardItemModel rows;
     for (const std::string& name : std::vector<std::string>{"Zoe", "Ärger", "anna"})
-        fresh.addTopLevelItem(new QTreeWidgetItem({QString::fromStdString(name)}));
+        rows.appendRow(new QStandardItem(QString::fromStdString(name)));
+    CSortListCtrl fresh;
+    fresh.SetSourceModel(&rows);
+    fresh.SetColumnTypes({CSortListCtrl::kTextCollated});
     fresh.SortOnColumn(0);
-    EXPECT_EQ(fresh.topLevelItem(0)->text(0), "anna");
-    EXPECT_EQ(fresh.topLevelItem(2)->text(0), "Zoe");
+    EXPECT_EQ(fresh.model()->index(0, 0).data().toString(), "anna");
+    EXPECT_EQ(fresh.model()->index(2, 0).data().toString(), "Zoe");
 }
 
 // The year field left empty stores 1900, the file's way of saying "no year": the list, the
@@ -360,13 +368,13 @@ TEST_F(BirthdayManagerTest, ABirthdayWithoutAYearShowsNone) {
     ASSERT_TRUE(Enter("Uroma", "", 28, 2, "00"));
     EXPECT_NE(testenv::ReadFile(CActionDocument::DataFilePath("Timer")).find("date=\"03/02/1900\""), std::string::npos);
     manager_->FillBirthdayList();
-    EXPECT_EQ(list_.topLevelItem(0)->text(0), "02.03.");
-    EXPECT_EQ(list_.topLevelItem(1)->text(0), "01.03.1980");
-    EXPECT_EQ(list_.topLevelItem(2)->text(0), "28.02.");
+    EXPECT_EQ(Cell(0, 0), "02.03.");
+    EXPECT_EQ(Cell(1, 0), "01.03.1980");
+    EXPECT_EQ(Cell(2, 0), "28.02.");
     list_.header()->sectionClicked(0);
-    EXPECT_EQ(list_.topLevelItem(0)->text(1), "Uroma");
-    EXPECT_EQ(list_.topLevelItem(1)->text(1), "Opa Karl");
-    EXPECT_EQ(list_.topLevelItem(2)->text(1), "Anna");
+    EXPECT_EQ(Cell(0, 1), "Uroma");
+    EXPECT_EQ(Cell(1, 1), "Opa Karl");
+    EXPECT_EQ(Cell(2, 1), "Anna");
 
     manager_->OpenBirthdayEditor(2);
     EXPECT_EQ(name_.text(), "Opa Karl");
@@ -374,14 +382,14 @@ TEST_F(BirthdayManagerTest, ABirthdayWithoutAYearShowsNone) {
     ASSERT_TRUE(manager_->SaveFromEditor());  // saved again unchanged: still without a year
     EXPECT_NE(testenv::ReadFile(CActionDocument::DataFilePath("Timer")).find("date=\"03/02/1900\""), std::string::npos);
     manager_->FillBirthdayList();
-    for (int row = 0; row < list_.topLevelItemCount(); ++row) {
+    for (int row = 0; row < RowCount(); ++row) {
         const CActionEntry e = Stored(row);
         ASSERT_NE(Card(e), nullptr);
         const std::string expected = e.Name() == "Anna" ? "Anna (46)" : e.Name();
         EXPECT_EQ(Card(e)->TitleText(), expected);
     }
     manager_->CheckReminders();
-    for (int row = 0; row < list_.topLevelItemCount(); ++row) {
+    for (int row = 0; row < RowCount(); ++row) {
         const CActionEntry e = Stored(row);
         EXPECT_EQ(Card(e)->AlarmStarted(), e.Name() == "Opa Karl") << e.Name();  // the others' days are over
     }
@@ -396,4 +404,44 @@ TEST_F(BirthdayManagerTest, ALongNameOpensAtItsBeginning) {
     EXPECT_EQ(name_.text(), QString::fromUtf8("Maximiliane Zwetschge-Lüdenscheidt"));
     EXPECT_EQ(name_.cursorPosition(), 0);
     EXPECT_EQ(day_.currentText(), "13");
+}
+
+// The list shows its rows through a sort proxy: the editor and the bin act on the birthday
+// shown in a row, whatever the order, and the views only ever see a whole, consistent list
+// through refills, sorts and deletions.
+TEST_F(BirthdayManagerTest, EditAndDeleteActOnTheRowShownWhateverTheOrder) {
+    QAbstractItemModelTester shown(list_.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester rows(list_.SourceModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    for (const char* name : {"Cleo", "Anna", "Ben", "Dora"}) ASSERT_TRUE(Enter(name, "", 1, 6, "1990"));
+    manager_->FillBirthdayList();
+    const auto names = [&] {
+        QString s;
+        for (int i = 0; i < RowCount(); ++i) s += Cell(i, 1).front();
+        return s.toStdString();
+    };
+    ASSERT_EQ(names(), "CABD");
+    list_.header()->sectionClicked(1);
+    list_.header()->sectionClicked(1);
+    ASSERT_EQ(names(), "DCBA");
+    manager_->OpenBirthdayEditor(2);
+    EXPECT_EQ(name_.text(), "Cleo");
+
+    const auto select = [&](int row) {
+        list_.selectionModel()->select(list_.model()->index(row, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    select(1);
+    manager_->DeleteSelectedBirthday();
+    EXPECT_EQ(names(), "DBA");
+    EXPECT_EQ(list_.GetSelectedIndex(), -1);
+    manager_->DeleteSelectedBirthday();  // a quick second click on the bin
+    EXPECT_EQ(names(), "DBA");
+    select(2);
+    manager_->DeleteSelectedBirthday();
+    EXPECT_EQ(names(), "DB");
+    manager_->FillBirthdayList();
+    EXPECT_EQ(names(), "BD");  // the store's order again
+    CActionTimer reread;
+    ASSERT_TRUE(reread.Load());
+    EXPECT_EQ(reread.EntryCount(), 2);
 }
