@@ -67,10 +67,9 @@ CHyperLinkThread::CHyperLinkThread(std::string url, std::string program, std::sh
     : url_(std::move(url)), program_(std::move(program)), shell_(shell ? std::move(shell) : platform::ShellOpener()) {}
 
 void CHyperLinkThread::Start(std::string url, std::string program) {
-    auto* thread = new CHyperLinkThread(std::move(url), std::move(program));
-    std::thread([thread] {
+    // The thread owns its object: nothing else reaches it, and it goes when the run ends.
+    std::thread([thread = std::make_unique<CHyperLinkThread>(std::move(url), std::move(program))] {
         thread->Run();
-        delete thread;
     }).detach();
 }
 

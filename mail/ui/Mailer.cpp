@@ -40,8 +40,18 @@ Mailer::~Mailer() {
     // for the mail program rather than holding the program's end.
     if (thread_) thread_->Stop();
     thread_.reset();
-    delete progress_.data();
-    delete dialog_.data();
+    // The windows go the way every window goes: hidden now, deleted from the event loop.
+    // Nothing they do after this reaches the mailer.
+    if (progress_) {
+        progress_->SetCloseHandler(nullptr);
+        progress_->hide();
+        progress_->deleteLater();
+    }
+    if (dialog_) {
+        QObject::disconnect(dialog_, nullptr, this, nullptr);
+        dialog_->hide();
+        dialog_->deleteLater();
+    }
 }
 
 std::string Mailer::FallBackAddress() {

@@ -93,7 +93,13 @@ void CProgressWnd::Dismiss() {
 void CProgressWnd::closeEvent(QCloseEvent* event) {
     // The window goes through Dismiss, from the handler or when the send has ended.
     event->ignore();
-    if (closeHandler_) QMetaObject::invokeMethod(this, closeHandler_, Qt::QueuedConnection);
+    // The handler of the moment it runs: one cleared meanwhile (its owner gone) does nothing.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (closeHandler_) closeHandler_();
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace mail

@@ -42,9 +42,10 @@ void CNoteWindows::KeepAllOnScreen() {
 }
 
 CNoteWindows::~CNoteWindows() {
-    // Windows still open belong to nobody now: they go without storing anything.
+    // Windows still open belong to nobody now: they go without storing anything, the way
+    // every window goes (hidden now, deleted from the event loop).
     for (auto& [key, window] : windows_)
-        if (window) delete window.data();
+        if (window) window->Discard();
 }
 
 std::string CNoteWindows::EntryKey(const CActionEntry& entry) {

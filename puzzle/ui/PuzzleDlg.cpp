@@ -48,7 +48,9 @@ CPuzzleDlg::CPuzzleDlg(QWidget* parent) : CAmigoloDlg(parent) {
 
 CPuzzleDlg::~CPuzzleDlg() {
     game_.SetStateListener(nullptr);
-    for (auto& t : tiles_) delete t.data();
+    // The tiles use the game, which goes before the window's children do: the window's tiles
+    // go first, those a new board let go of too.
+    qDeleteAll(findChildren<CPuzzlePeace*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 bool CPuzzleDlg::OnInitDialog() {

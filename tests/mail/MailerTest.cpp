@@ -172,11 +172,33 @@ TEST_F(MailerTest, EndingDuringASlowHandOverStopsWaitingAndOpensNothing) {
     QPointer<mail::CProgressWnd> progress = mailer_->Progress();
     mailer_.reset();
     EXPECT_TRUE(mailSystem_->stopSeen) << "the hand-over stopped waiting";
-    EXPECT_TRUE(progress.isNull()) << "the progress window went with it";
+    // The progress window goes the way every window goes: hidden at once, deleted from the
+    // event loop; a close that reaches it meanwhile reaches no mailer.
+    ASSERT_FALSE(progress.isNull());
+    EXPECT_FALSE(progress->isVisible());
+    progress->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return progress.isNull(); }, 5000));
     QTest::qWait(50);
     EXPECT_EQ(reports_, 0);
     EXPECT_TRUE(shell_->opened.empty());
     EXPECT_TRUE(boxes_.Boxes().empty());
+}
+
+// A mailer that goes while its dialog is open lets the dialog go the way every window goes:
+// hidden at once, deleted from the event loop, and nothing it does then reaches the mailer.
+TEST_F(MailerTest, TheDialogOfAMailerThatGoesIsHiddenAndGoesLater) {
+    mailer_->SendToFriend();
+    QPointer<mail::CSendDlg> dlg = mailer_->Dialog();
+    ASSERT_FALSE(dlg.isNull());
+    ASSERT_TRUE(dlg->isVisible());
+    QTest::keyClicks(dlg->ToEdit(), "anna@example.com");
+    mailer_.reset();
+    ASSERT_FALSE(dlg.isNull());
+    EXPECT_FALSE(dlg->isVisible());
+    dlg->accept();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.isNull(); }, 5000));
+    EXPECT_TRUE(mailSystem_->Sent().empty());
+    EXPECT_TRUE(shell_->opened.empty());
 }
 
 // The progress window's close is no dead button: it cancels the send, and a report that was

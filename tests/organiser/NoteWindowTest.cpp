@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -268,6 +269,26 @@ TEST_F(NoteWindowTest, ANewNotesPlaceIsStoredAtOnceAndTheCascadeSkipsTakenPlaces
 
 // A note stored where no screen shows it (a monitor since unplugged) comes back inside the
 // screen's work area, and that place is stored; a note on the screen stays where it was.
+// A window still open when the table goes is let go the way every window goes: hidden at
+// once, deleted from the event loop, and it stores nothing more.
+TEST_F(NoteWindowTest, AWindowOpenWhenTheTableGoesIsHiddenAndGoesLaterWithoutStoring) {
+    CActionNotes notes;
+    notes.LoadOrStartEmpty();
+    CActionEntry entry = AddNote(notes, "kept", 120, 80);
+    const std::string before = testenv::ReadFile(NotesFile());
+    QPointer<CNoteDlg> w = Window(entry);
+    ASSERT_FALSE(w.isNull());
+    w->TextEdit()->setPlainText("typed after the last store");
+    table_.reset();
+    ASSERT_FALSE(w.isNull());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->HasTimer(CNoteDlg::TIMER_AUTOSAVE));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    notes.FinishBackgroundSaves();
+    EXPECT_EQ(testenv::ReadFile(NotesFile()), before);
+}
+
 TEST_F(NoteWindowTest, ANoteStoredOffEveryScreenComesBackOnTheScreen) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     CActionNotes notes;

@@ -190,6 +190,18 @@ TEST_F(LinkFixture, AControlWhoseTextIsTheAddressOpensItWhenClicked) {
     EXPECT_EQ(shell->opened, std::vector<std::string>{"https://www.nerovia.example/deskly"});
 }
 
+// The opening thread owns what it holds and lets it go when its run ends.
+TEST_F(LinkFixture, TheOpeningThreadLetsGoOfWhatItHeldWhenItEnds) {
+    const long held = shell.use_count();
+    CHyperLinkThread::Start("https://www.nerovia.example/thread");
+    ASSERT_TRUE(testenv::WaitWithEvents([&] {
+        std::lock_guard lock(shell->mutex);
+        return !shell->opened.empty() && shell.use_count() == held;
+    }));
+    std::lock_guard lock(shell->mutex);
+    EXPECT_EQ(shell->opened, std::vector<std::string>{"https://www.nerovia.example/thread"});
+}
+
 TEST(HyperLinkControl, ColoursFollowHoverPressAndVisited) {
     CHyperLink::SetColours(skin::RGB(1, 2, 3), skin::RGB(4, 5, 6), skin::RGB(7, 8, 9), skin::RGB(10, 11, 12));
     QWidget parent;
