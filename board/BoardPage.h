@@ -53,6 +53,11 @@ enum BoardCommandId : unsigned {
     ID_PUZZLE = 168,
     ID_PUZZLE_SHOWING = 169,
     ID_APP_EXIT = 57665,
+    // Taken and dropped: answered as handled so that they never reach a default handler.
+    // 1000 is the first control id of the program's templates, 1003 the link the About box
+    // keeps hidden; no control of the board sends either.
+    ID_QUIET_FIRST_CONTROL = 1000,
+    ID_QUIET_HIDDEN_LINK = 1003,
 };
 
 // Controls of the board.

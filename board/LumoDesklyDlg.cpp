@@ -8,11 +8,7 @@
 #include "board/AboutDlg.h"
 #include "board/BoardMenu.h"
 #include "board/EntryEdit.h"
-#include "image/PLAnyPicDecoder.h"
-#include "image/PLTextException.h"
-#include "image/SkinBackground.h"
 #include "mail/ui/Mailer.h"
-#include "online/ContentServer.h"
 #include "organiser/ActionText.h"
 #include "organiser/ui/NoteText.h"
 #include "organiser/ui/NumericEdit.h"
@@ -25,7 +21,6 @@
 #include "platform/shell/ShellServices.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/PlainText.h"
-#include "puzzle/PictureUpdater.h"
 #include "puzzle/ui/PuzzleDlg.h"
 #include "skin/HyperLink.h"
 #include "skin/WindowRegion.h"
@@ -42,15 +37,22 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace board {
 namespace {
 
 constexpr int kRegionId = 115;
-constexpr int kHomePicture = 110;
-constexpr int kSkinMask = 163;
+
+// Menu commands that show the board (from the tray when it is hidden), then run a page code.
+struct PageCommand {
+    unsigned id;
+    BoardCommand code;
+};
+constexpr PageCommand kPageCommands[] = {{ID_SIGN_CHOICE, CmdSignChoice},
+                                         {ID_NEW_BIRTHDAY, CmdNewBirthday},
+                                         {ID_NEW_NOTE, CmdNewNote},
+                                         {ID_HOME, CmdHome},
+                                         {ID_PUZZLE_SHOWING, CmdPuzzle}};
 
 // Reminder leads in minutes; the last one, a month, is thirty days.
 struct PeriodItem {
@@ -63,29 +65,9 @@ const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", 
 
 }  // namespace
 
-bool LoadSkinBackground(std::string* error) {
-    PLDIBSection& skin = SkinBackgroundBitmap();
-    if (SkinBackground() && !skin.IsEmpty()) return true;
-    try {
-        PLAnyPicDecoder decoder;
-        PLDIBSection mask;
-        decoder.LoadFromResource(kHomePicture, &skin, 32);
-        decoder.LoadFromResource(kSkinMask, &mask, 0);
-        skin.SetAlphaChannel(&mask);
-        SetSkinBackground(&skin);
-        return true;
-    } catch (const PLTextException& e) {
-        if (error) *error = e.GetMessage();
-        return false;
-    }
-}
-
 CLumoDesklyDlg::CLumoDesklyDlg() : notes_(), birthdays_() {
     view_ = std::make_unique<CBoardView>(*this);
-    weather_ = std::make_unique<online::CActionWeather>(*this);
-    tickerDownloader_ = std::make_unique<online::HttpDownloader>(app::kAgentText);
-    tickerFeed_ = std::make_unique<online::CTickerFeed>(*tickerDownloader_, *this);
-    puzzlePictures_ = std::make_unique<puzzle::PictureUpdater>(app::kAgentText);
+    feeds_ = std::make_unique<BoardFeeds>(GetSafeHwnd(), [this] { return BoardExists(); });
     setMouseTracking(true);
     pressClock_.start();
     CreateControls();
@@ -128,6 +110,13 @@ void CLumoDesklyDlg::CreateSubsystems() {
         mailer_->SendToFriend();
         mailInProgress_ = mailer_->Busy();
     });
+    feeds_->RegisterCommands(commandTable_);
+    commandTable_.Add(ID_PUZZLE, [this] { puzzle::OpenPuzzleWindow(this, [this](bool open) { puzzleOpen_ = open; }); });
+    for (const PageCommand& page : kPageCommands)
+        commandTable_.Add(page.id, [this, code = page.code] {
+            ShowFromTrayIfHidden();
+            view_->RunCommand(code);
+        });
 }
 
 CLumoDesklyDlg::~CLumoDesklyDlg() {
@@ -135,15 +124,7 @@ CLumoDesklyDlg::~CLumoDesklyDlg() {
     // Every transfer and the mail thread end before anything they report to goes away:
     // both downloaders stop and join their workers first, then the feeds are freed.
     mailer_.reset();
-    StopTransfers();
-    weather_.reset();
-    tickerFeed_.reset();
-    tickerDownloader_.reset();
-}
-
-void CLumoDesklyDlg::StopTransfers() {
-    if (tickerDownloader_) tickerDownloader_->Shutdown();
-    if (weather_) weather_->Downloader().Shutdown();
+    feeds_.reset();
 }
 
 std::string CLumoDesklyDlg::EntryKey(const organiser::CActionEntry& entry) {
@@ -300,19 +281,7 @@ void CLumoDesklyDlg::StoreEditedNote() {
     if (entry) SendCommand(organiser::CNoteWindows::kOpenEntryWindow, *entry);
 }
 
-void CLumoDesklyDlg::UpdateHoroscopeNow() { weather_->StartUpdate(true); }
-
-void CLumoDesklyDlg::ShowStatus(const std::string& text, bool) {
-    {
-        std::lock_guard lock(statusMutex_);
-        pendingStatus_ = text;
-    }
-    PostMessage(WM_FEED_STATUS);
-}
-
-void CLumoDesklyDlg::RequestHoroscopeRefresh() { PostMessage(WM_FEED_HOROSCOPE); }
-
-void CLumoDesklyDlg::TickerChanged() { PostMessage(WM_FEED_TICKER); }
+void CLumoDesklyDlg::UpdateHoroscopeNow() { feeds_->UpdateHoroscopeNow(); }
 
 bool CLumoDesklyDlg::OnInitDialog() {
     app::g_hBoardWnd = GetSafeHwnd();
@@ -345,9 +314,7 @@ bool CLumoDesklyDlg::OnInitDialog() {
 void CLumoDesklyDlg::StartAfterFirstPaint() {
     if (!afterFirstPaintPending_) return;
     afterFirstPaintPending_ = false;
-    online::ConfigureDownloader(*tickerDownloader_);
-    puzzlePictures_->Configure();
-    puzzlePictures_->QueueDefaultPictures();
+    feeds_->Start();
     setWindowIcon(ProgramIcon());
     // The icon shows only while the board is hidden: it is created hidden.
     tray_.Create(GetSafeHwnd(), WM_TRAY_NOTIFY, kAppTitle, ProgramIcon(), 100, true);
@@ -448,22 +415,6 @@ bool CLumoDesklyDlg::OnCommand(platform::UINT id, const platform::CommandPayload
         case ID_AUTOSTART: platform::ToggleAutostart(); return true;
         case ID_ABOUT: ShowAbout(); return true;
         case ID_WEBPAGE: link_->FollowLink(); return true;
-        case ID_SIGN_CHOICE:
-            ShowFromTrayIfHidden();
-            view_->RunCommand(CmdSignChoice);
-            return true;
-        case ID_NEW_BIRTHDAY:
-            ShowFromTrayIfHidden();
-            view_->RunCommand(CmdNewBirthday);
-            return true;
-        case ID_NEW_NOTE:
-            ShowFromTrayIfHidden();
-            view_->RunCommand(CmdNewNote);
-            return true;
-        case ID_HOME:
-            ShowFromTrayIfHidden();
-            view_->RunCommand(CmdHome);
-            return true;
         case ID_SOUND:
             sound_ = !sound_;
             settings::Write(settings::kSound, sound_ ? 1 : 0);
@@ -472,15 +423,9 @@ bool CLumoDesklyDlg::OnCommand(platform::UINT id, const platform::CommandPayload
             noInternet_ = !noInternet_;
             settings::Write(settings::kNoInetConnect, noInternet_ ? 1 : 0);
             return true;
-        case ID_UPDATE_HOROSCOPE: weather_->CheckForUpdate(true); return true;
-        case ID_PUZZLE: puzzle::OpenPuzzleWindow(this, [this](bool open) { puzzleOpen_ = open; }); return true;
-        case ID_PUZZLE_SHOWING:
-            ShowFromTrayIfHidden();
-            SendMessage(platform::WM_COMMAND, ID_PUZZLE, 0);
-            return true;
         case ID_APP_EXIT: done(QDialog::Accepted); return true;
-        case 1000:
-        case 1003: return true;
+        case ID_QUIET_FIRST_CONTROL:
+        case ID_QUIET_HIDDEN_LINK: return true;
         default: return false;
     }
 }
@@ -491,21 +436,16 @@ platform::LRESULT CLumoDesklyDlg::OnMessage(platform::UINT msg, platform::WPARAM
         if (lParam == platform::WM_RBUTTONDOWN) OpenPopupMenu(QCursor::pos());
         return 1;
     }
-    if (msg == WM_FEED_STATUS) {
-        std::string text;
-        {
-            std::lock_guard lock(statusMutex_);
-            text = pendingStatus_;
-        }
-        view_->SetStatusText(text);
+    if (msg == BoardFeeds::WM_FEED_STATUS) {
+        view_->SetStatusText(feeds_->PendingStatus());
         return 0;
     }
-    if (msg == WM_FEED_HOROSCOPE) {
+    if (msg == BoardFeeds::WM_FEED_HOROSCOPE) {
         SetTimer(TIMER_HOROSCOPE_REFRESH, 10);
         return 0;
     }
-    if (msg == WM_FEED_TICKER) {
-        online::ApplyTickerChanges(tickerFeed_->TakeChanges(), ticker_, [this] {
+    if (msg == BoardFeeds::WM_FEED_TICKER) {
+        online::ApplyTickerChanges(feeds_->TakeTickerChanges(), ticker_, [this] {
             SetTimer(TIMER_TICKER_MESSAGE, 5000,
                      [this](platform::HWND, platform::UINT, platform::UINT_PTR, platform::DWORD) {
                          KillTimer(TIMER_TICKER_MESSAGE);
@@ -529,7 +469,7 @@ void CLumoDesklyDlg::OnTimer(platform::UINT_PTR id) {
         case TIMER_FEEDS: OnFeedsTimer(); break;
         case TIMER_PICTURES:
             KillTimer(TIMER_PICTURES);
-            puzzlePictures_->CheckForUpdate();
+            feeds_->CheckPictures();
             SetTimer(TIMER_PICTURES, 86400000);
             break;
         case TIMER_REMINDERS: OnRemindersTimer(); break;
@@ -545,8 +485,7 @@ void CLumoDesklyDlg::OnTimer(platform::UINT_PTR id) {
 
 void CLumoDesklyDlg::OnFeedsTimer() {
     KillTimer(TIMER_FEEDS);
-    weather_->CheckForUpdate(false);
-    tickerFeed_->UpdateTicker();
+    feeds_->CheckFeeds();
     SetTimer(TIMER_FEEDS, 3600000);
 }
 
@@ -559,10 +498,7 @@ void CLumoDesklyDlg::OnRemindersTimer() {
 
 void CLumoDesklyDlg::OnHoroscopeRefresh() {
     KillTimer(TIMER_HOROSCOPE_REFRESH);
-    weather_->ApplyCurrentDocument();
-    std::array<std::string, 12> texts;
-    for (int n = 1; n <= 12; ++n) texts[static_cast<size_t>(n - 1)] = weather_->SignText(n);
-    view_->SetHoroscope(texts, weather_->DateText());
+    feeds_->ApplyHoroscope(*view_);
     if (view_->CurrentPage() == PageHoroscope) update();
 }
 

@@ -2,14 +2,12 @@
 // The board: the program's main window. A captionless, shaped, skinned dialog that shows
 // one of six pages, runs the timers behind the feeds, the reminders and the blinking save
 // arrow, dispatches the commands of hotspots, menus and the tray, and scrolls the news.
+#include "app/BoardHandle.h"
 #include "app/Translatable.h"
+#include "board/BoardFeeds.h"
 #include "board/BoardHost.h"
 #include "board/BoardView.h"
 #include "board/Ticker.h"
-#include "online/ActionWeather.h"
-#include "online/BoardLink.h"
-#include "online/HttpDownloader.h"
-#include "online/TickerFeed.h"
 #include "organiser/Action.h"
 #include "organiser/NoteDraft.h"
 #include "organiser/ui/BirthdayManager.h"
@@ -24,7 +22,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 class QComboBox;
@@ -44,14 +41,10 @@ namespace board {
 class EntryEdit;
 struct BoardMenuState;
 
-class CLumoDesklyDlg : public skin::CAmigoloDlg, public app::CTranslatable, public BoardHost, public online::BoardLink {
+class CLumoDesklyDlg : public skin::CAmigoloDlg, public app::CTranslatable, public BoardHost {
 public:
     static constexpr platform::UINT WM_AMIGOLO_DONE = platform::WM_USER + 100;
     static constexpr platform::UINT WM_TRAY_NOTIFY = platform::WM_APP + 1;
-    // The feeds' news reaches the board through these, posted from any thread.
-    static constexpr platform::UINT WM_FEED_STATUS = platform::WM_USER + 200;
-    static constexpr platform::UINT WM_FEED_HOROSCOPE = platform::WM_USER + 201;
-    static constexpr platform::UINT WM_FEED_TICKER = platform::WM_USER + 202;
     static constexpr QRect kTickerArea{44, 362, 395 - 44, 375 - 362};
 
     CLumoDesklyDlg();
@@ -101,16 +94,12 @@ public:
     int SelectedBirthdayIndex() override;
     void UpdateHoroscopeNow() override;
 
-    // online::BoardLink: called from download threads; each only posts to the board.
-    void ShowStatus(const std::string& text, bool clearLater) override;
-    void RequestHoroscopeRefresh() override;
-    void TickerChanged() override;
-
-    online::CActionWeather& Weather() { return *weather_; }
-    online::CTickerFeed& TickerFeed() { return *tickerFeed_; }
-    puzzle::PictureUpdater& PuzzlePictures() { return *puzzlePictures_; }
+    puzzle::PictureUpdater& PuzzlePictures() { return feeds_->PuzzlePictures(); }
 
 protected:
+    // Whether the feeds' news may still reach the board; asked from download threads.
+    virtual bool BoardExists() const { return app::g_hBoardWnd.load() != platform::kNoWindow; }
+
     bool OnInitDialog() override;
     void OnDestroy() override;
     bool OnCommand(platform::UINT id, const platform::CommandPayload& payload) override;
@@ -146,15 +135,9 @@ private:
     void OpenEntryWindows();
     void CreateSubsystems();
     void SaveStores();
-    void StopTransfers();
 
     std::unique_ptr<CBoardView> view_;
-    std::unique_ptr<online::CActionWeather> weather_;
-    std::unique_ptr<online::HttpDownloader> tickerDownloader_;
-    std::unique_ptr<online::CTickerFeed> tickerFeed_;
-    std::unique_ptr<puzzle::PictureUpdater> puzzlePictures_;
-    std::mutex statusMutex_;
-    std::string pendingStatus_;
+    std::unique_ptr<BoardFeeds> feeds_;
     CTicker ticker_;
     organiser::CActionNotes notes_;
     organiser::NoteDraft noteDraft_{notes_};  // the note being written on the Note page
@@ -196,9 +179,5 @@ private:
     QElapsedTimer pressClock_;
     bool linkShown_ = false;
 };
-
-// Decodes the skin background (page picture 110 with mask 163 as its alpha) once for the
-// process. False with the reason when a picture cannot be decoded.
-bool LoadSkinBackground(std::string* error);
 
 }  // namespace board

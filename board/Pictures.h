@@ -9,4 +9,8 @@ namespace board {
 // False (and the target untouched) when the picture cannot be decoded; the reason goes to `error`.
 bool LoadPicture(int id, PLDIBSection& target, int bpp = 32, std::string* error = nullptr);
 
+// Decodes the skin background (page picture 110 with mask 163 as its alpha) once for the
+// process. False with the reason when a picture cannot be decoded.
+bool LoadSkinBackground(std::string* error);
+
 }  // namespace board

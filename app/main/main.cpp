@@ -1,5 +1,6 @@
 #include "app/LumoDesklyApp.h"
 #include "board/LumoDesklyDlg.h"
+#include "board/Pictures.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 

@@ -285,16 +285,39 @@ TEST(BoardDialog, PagesShowTheirControlsOnTheRealBoard) {
 
 TEST(BoardDialog, CommandsShowAHiddenBoardFirst) {
     OpenBoard board;
-    board.SendMessage(platform::WM_COMMAND, ID_TRAY, 0);
-    EXPECT_FALSE(board.BoardShown());
-    board.SendMessage(platform::WM_COMMAND, ID_NEW_NOTE, 0);
-    EXPECT_TRUE(board.BoardShown());
-    EXPECT_EQ(board.View().CurrentPage(), PageNote);
+    const struct {
+        unsigned command;
+        BoardPage page;
+    } cases[] = {{ID_NEW_NOTE, PageNote},
+                 {ID_SIGN_CHOICE, PageSignChoice},
+                 {ID_NEW_BIRTHDAY, PageBirthdayEdit},
+                 {ID_HOME, PageHome}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        board.SendMessage(platform::WM_COMMAND, ID_TRAY, 0);
+        EXPECT_FALSE(board.BoardShown());
+        EXPECT_EQ(board.SendMessage(platform::WM_COMMAND, c.command, 0), 1);
+        EXPECT_TRUE(board.BoardShown());
+        EXPECT_EQ(board.View().CurrentPage(), c.page);
+    }
     // The tray icon's double click toggles as the command does.
     board.SendMessage(CLumoDesklyDlg::WM_TRAY_NOTIFY, 100, platform::WM_LBUTTONDBLCLK);
     EXPECT_FALSE(board.BoardShown());
     board.SendMessage(CLumoDesklyDlg::WM_TRAY_NOTIFY, 100, platform::WM_LBUTTONDBLCLK);
     EXPECT_TRUE(board.BoardShown());
+}
+
+// Two control ids are taken and dropped; a number nobody handles is left to the default.
+TEST(BoardDialog, OnlyTheQuietIdsAreTakenWithoutAnAction) {
+    OpenBoard board;
+    board.SendMessage(platform::WM_COMMAND, ID_SIGN_CHOICE, 0);
+    for (const unsigned id : {ID_QUIET_FIRST_CONTROL, ID_QUIET_HIDDEN_LINK}) {
+        EXPECT_EQ(board.SendMessage(platform::WM_COMMAND, id, 0), 1) << id;
+        EXPECT_EQ(board.View().CurrentPage(), PageSignChoice);
+        EXPECT_TRUE(board.BoardShown());
+    }
+    for (const unsigned id : {1001u, 1002u, 1004u, 170u})
+        EXPECT_EQ(board.SendMessage(platform::WM_COMMAND, id, 0), 0) << id;
 }
 
 TEST(BoardDialog, RightClickOpensTheMenuForThePage) {

@@ -1,6 +1,7 @@
 // The board torn down while a feed transfer is completing: the transfer has to end before
 // the feed and the downloader it reports to are freed.
 #include "board/LumoDesklyDlg.h"
+#include "board/Pictures.h"
 
 #include "app/Settings.h"
 #include "online/ContentServer.h"

@@ -1,6 +1,7 @@
 #pragma once
 // The board as start-up makes it, without running its modal loop.
 #include "board/LumoDesklyDlg.h"
+#include "board/Pictures.h"
 #include "tests/support/QtWait.h"
 
 #include <gtest/gtest.h>
