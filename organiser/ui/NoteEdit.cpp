@@ -28,8 +28,9 @@ NoteEdit::NoteEdit(QWidget* parent) : QTextEdit(parent) {
         pal.setColor(group, QPalette::Text, Qt::black);
         pal.setColor(group, QPalette::Base, Qt::transparent);
     }
+    // The palette alone makes it transparent: a style sheet of its own would cost every note
+    // window a style object and its caches (some 40 KiB each).
     setPalette(pal);
-    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; color: black; }"));
     document()->setDocumentMargin(1);
     // The arrows' room: the text wraps before it.
     setViewportMargins(0, 0, kArrowWidth + 1, 0);

@@ -227,6 +227,10 @@ TEST_F(NoteWindowTest, NoteWindowsShareOneDecodedBackgroundShapeAndButtonPicture
     const QRegion shapeA = a->mask(), shapeB = b->mask();
     ASSERT_GT(shapeA.rectCount(), 1);
     EXPECT_EQ(shapeA.begin(), shapeB.begin());  // the same rectangles, not an equal copy
+    // The text field is transparent through its palette: a style sheet of its own would give
+    // every window a style object and its caches.
+    EXPECT_TRUE(a->TextEdit()->styleSheet().isEmpty());
+    EXPECT_EQ(a->TextEdit()->palette().color(QPalette::Base).alpha(), 0);
     const QImage closeA = skin::LoadBitmapResource(152), closeB = skin::LoadBitmapResource(152);
     ASSERT_FALSE(closeA.isNull());
     EXPECT_EQ(closeA.constBits(), closeB.constBits());
