@@ -7,11 +7,8 @@
 #include "platform/CrtRandom.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
-#include "platform/shell/ShellServices.h"
 #include "puzzle/PuzzlePicture.h"
 #include "puzzle/SavedGame.h"
-
-#include <QCoreApplication>
 
 namespace puzzle {
 namespace {
@@ -138,8 +135,7 @@ void CPuzzleGame::LoadBuiltInPicture(int id) {
         decoder_.LoadFromResource(id, &picture_, 32);
         shownPicture_ = BuiltInPictureName(id);
     } catch (const PLTextException& e) {
-        platform::AfxMessageBox(e.GetMessage(), platform::MB_ICONERROR);
-        QCoreApplication::exit(-1);
+        if (view_) view_->PictureUnavailable(e.GetMessage());
     }
 }
 
@@ -235,7 +231,7 @@ void CPuzzleGame::UpdateState(int action) {
 
 void CPuzzleGame::PlaySound(int waveId) const {
     if (settings::Read(settings::kSound) == 0) return;
-    if (auto player = platform::Sounds()) player->PlayWave(waveId);
+    if (view_) view_->PlaySound(waveId);
 }
 
 void CPuzzleGame::Notify(bool completed) {

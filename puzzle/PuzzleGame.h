@@ -2,7 +2,8 @@
 // The swap puzzle's game: the board of tiles, scrambling, the swap rule, the counters,
 // undo, the clock, the sounds and the notice that the picture is complete. The tiles are
 // plain state (PuzzleTile); the puzzle window shows them through a PuzzleView and learns
-// about the counters through the state listener. Nothing here needs a display.
+// about the counters through the state listener. Nothing here needs a display: the game
+// says what happened (a sound, a picture that cannot be had) and the window acts on it.
 #include "image/PLAnyPicDecoder.h"
 #include "image/PLDIBSection.h"
 #include "platform/Types.h"
@@ -29,6 +30,11 @@ public:
     virtual void PictureChanged() {}
     // Lets pending window messages run between steps of a long operation.
     virtual void PumpMessages() {}
+    // A sound of the game (a WAVE resource), asked for only while sounds are on.
+    virtual void PlaySound(int /*waveId*/) {}
+    // Not even a built-in picture could be decoded: the game cannot go on. The message is
+    // the decoder's; the window tells the user and ends the program.
+    virtual void PictureUnavailable(const std::string& /*message*/) {}
 };
 
 class CPuzzleGame {

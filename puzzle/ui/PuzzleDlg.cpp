@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/Resources.h"
 #include "platform/shell/Autostart.h"
+#include "platform/shell/ShellServices.h"
 #include "platform/ui/SessionEnd.h"
 #include "puzzle/ui/GameCtrlPPageGame.h"
 #include "puzzle/ui/GameCtrlPropertySheet.h"
@@ -17,6 +18,7 @@
 #include "skin/Edge3d.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -122,6 +124,15 @@ void CPuzzleDlg::TileFrameChanged(int id, bool) {
 void CPuzzleDlg::PictureChanged() {
     for (auto& t : tiles_)
         if (t) t->update();
+}
+
+void CPuzzleDlg::PlaySound(int waveId) {
+    if (auto player = platform::Sounds()) player->PlayWave(waveId);
+}
+
+void CPuzzleDlg::PictureUnavailable(const std::string& message) {
+    platform::AfxMessageBox(message, platform::MB_ICONERROR);
+    QCoreApplication::exit(-1);
 }
 
 void CPuzzleDlg::paintEvent(QPaintEvent*) {

@@ -43,6 +43,8 @@ public:
     void TilesRefreshed() override;
     void TileFrameChanged(int id, bool on) override;
     void PictureChanged() override;
+    void PlaySound(int waveId) override;
+    void PictureUnavailable(const std::string& message) override;
 
 protected:
     bool OnInitDialog() override;

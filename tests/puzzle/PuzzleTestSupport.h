@@ -2,8 +2,6 @@
 // What the puzzle tests share: a game with a recording view, the state notices, the sounds
 // asked for, message boxes, and arranging a board exactly through a saved game.
 #include "app/Settings.h"
-#include "platform/shell/ShellServices.h"
-#include "platform/shell/fake/FakeSoundPlayer.h"
 #include "puzzle/PuzzleGame.h"
 #include "puzzle/SavedGame.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -23,10 +21,12 @@ public:
     void TileMoved(int id) override { moved.push_back(id); }
     void TilesRefreshed() override { ++refreshed; }
     void TileFrameChanged(int id, bool on) override { frames.push_back({id, on}); }
+    void PlaySound(int waveId) override { sounds.push_back(waveId); }
     int rebuilt = 0;
     int refreshed = 0;
     std::vector<int> moved;
     std::vector<std::pair<int, bool>> frames;
+    std::vector<int> sounds;
 };
 
 struct Notice {
@@ -38,26 +38,18 @@ struct Notice {
 class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        sounds = std::make_shared<platform::FakeSoundPlayer>();
-        platform::SetSoundPlayer(sounds);
         settings::Write(settings::kSound, 1);
         game = std::make_unique<puzzle::CPuzzleGame>();
         game->SetStateListener([this](bool completed, const puzzle::CPuzzleGamePoints& p) {
             notices.push_back({completed, p});
         });
     }
-    void TearDown() override {
-        game.reset();
-        platform::SetSoundPlayer(nullptr);
-    }
+    void TearDown() override { game.reset(); }
 
-    std::vector<int> Sounds() {
-        std::lock_guard lock(sounds->mutex);
-        return sounds->played;
-    }
+    // The sounds the game asked its window for.
+    std::vector<int> Sounds() const { return view.sounds; }
     void ClearRecords() {
-        std::lock_guard lock(sounds->mutex);
-        sounds->played.clear();
+        view.sounds.clear();
         notices.clear();
     }
 
@@ -106,7 +98,6 @@ protected:
         return cells;
     }
 
-    std::shared_ptr<platform::FakeSoundPlayer> sounds;
     std::unique_ptr<puzzle::CPuzzleGame> game;
     RecordingView view;
     std::vector<Notice> notices;

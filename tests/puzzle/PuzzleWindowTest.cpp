@@ -6,6 +6,8 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/shell/Autostart.h"
+#include "platform/shell/ShellServices.h"
+#include "platform/shell/fake/FakeSoundPlayer.h"
 #include "platform/ui/SessionEnd.h"
 #include "puzzle/ui/CounterStatic.h"
 #include "puzzle/ui/GameCtrlPPageGame.h"
@@ -1001,6 +1003,40 @@ TEST(PuzzleWindowCommands, Command109TogglesStartingWithTheSession) {
     dlg->SendMessage(platform::WM_COMMAND, puzzle::CPuzzleDlg::ID_AUTOSTART);
     EXPECT_EQ(platform::IsAutostartOn(), was);
     delete dlg;
+}
+
+// The game only says which sound; the window plays it through the desktop's player, and
+// plays nothing while sounds are off.
+TEST(PuzzleWindowSounds, TheWindowPlaysTheSoundsTheGameAsksFor) {
+    auto player = std::make_shared<platform::FakeSoundPlayer>();
+    platform::SetSoundPlayer(player);
+    settings::Write(settings::kPuzzleSizeSelection, 4);
+    auto* dlg = new puzzle::CPuzzleDlg;
+    dlg->Create();
+    auto& game = dlg->Game();
+    platform::SeedRandom(5);
+    game.Shuffle();
+    game.SetRunning(true);
+    for (int sound : {1, 0}) {
+        settings::Write(settings::kSound, sound);
+        {
+            std::lock_guard lock(player->mutex);
+            player->played.clear();
+        }
+        game.Undo();  // nothing to take back yet on the first round: no sound
+        const auto home = game.Tiles()[0].HomeCell();
+        game.Drop(0, {home.x + 5, home.y + 5});
+        game.Undo();
+        std::lock_guard lock(player->mutex);
+        if (sound)
+            EXPECT_EQ(player->played,
+                      (std::vector<int>{puzzle::CPuzzleGame::kSoundGain, puzzle::CPuzzleGame::kSoundUndo}));
+        else
+            EXPECT_TRUE(player->played.empty());
+    }
+    game.SetDirty(false);
+    delete dlg;
+    platform::SetSoundPlayer(nullptr);
 }
 
 }  // namespace
