@@ -159,6 +159,35 @@ std::vector<IncludeViolation> CheckIncludes(const std::filesystem::path& root, c
     return violations;
 }
 
+std::vector<std::string> CheckLinks(const std::vector<LayerFolder>& table, const std::string& linkLines) {
+    std::vector<std::string> violations;
+    std::istringstream lines(linkLines);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string target, folder, link;
+        if (!(words >> target >> folder)) continue;
+        const auto from = FolderOf(table, folder + "/");
+        while (words >> link) {
+            const auto colon = link.rfind(':');
+            const std::string dependency = link.substr(0, colon);
+            const std::string linkFolder = colon == std::string::npos ? std::string() : link.substr(colon + 1);
+            const auto to = FolderOf(table, linkFolder + "/");
+            std::string reason;
+            if (!from || !to)
+                reason = std::string(!from ? folder : linkFolder) + " is in none of the folders of the layer table";
+            else if (to->layer > from->layer)
+                reason = "layer " + std::to_string(to->layer) + " is above layer " + std::to_string(from->layer);
+            else if (from->kind == FolderKind::Logic && to->kind == FolderKind::Windows)
+                reason = from->folder + " is logic and " + to->folder + " is windows";
+            if (!reason.empty())
+                violations.push_back(target + " (" + folder + ") links " + dependency + " (" + linkFolder +
+                                     "): " + reason);
+        }
+    }
+    return violations;
+}
+
 std::string Describe(const IncludeViolation& v) {
     return v.file + ":" + std::to_string(v.line) + ": includes \"" + v.included + "\": " + v.reason;
 }

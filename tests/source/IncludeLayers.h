@@ -38,4 +38,10 @@ std::vector<IncludeViolation> CheckIncludes(const std::filesystem::path& root, c
 // "file:line: includes "x": reason"
 std::string Describe(const IncludeViolation& violation);
 
+// The build's link lines, one target a line: "target folder dependency:folder ...", every
+// target of ours it links directly or through others. Each link that goes to a higher layer,
+// from a logic folder to a window folder, or from or to a folder the table does not know,
+// comes back as "target (folder) links dependency (folder): reason".
+std::vector<std::string> CheckLinks(const std::vector<LayerFolder>& table, const std::string& linkLines);
+
 }  // namespace sourcecheck

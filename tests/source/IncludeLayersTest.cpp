@@ -32,6 +32,17 @@ TEST(Source, IncludesFollowLayers) {
     EXPECT_EQ(report, "") << "includes against the layer table of docs/ARCHITECTURE.md";
 }
 
+// The build's link lines, as CMake has them, against the same table.
+TEST(Source, LinksFollowLayers) {
+    const auto table = ArchitectureTable();
+    const std::string links = testenv::ReadFile(DESKLY_PRODUCT_LINKS);
+    ASSERT_NE(links.find("deskly_puzzle_ui puzzle/ui "), std::string::npos) << links;
+    ASSERT_NE(links.find("deskly_platform platform\n"), std::string::npos) << links;
+    std::string report;
+    for (const auto& v : sourcecheck::CheckLinks(table, links)) report += v + "\n";
+    EXPECT_EQ(report, "") << "links against the layer table of docs/ARCHITECTURE.md";
+}
+
 // The table names every product folder that holds code, so nothing escapes the check.
 TEST(Source, TheLayerTableNamesEveryProductFolder) {
     const auto table = ArchitectureTable();
@@ -86,6 +97,27 @@ TEST(IncludeCheck, ReportsEachWrongIncludeWithFileAndLine) {
                          "table",
                          "core/deep/Nested.h:1: includes \"top/Board.h\": top (layer 4) is above core (layer 2)",
                      }));
+}
+
+TEST(IncludeCheck, ReportsEachWrongLink) {
+    const std::vector<LayerFolder> table = {{"base", 1, FolderKind::Logic},
+                                            {"base/ui", 1, FolderKind::Windows},
+                                            {"core", 2, FolderKind::Logic},
+                                            {"top", 3, FolderKind::Windows}};
+    const std::string links =
+        "base_lib base\n"
+        "core_lib core base_lib:base\n"
+        "fetch core/fetch base_lib:base\n"         // a folder below a row belongs to it
+        "core_bad core base_ui:base/ui top:top\n"  // a window library of a lower layer; a higher layer
+        "stray tools core_lib:core\n"              // a target outside the table
+        "top top core_lib:core base_ui:base/ui other:elsewhere\n";
+    EXPECT_EQ(sourcecheck::CheckLinks(table, links),
+              (std::vector<std::string>{
+                  "core_bad (core) links base_ui (base/ui): core is logic and base/ui is windows",
+                  "core_bad (core) links top (top): layer 3 is above layer 2",
+                  "stray (tools) links core_lib (core): tools is in none of the folders of the layer table",
+                  "top (top) links other (elsewhere): elsewhere is in none of the folders of the layer table",
+              }));
 }
 
 TEST(IncludeCheck, TheTableIsReadFromItsHeaderToItsEnd) {
