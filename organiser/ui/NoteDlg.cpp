@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
 
@@ -92,23 +93,48 @@ CNoteDlg::CNoteDlg(Hooks hooks, std::shared_ptr<platform::WindowTree> tree)
     ecard_->setGeometry(TemplateRect(81, 85, 16, 16));
     ecard_->setFocusPolicy(Qt::NoFocus);
     ecard_->hide();
-    edit_ = new NoteEdit(this);
-    edit_->setGeometry(TemplateRect(15, 38, 76, 58));
+    textArea_ = TemplateRect(15, 38, 76, 58);
     ecardLink_ = new skin::CHyperLink(this);
     ecardLink_->hide();
 
     connect(close_, &QAbstractButton::clicked, this, [this] { OnCancel(); });
     connect(ecard_, &QAbstractButton::clicked, this, [this] { ecardLink_->FollowLink(); });
-    connect(edit_, &QTextEdit::textChanged, this, [this] { ScheduleStore(); });
 }
 
 CNoteDlg::~CNoteDlg() = default;
+
+NoteEdit* CNoteDlg::TextEdit() const { return const_cast<CNoteDlg*>(this)->MakeTextEdit(); }
+
+NoteEdit* CNoteDlg::MakeTextEdit() {
+    // A text area with its document costs a note window most of its memory: a note has one
+    // only once the user goes to work in it; until then the window draws the text itself.
+    if (edit_) return edit_;
+    edit_ = new NoteEdit(this);
+    edit_->setGeometry(textArea_);
+    edit_->setFont(app::ApplicationFont());
+    {
+        const QSignalBlocker quiet(edit_);
+        edit_->setPlainText(ToWidgetText(IsBirthday() ? entry_.Comment() : displayText_));
+        edit_->CaretToEnd();
+    }
+    if (IsBirthday()) edit_->setReadOnly(true);
+    connect(edit_, &QTextEdit::textChanged, this, [this] { ScheduleStore(); });
+    if (isVisible()) {
+        // Shown and laid out now, then opened at its beginning as a window's first paint does.
+        edit_->show();
+        QCoreApplication::sendPostedEvents(edit_);
+        QCoreApplication::sendPostedEvents(edit_->viewport());
+        edit_->CaretToEnd();
+    }
+    update(textArea_);
+    return edit_;
+}
 
 QWidget* CNoteDlg::Control(int id) const {
     switch (id) {
         case IDC_CLOSE: return close_;
         case IDC_ECARD: return ecard_;
-        case IDC_TEXT: return edit_;
+        case IDC_TEXT: return TextEdit();
         case IDC_DATE: return date_;
         default: return nullptr;
     }
@@ -172,7 +198,6 @@ bool CNoteDlg::OnInitDialog() {
     date_->SetTextColour(skin::RGB(0, 0, 0));
     date_->SetTransparent();
     date_->setFont(app::ApplicationFont());
-    edit_->setFont(app::ApplicationFont());
     savedLeft_ = entry_.wndX;
     savedTop_ = entry_.wndY;
     SetTexts();
@@ -196,14 +221,10 @@ void CNoteDlg::SetTexts() {
     savedDate_ = entry_.date;
     savedNotify_ = entry_.notify;
     displayText_ = entry_.DisplayText();
-    const QSignalBlocker quiet(edit_);
     if (!IsBirthday()) {
         date_->setText(platform::ToQString(entry_.date.Format("%d.%m.%Y")));
-        edit_->setPlainText(ToWidgetText(displayText_));
-        edit_->CaretToEnd();
         return;
     }
-    edit_->setPlainText(ToWidgetText(entry_.Comment()));
     if (!HasYear(entry_.date)) {
         // Saved without a year: no age, and no weekday of a year nobody gave.
         titleText_ = entry_.Name();
@@ -218,10 +239,9 @@ void CNoteDlg::SetTexts() {
 void CNoteDlg::LayOutControls() {
     if (!IsBirthday()) {
         close_->LoadBitmaps(kNoteCloseNormal, kNoteCloseHover, kNoteCloseHover);
-        edit_->setGeometry(edit_->geometry().intersected(kNoteField));
+        textArea_ = textArea_.intersected(kNoteField);
         return;
     }
-    edit_->setReadOnly(true);
     std::string server = settings::Read(settings::kContentServer);
     while (!server.empty() && server.back() == '/') server.pop_back();
     ecardLink_->SetURL(server + "/neuekarten/ecards.html");
@@ -235,7 +255,8 @@ void CNoteDlg::LayOutControls() {
     const int needed = date_->fontMetrics().horizontalAdvance(date_->text()) + 4;
     if (needed > label.width()) label.setLeft(std::max(kCardDateMinLeft, label.right() + 1 - needed));
     date_->setGeometry(label);
-    edit_->setGeometry(69, 129, 188, 61);
+    textArea_ = QRect(69, 129, 188, 61);
+    MakeTextEdit();
 }
 
 void CNoteDlg::paintEvent(QPaintEvent*) {
@@ -243,9 +264,12 @@ void CNoteDlg::paintEvent(QPaintEvent*) {
     if (background_) background_->Draw(&p, 0, 0);
     if (firstPaint_) {
         firstPaint_ = false;
-        edit_->CaretToEnd();
-        edit_->viewport()->update();
+        if (edit_) {
+            edit_->CaretToEnd();
+            edit_->viewport()->update();
+        }
     }
+    if (!edit_) NoteEdit::PaintResting(p, textArea_, ToWidgetText(displayText_), app::ApplicationFont());
     if (!titleText_.empty()) {
         p.setFont(titleFont_.Font());
         p.setPen(Qt::black);
@@ -327,7 +351,15 @@ void CNoteDlg::ScheduleStore() {
 void CNoteDlg::StoreEntry(bool writeFile) {
     if (!created_ || !entry_.store) return;
     KillTimer(TIMER_AUTOSAVE);
-    const std::string text = FilterText(FromWidgetText(platform::ExactPlainText(*edit_->document())), '\0');
+    std::string text;
+    if (edit_) {
+        text = FilterText(FromWidgetText(platform::ExactPlainText(*edit_->document())), '\0');
+    } else {
+        // Nobody worked in it: the text the area would hold, taken the same way.
+        QTextDocument untouched;
+        untouched.setPlainText(ToWidgetText(displayText_));
+        text = FilterText(FromWidgetText(platform::ExactPlainText(untouched)), '\0');
+    }
     entry_.SetText(text);
     entry_.wndX = x();
     entry_.wndY = y();
@@ -398,9 +430,25 @@ void CNoteDlg::moveEvent(QMoveEvent* event) {
     if (placed_ && isVisible()) ScheduleStore();
 }
 
+void CNoteDlg::ForwardMouse(QMouseEvent* event) {
+    QWidget* view = edit_->viewport();
+    const QPointF local = view->mapFrom(this, event->position());
+    QMouseEvent forwarded(event->type(), local, event->scenePosition(), event->globalPosition(), event->button(),
+                          event->buttons(), event->modifiers(), event->pointingDevice());
+    QApplication::sendEvent(view, &forwarded);
+    event->accept();
+}
+
 void CNoteDlg::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QDialog::mousePressEvent(event);
+        return;
+    }
+    if (!edit_ && textArea_.contains(event->position().toPoint())) {
+        // The first press into a note's text: the area is made and takes the press as its own.
+        MakeTextEdit()->setFocus(Qt::MouseFocusReason);
+        forwardingMouse_ = true;
+        ForwardMouse(event);
         return;
     }
     event->accept();
@@ -408,6 +456,10 @@ void CNoteDlg::mousePressEvent(QMouseEvent* event) {
 }
 
 void CNoteDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (forwardingMouse_ && edit_) {
+        ForwardMouse(event);
+        return;
+    }
     if (face_.Move(event)) {
         event->accept();
         return;
@@ -416,6 +468,11 @@ void CNoteDlg::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CNoteDlg::mouseReleaseEvent(QMouseEvent* event) {
+    if (forwardingMouse_ && edit_) {
+        forwardingMouse_ = false;
+        ForwardMouse(event);
+        return;
+    }
     face_.Release();
     QDialog::mouseReleaseEvent(event);
 }
@@ -427,8 +484,22 @@ void CNoteDlg::keyPressEvent(QKeyEvent* event) {
             event->accept();
             return;
         case Qt::Key_Return:
-        case Qt::Key_Enter: event->accept(); return;  // Enter belongs to the text, never to the window
-        default: QDialog::keyPressEvent(event);
+        case Qt::Key_Enter:
+            // Enter belongs to the text, never to the window.
+            if (!edit_ && !IsBirthday()) {
+                MakeTextEdit()->setFocus(Qt::OtherFocusReason);
+                QApplication::sendEvent(edit_, event);
+            }
+            event->accept();
+            return;
+        default:
+            // Typing into a note whose text area is not made yet goes to the made one.
+            if (!edit_ && !IsBirthday() && !event->text().isEmpty() && event->text().at(0).isPrint()) {
+                MakeTextEdit()->setFocus(Qt::OtherFocusReason);
+                QApplication::sendEvent(edit_, event);
+                return;
+            }
+            QDialog::keyPressEvent(event);
     }
 }
 

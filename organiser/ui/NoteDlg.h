@@ -83,7 +83,11 @@ public:
     bool BlinkOn() const { return blinkOn_; }
     // The skin picture the window is drawn on; null before the window is created.
     const PLDIBSection* Background() const { return background_.get(); }
-    NoteEdit* TextEdit() const { return edit_; }
+    // The text area; a note's is made here when nobody has worked in it yet.
+    NoteEdit* TextEdit() const;
+    // Whether the text area exists (a note makes it when the user goes to work in it).
+    bool HasTextEdit() const { return edit_ != nullptr; }
+    QRect TextArea() const { return textArea_; }
     QWidget* Control(int id) const;
 
 protected:
@@ -105,6 +109,8 @@ private:
     void LayOutControls();
     void ScheduleStore();
     void Finish();
+    NoteEdit* MakeTextEdit();
+    void ForwardMouse(QMouseEvent* event);
 
     Hooks hooks_;
     NoteEdit* edit_ = nullptr;
@@ -130,6 +136,9 @@ private:
     skin::CHoverBitmapButton* close_ = nullptr;
     skin::CHoverBitmapButton* ecard_ = nullptr;
 
+    // Where the text area lies; a note draws its text there itself until the area is made.
+    QRect textArea_;
+    bool forwardingMouse_ = false;  // a press that made the text area goes on to it
     bool created_ = false;
     bool placed_ = false;  // moves before this are the window's own placement
     bool closing_ = false;

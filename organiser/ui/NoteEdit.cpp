@@ -1,10 +1,12 @@
 #include "organiser/ui/NoteEdit.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace organiser {
 namespace {
@@ -13,6 +15,7 @@ constexpr int kArrowWidth = 7;
 constexpr int kArrowHeight = 4;
 // The note's turned-up corner reaches into the text area's bottom right: the arrow stays above it.
 constexpr int kCurlRoom = 14;
+constexpr qreal kDocumentMargin = 1;
 }  // namespace
 
 NoteEdit::NoteEdit(QWidget* parent) : QTextEdit(parent) {
@@ -31,7 +34,7 @@ NoteEdit::NoteEdit(QWidget* parent) : QTextEdit(parent) {
     // The palette alone makes it transparent: a style sheet of its own would cost every note
     // window a style object and its caches (some 40 KiB each).
     setPalette(pal);
-    document()->setDocumentMargin(1);
+    document()->setDocumentMargin(kDocumentMargin);
     // The arrows' room: the text wraps before it.
     setViewportMargins(0, 0, kArrowWidth + 1, 0);
     // Scrolling, or text coming and going, may show or hide an arrow.
@@ -56,17 +59,48 @@ bool NoteEdit::event(QEvent* event) {
     // The arrows live in the margin beside the text, which is this widget's own face.
     if (event->type() != QEvent::Paint || (!MoreAbove() && !MoreBelow())) return handled;
     QPainter p(this);
+    PaintArrows(p, size(), MoreAbove(), MoreBelow());
+    return handled;
+}
+
+void NoteEdit::PaintArrows(QPainter& p, const QSize& size, bool above, bool below) {
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 150));
-    const double left = width() - kArrowWidth - 0.5;
+    const double left = size.width() - kArrowWidth - 0.5;
     auto arrow = [&](double tip, double base) {
         const QPointF points[] = {{left, base}, {left + kArrowWidth, base}, {left + kArrowWidth / 2.0, tip}};
         p.drawPolygon(points, 3);
     };
-    if (MoreAbove()) arrow(1, 1 + kArrowHeight);
-    if (MoreBelow()) arrow(height() - 1 - kCurlRoom, height() - 1 - kCurlRoom - kArrowHeight);
-    return handled;
+    if (above) arrow(1, 1 + kArrowHeight);
+    if (below) arrow(size.height() - 1 - kCurlRoom, size.height() - 1 - kCurlRoom - kArrowHeight);
+    p.restore();
+}
+
+void NoteEdit::PaintResting(QPainter& p, const QRect& area, const QString& text, const QFont& font) {
+    // Laid out as the text area lays it out: its document, margin, font and wrapping width,
+    // in the view left of the arrows' room.
+    const QRect view(area.topLeft(), QSize(area.width() - (kArrowWidth + 1), area.height()));
+    QTextDocument document;
+    document.setDocumentMargin(kDocumentMargin);
+    document.setDefaultFont(font);
+    document.setPlainText(text);
+    document.setTextWidth(view.width());
+    p.save();
+    p.translate(view.topLeft());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    context.clip = QRectF(0, 0, view.width(), view.height());
+    p.setClipRect(context.clip);
+    document.documentLayout()->draw(&p, context);
+    p.restore();
+    if (document.size().height() > view.height()) {
+        p.save();
+        p.translate(area.topLeft());
+        PaintArrows(p, area.size(), false, true);
+        p.restore();
+    }
 }
 
 }  // namespace organiser

@@ -4,6 +4,8 @@
 // arrows at its edge show that there is more text above or below.
 #include <QTextEdit>
 
+class QPainter;
+
 namespace organiser {
 
 class NoteEdit : public QTextEdit {
@@ -16,8 +18,16 @@ public:
     bool MoreAbove() const;
     bool MoreBelow() const;
 
+    // Draws what a text area at `area` of its parent shows while nobody works in it (the
+    // text's beginning, and the arrow when there is more), without making one: a note window
+    // makes its text area only when the user goes to work in it.
+    static void PaintResting(QPainter& painter, const QRect& area, const QString& text, const QFont& font);
+
 protected:
     bool event(QEvent* event) override;
+
+private:
+    static void PaintArrows(QPainter& painter, const QSize& size, bool above, bool below);
 };
 
 }  // namespace organiser

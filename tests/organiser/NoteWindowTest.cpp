@@ -822,6 +822,50 @@ TEST_F(NoteWindowTest, ACharacterNoFileCanHoldKeepsTheNotesFileReadable) {
                                   "b");
 }
 
+// A note window makes its text area only when the user goes to work in it; until then it
+// draws the text itself, looking just the same. A press into the text makes the area, which
+// takes the press (the caret goes there, the note does not move) and the focus; a key typed
+// into a window without one goes into the made one.
+TEST_F(NoteWindowTest, ANoteMakesItsTextAreaOnlyWhenWorkedIn) {
+    CActionNotes notes;
+    notes.LoadOrStartEmpty();
+    const std::string text = "Buy milk\r\n2 bottles, and a line long enough to wrap twice or more on the paper";
+    CActionEntry pressed = AddNote(notes, text, 40, 40);
+    CActionEntry looked = AddNote(notes, text, 240, 40);
+    CActionEntry typed = AddNote(notes, "typed", 440, 40);
+    for (const CActionEntry& e : {pressed, looked, typed}) {
+        ASSERT_TRUE(Window(e));
+        EXPECT_FALSE(Window(e)->HasTextEdit());
+    }
+
+    CNoteDlg* w = Window(looked);
+    const QImage resting = w->grab().toImage();
+    EXPECT_FALSE(w->HasTextEdit());
+    w->TextEdit();
+    EXPECT_EQ(w->grab().toImage(), resting);
+
+    w = Window(pressed);
+    const QPoint place = w->pos();
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->TextArea().topLeft() + QPoint(4, 4));
+    ASSERT_TRUE(w->HasTextEdit());
+    EXPECT_EQ(w->TextEdit()->textCursor().position(), 0);
+    EXPECT_EQ(w->focusWidget(), w->TextEdit());
+    EXPECT_EQ(w->pos(), place);
+
+    w = Window(typed);
+    QTest::keyClick(w, Qt::Key_X);
+    ASSERT_TRUE(w->HasTextEdit());
+    EXPECT_EQ(w->TextEdit()->toPlainText(), "typedx");
+    Shutdown(notes);
+    CActionNotes reread;
+    ASSERT_TRUE(reread.Load());
+    CActionEntry e;
+    ASSERT_TRUE(reread.FindById(typed.id, e));
+    EXPECT_EQ(e.DisplayText(), "typedx");
+    ASSERT_TRUE(reread.FindById(pressed.id, e));
+    EXPECT_EQ(e.DisplayText(), text);
+}
+
 // A note longer than its paper opens at its beginning, with the caret after its last letter,
 // and shows by small arrows that there is more text below or above; a short note shows none.
 TEST_F(NoteWindowTest, ALongNoteOpensAtItsStartAndShowsThereIsMore) {
