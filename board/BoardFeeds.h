@@ -2,6 +2,7 @@
 // What the board fetches from the content server: the horoscope, the news and the puzzle's
 // pictures. Owns the feeds and their transfers; news from a download thread is posted to the
 // board window, which hands it back here on its own thread.
+#include "board/PagePartners.h"
 #include "online/BoardLink.h"
 #include "online/TickerFeed.h"
 #include "platform/Types.h"
@@ -24,13 +25,6 @@ class PictureUpdater;
 namespace board {
 
 class CBoardView;
-
-// The forced horoscope update of the page controller (page code 7).
-class HoroscopeUpdate {
-public:
-    virtual ~HoroscopeUpdate() = default;
-    virtual void UpdateHoroscopeNow() = 0;
-};
 
 class BoardFeeds : public online::BoardLink, public HoroscopeUpdate {
 public:

@@ -32,7 +32,7 @@ QRect Rect(int l, int t, int r, int b) { return QRect(l, t, r - l, b - t); }
 
 }  // namespace
 
-CBoardView::CBoardView(BoardHost& host) : host_(host) {
+CBoardView::CBoardView(BoardHost& host, PagePartners partners) : host_(host), partners_(partners) {
     RegisterSignPairs();
     int count = 0;
     const HotspotSpec* table = HotspotTable(count);
@@ -218,7 +218,7 @@ void CBoardView::RunCommand(int code) {
         case CmdHome:
         case CmdHomeFromNote: EnterHome(); break;
         case CmdBirthdayList: EnterBirthdayList(); break;
-        case CmdHoroscopeNow: host_.UpdateHoroscopeNow(); break;
+        case CmdHoroscopeNow: partners_.horoscope.UpdateHoroscopeNow(); break;
         case CmdSignChoice: EnterSignChoice(); break;
         case CmdNewNote:
             EnterNote();
@@ -230,14 +230,14 @@ void CBoardView::RunCommand(int code) {
             EnterBirthdayList();
             break;
         case CmdSaveBirthday:
-            if (host_.SaveEditedBirthday()) EnterBirthdayList();
+            if (partners_.birthdays.SaveFromEditor()) EnterBirthdayList();
             break;
         case CmdEditBirthday:
-            EnterBirthdayEdit(host_.SelectedBirthdayIndex());
+            EnterBirthdayEdit(partners_.birthdays.SelectedBirthdayIndex());
             StartBlink();
             break;
         case CmdDeleteBirthday:
-            if (!noSelection_) host_.DeleteSelectedBirthday();
+            if (!noSelection_) partners_.birthdays.DeleteSelectedBirthday();
             break;
         default:
             if (code >= CmdFirstSign && code <= CmdLastSign) EnterHoroscope(code);
@@ -249,7 +249,7 @@ void CBoardView::LeavePage(BoardPage next) {
     switch (page_) {
         case PageSignChoice: StopBlink(); break;
         case PageNote:
-            host_.StoreEditedNote();
+            partners_.note.StoreEditedNote();
             host_.ShowControl(IDC_ENTRY_TEXT, false);
             StopBlink();
             break;
@@ -279,7 +279,7 @@ void CBoardView::ChangePage(BoardPage page) {
 }
 
 bool CBoardView::EnterHome() {
-    if (page_ == PageBirthdayEdit && !host_.SaveEditedBirthday()) return false;
+    if (page_ == PageBirthdayEdit && !partners_.birthdays.SaveFromEditor()) return false;
     if (!LoadBackground(kHomePicture)) return false;
     ChangePage(PageHome);
     return true;
@@ -305,7 +305,7 @@ bool CBoardView::EnterHoroscope(int code) {
 bool CBoardView::EnterBirthdayList() {
     if (!LoadBackground(170)) return false;
     host_.ShowControl(IDC_BIRTHDAY_LIST, true);
-    host_.FillBirthdayList();
+    partners_.birthdays.FillBirthdayList();
     ChangePage(PageBirthdayList);
     return true;
 }
@@ -329,7 +329,7 @@ bool CBoardView::EnterBirthdayEdit(int index) {
     for (int id : {IDC_DAY, IDC_MONTH, IDC_YEAR, IDC_REMINDER_PERIOD, IDC_NAME}) host_.ShowControl(id, true);
     if (QWidget* edit = host_.Control(IDC_ENTRY_TEXT)) edit->setGeometry(303, 191, 112, 85);
     editIndex_ = index;
-    host_.PrepareBirthdayEditor(index);
+    partners_.birthdays.OpenBirthdayEditor(index);
     if (!LoadBackground(114)) return false;
     ChangePage(PageBirthdayEdit);
     host_.ShowControl(IDC_ENTRY_TEXT, true);

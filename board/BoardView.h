@@ -4,6 +4,7 @@
 #include "board/BoardHost.h"
 #include "board/BoardPage.h"
 #include "board/Hotspot.h"
+#include "board/PagePartners.h"
 #include "image/PLDIBSection.h"
 
 #include <QString>
@@ -20,7 +21,7 @@ namespace board {
 
 class CBoardView {
 public:
-    explicit CBoardView(BoardHost& host);
+    CBoardView(BoardHost& host, PagePartners partners);
     ~CBoardView();
 
     // Operations the board calls.
@@ -86,6 +87,7 @@ private:
     void LeavePage(BoardPage next);
 
     BoardHost& host_;
+    PagePartners partners_;
     BoardPage page_ = PageHome;
     int lastCommand_ = 0;
     // The shown page's background: the skin itself on the home page.

@@ -54,24 +54,15 @@ constexpr PageCommand kPageCommands[] = {{ID_SIGN_CHOICE, CmdSignChoice},
                                          {ID_HOME, CmdHome},
                                          {ID_PUZZLE_SHOWING, CmdPuzzle}};
 
-// Reminder leads in minutes; the last one, a month, is thirty days.
-struct PeriodItem {
-    const char* text;
-    int minutes;
-};
-constexpr PeriodItem kPeriods[] = {{"am selben Tag", 0},      {"1 Tag vorher", 1440},     {"2 Tage vorher", 2880},
-                                   {"1 Woche vorher", 10080}, {"2 Wochen vorher", 20160}, {"1 Monat vorher", 43200}};
-const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
 }  // namespace
 
 CLumoDesklyDlg::CLumoDesklyDlg() : notes_(), birthdays_() {
-    view_ = std::make_unique<CBoardView>(*this);
     feeds_ = std::make_unique<BoardFeeds>(GetSafeHwnd(), [this] { return BoardExists(); });
     setMouseTracking(true);
     pressClock_.start();
-    CreateControls();
     CreateSubsystems();
+    view_ = std::make_unique<CBoardView>(*this, PagePartners{*birthdayManager_, *noteComposer_, *feeds_});
+    CreateControls();
 }
 
 const QIcon& CLumoDesklyDlg::ProgramIcon() {
@@ -94,14 +85,16 @@ void CLumoDesklyDlg::CreateSubsystems() {
     hooks.sendCommand = [this](platform::TypedCommand<std::string> command, const std::string& key) {
         SendCommand(command, key);
     };
-    hooks.refillBirthdayList = [this] { FillBirthdayList(); };
+    hooks.refillBirthdayList = [this] { birthdayManager_->FillBirthdayList(); };
     hooks.playSound = [this](int waveId) {
         if (sound_) platform::Sounds()->PlayWave(waveId);
     };
     noteWindows_ = std::make_unique<organiser::CNoteWindows>(std::move(hooks));
-    organiser::BirthdayControls controls{birthdayList_, entryText_, name_, day_, month_, year_, period_};
-    birthdayManager_ = std::make_unique<organiser::CBirthdayManager>(
-        birthdays_, *noteWindows_, controls, [this](unsigned ms) { SetTimer(TIMER_REMINDERS, ms); });
+    birthdayManager_ =
+        std::make_unique<organiser::CBirthdayManager>(birthdays_, *noteWindows_, organiser::BirthdayControls{},
+                                                      [this](unsigned ms) { SetTimer(TIMER_REMINDERS, ms); });
+    noteComposer_ =
+        std::make_unique<organiser::NoteComposer>(notes_, *noteWindows_, [this] { KillTimer(TIMER_NOTE_DRAFT); });
     noteWindows_->RegisterCommands(commandTable_);
     mailer_ = std::make_unique<mail::Mailer>(
         this, [hwnd = GetSafeHwnd()](int result) { platform::PostMessage(hwnd, WM_AMIGOLO_DONE, result, 0); },
@@ -167,15 +160,6 @@ void CLumoDesklyDlg::EnsurePageControls() {
         if (view_->CurrentPage() == PageNote) SetTimer(TIMER_NOTE_DRAFT, kNoteDraftDelayMs);
     });
 
-    name_ = new QLineEdit(this);
-    place(name_, IDC_NAME, 200, 96, 81, 14);
-    name_->hide();
-    name_->installEventFilter(this);
-
-    period_ = new QComboBox(this);
-    place(period_, IDC_REMINDER_PERIOD, 102, 165, 91, 14);
-    period_->hide();
-
     birthdayList_ = new organiser::CSortListCtrl(this);
     place(birthdayList_, IDC_BIRTHDAY_LIST, 123, 101, 146, 79);
     // The list ends above the delete and edit buttons of its page.
@@ -187,27 +171,15 @@ void CLumoDesklyDlg::EnsurePageControls() {
         InvalidateRect(QRect(263, 303, 286 - 263, 332 - 303));
     });
     // On a row: that birthday; on the empty space (the press took the selection): a new one.
-    birthdayList_->SetDoubleClickHandler([this] { view_->EnterBirthdayEdit(SelectedBirthdayIndex()); });
+    birthdayList_->SetDoubleClickHandler(
+        [this] { view_->EnterBirthdayEdit(birthdayManager_->SelectedBirthdayIndex()); });
 
-    day_ = new QComboBox(this);
-    place(day_, IDC_DAY, 102, 140, 27, 14);
-    day_->hide();
-    month_ = new QComboBox(this);
-    place(month_, IDC_MONTH, 130, 140, 30, 14);
-    month_->hide();
-    year_ = new organiser::CNumericEdit(this);
-    place(year_, IDC_YEAR, 161, 140, 31, 13);
-    year_->hide();
+    birthdayEditor_ = new organiser::CBirthdayEditor(this, entryText_);
+    for (int id : {IDC_NAME, IDC_REMINDER_PERIOD, IDC_DAY, IDC_MONTH, IDC_YEAR})
+        controls_[id] = birthdayEditor_->Field(id);
+    birthdayManager_->SetControls({birthdayList_, birthdayEditor_});
+    noteComposer_->SetField(entryText_);
 
-    for (int d = 1; d <= 31; ++d) day_->addItem(QString::number(d));
-    day_->setCurrentIndex(0);
-    for (const char* m : kMonths) month_->addItem(platform::ToQString(app::Tr(m)));
-    month_->setCurrentIndex(0);
-    year_->SetLimit(4);
-    name_->setMaxLength(20);
-    for (const PeriodItem& p : kPeriods) period_->addItem(QString::fromUtf8(p.text), p.minutes);
-    period_->setCurrentIndex(0);
-    birthdayManager_->SetControls({birthdayList_, entryText_, name_, day_, month_, year_, period_});
     birthdayManager_->SetUpList();
     for (auto& [id, w] : controls_) w->setFont(app::ApplicationFont());
     birthdayManager_->LayOut();
@@ -239,49 +211,6 @@ void CLumoDesklyDlg::SetBoardTimer(unsigned id, unsigned elapseMs, platform::Mes
 void CLumoDesklyDlg::KillBoardTimer(unsigned id) { KillTimer(id); }
 
 void CLumoDesklyDlg::SendBoardCommand(unsigned id) { SendMessage(platform::WM_COMMAND, id, 0); }
-
-bool CLumoDesklyDlg::SaveEditedBirthday() {
-    EnsurePageControls();
-    return birthdayManager_->SaveFromEditor();
-}
-
-void CLumoDesklyDlg::DeleteSelectedBirthday() {
-    EnsurePageControls();
-    birthdayManager_->DeleteSelectedBirthday();
-}
-
-void CLumoDesklyDlg::FillBirthdayList() {
-    // A list not made yet is filled when its page first shows.
-    if (pageControlsMade_) birthdayManager_->FillBirthdayList();
-}
-
-int CLumoDesklyDlg::SelectedBirthdayIndex() { return pageControlsMade_ ? birthdayList_->GetSelectedIndex() + 1 : 0; }
-
-void CLumoDesklyDlg::PrepareBirthdayEditor(int index) {
-    EnsurePageControls();
-    birthdayManager_->OpenBirthdayEditor(index);
-}
-
-std::string CLumoDesklyDlg::EditedNoteText() const {
-    std::string text = organiser::FromWidgetText(platform::ExactPlainText(*entryText_->document()));
-    if (text == app::Tr("<Comment>")) text.clear();
-    return organiser::FilterText(text, '\0');
-}
-
-void CLumoDesklyDlg::StoreEditedNote() {
-    if (!pageControlsMade_) return;  // nothing was written
-    KillTimer(TIMER_NOTE_DRAFT);
-    const std::string text = EditedNoteText();
-    // Kept while it was written, the note is now one of its own: the same entry, once.
-    std::optional<organiser::CActionEntry> entry = noteDraft_.Finish(text);
-    if (!text.empty()) {
-        const QSignalBlocker quiet(entryText_);
-        entryText_->clear();
-    }
-    if (entry) SendCommand(organiser::CNoteWindows::kOpenEntryWindow, *entry);
-}
-
-void CLumoDesklyDlg::UpdateHoroscopeNow() { feeds_->UpdateHoroscopeNow(); }
 
 bool CLumoDesklyDlg::OnInitDialog() {
     app::g_hBoardWnd = GetSafeHwnd();
@@ -333,7 +262,7 @@ void CLumoDesklyDlg::OpenEntryWindows() {
 void CLumoDesklyDlg::OnDestroy() {
     afterFirstPaintPending_ = false;  // nothing starts once the board is going
     // A note still being written when the program ends is kept, as leaving its page would.
-    if (view_->CurrentPage() == PageNote) StoreEditedNote();
+    if (view_->CurrentPage() == PageNote) noteComposer_->StoreEditedNote();
     noteWindows_->StoreAll();
     SaveStores();
     KillTimer(TIMER_TICKER);
@@ -477,7 +406,7 @@ void CLumoDesklyDlg::OnTimer(platform::UINT_PTR id) {
         case TIMER_TICKER: OnTickerTimer(); break;
         case TIMER_NOTE_DRAFT:
             KillTimer(TIMER_NOTE_DRAFT);
-            if (pageControlsMade_ && view_->CurrentPage() == PageNote) noteDraft_.Keep(EditedNoteText());
+            if (view_->CurrentPage() == PageNote) noteComposer_->Keep();
             break;
         default: break;
     }
@@ -586,7 +515,6 @@ bool CLumoDesklyDlg::eventFilter(QObject* watched, QEvent* event) {
         if (watched == entryText_ &&
             platform::FromQString(platform::ExactPlainText(*entryText_->document())) == app::Tr("<Comment>"))
             entryText_->clear();
-        if (watched == name_ && name_->text() == QStringLiteral("<Name>")) name_->clear();
     }
     return CAmigoloDlg::eventFilter(watched, event);
 }

@@ -9,8 +9,9 @@
 #include "board/BoardView.h"
 #include "board/Ticker.h"
 #include "organiser/Action.h"
-#include "organiser/NoteDraft.h"
+#include "organiser/ui/BirthdayEditor.h"
 #include "organiser/ui/BirthdayManager.h"
+#include "organiser/ui/NoteComposer.h"
 #include "organiser/ui/NoteWindows.h"
 #include "platform/shell/SystemTray.h"
 #include "skin/AmigoloDlg.h"
@@ -24,8 +25,6 @@
 #include <memory>
 #include <string>
 
-class QComboBox;
-class QLineEdit;
 namespace skin {
 class CHyperLink;
 }
@@ -82,17 +81,9 @@ public:
     void SetBoardTimer(unsigned id, unsigned elapseMs, platform::MessageTarget::TimerProc proc) override;
     void KillBoardTimer(unsigned id) override;
     void SendBoardCommand(unsigned id) override;
-    bool SaveEditedBirthday() override;
-    void DeleteSelectedBirthday() override;
-    void FillBirthdayList() override;
-    void StoreEditedNote() override;
-    std::string EditedNoteText() const;
     // The Note page's text is kept this long after typing stops, as a note window's is.
     static constexpr platform::UINT_PTR TIMER_NOTE_DRAFT = 25;
     static constexpr platform::UINT kNoteDraftDelayMs = 2000;
-    void PrepareBirthdayEditor(int index) override;
-    int SelectedBirthdayIndex() override;
-    void UpdateHoroscopeNow() override;
 
     puzzle::PictureUpdater& PuzzlePictures() { return feeds_->PuzzlePictures(); }
 
@@ -140,10 +131,10 @@ private:
     std::unique_ptr<BoardFeeds> feeds_;
     CTicker ticker_;
     organiser::CActionNotes notes_;
-    organiser::NoteDraft noteDraft_{notes_};  // the note being written on the Note page
     organiser::CActionTimer birthdays_;
     std::unique_ptr<organiser::CNoteWindows> noteWindows_;
     std::unique_ptr<organiser::CBirthdayManager> birthdayManager_;
+    std::unique_ptr<organiser::NoteComposer> noteComposer_;  // the Note page
     // Commands that belong to a subsystem: id → its handler.
     platform::CommandTable commandTable_;
     skin::CSkinMenu menu_;
@@ -160,12 +151,8 @@ private:
     QPointer<QDialog> about_;
     skin::CHyperLink* link_ = nullptr;
     EntryEdit* entryText_ = nullptr;
-    QLineEdit* name_ = nullptr;
-    QComboBox* period_ = nullptr;
     organiser::CSortListCtrl* birthdayList_ = nullptr;
-    QComboBox* day_ = nullptr;
-    QComboBox* month_ = nullptr;
-    organiser::CNumericEdit* year_ = nullptr;
+    organiser::CBirthdayEditor* birthdayEditor_ = nullptr;  // a child of the board
     std::map<int, QWidget*> controls_;
     bool pageControlsMade_ = false;
     // The last two left presses on the board, for telling a double click on its face from

@@ -3,6 +3,7 @@
 #include "app/ErrorReport.h"
 #include "app/Translator.h"
 #include "organiser/ActionText.h"
+#include "organiser/ui/BirthdayEditor.h"
 #include "organiser/ui/BirthdayListModel.h"
 #include "organiser/ui/NoteText.h"
 #include "organiser/ui/NoteWindows.h"
@@ -30,7 +31,6 @@
 namespace organiser {
 namespace {
 
-const char* const kNamePlaceholder = "<Name>";
 static_assert(BirthdayListModel::kSortKeyRole == CSortListCtrl::kSortKeyRole);
 
 }  // namespace
@@ -41,14 +41,7 @@ CBirthdayManager::CBirthdayManager(CActionTimer& store, CNoteWindows& windows, B
 
 namespace {
 
-// The fields of the birthday pages in the skin's colours: light paper, hairline borders,
-// the skin's green for headers and selections.
-const char* const kFieldStyle =
-    "QLineEdit { background: #f4f9f5; color: #1e3a28; border: 1px solid #b6c4ba; border-radius: 3px;"
-    " padding: 0px 3px; }"
-    "QLineEdit:focus { border-color: #307f48; }";
-// Combo boxes keep the style's own arrow; their list drops down under them, ten rows high.
-const char* const kComboStyle = "QComboBox { combobox-popup: 0; }";
+// The list in the skin's colours: the skin's green for headers and selections.
 const char* const kListStyle =
     "QTreeView { background: white; color: #1e3a28; border: none; outline: 0;"
     " selection-background-color: #307f48; selection-color: white; }"
@@ -61,30 +54,8 @@ const char* const kListStyle =
 }  // namespace
 
 void CBirthdayManager::LayOut() {
-    // Places that follow the page's own labels: nothing overlaps them or the Back button.
-    c_.name->setGeometry(300, 167, 120, 21);
-    c_.day->setGeometry(153, 234, 41, 21);
-    c_.month->setGeometry(197, 234, 51, 21);
-    c_.year->setGeometry(250, 234, 42, 21);
-    c_.period->setGeometry(153, 275, 138, 20);
     c_.list->setFixedSize(kListArea.size());
     c_.list->move(kListArea.topLeft());
-    for (QWidget* field : std::initializer_list<QWidget*>{c_.name, c_.year})
-        field->setStyleSheet(QString::fromLatin1(kFieldStyle));
-    for (QComboBox* combo : {c_.day, c_.month, c_.period}) {
-        QPalette pal = combo->palette();
-        pal.setColor(QPalette::Button, QColor(244, 249, 245));
-        pal.setColor(QPalette::Base, QColor(250, 250, 250));
-        pal.setColor(QPalette::ButtonText, QColor(30, 58, 40));
-        pal.setColor(QPalette::Text, QColor(30, 58, 40));
-        pal.setColor(QPalette::Highlight, QColor(48, 127, 72));
-        pal.setColor(QPalette::HighlightedText, Qt::white);
-        combo->setPalette(pal);
-        combo->view()->setPalette(pal);
-        combo->setStyleSheet(QString::fromLatin1(kComboStyle));
-    }
-    c_.day->setMaxVisibleItems(10);
-    c_.month->setMaxVisibleItems(12);
     c_.list->setStyleSheet(QString::fromLatin1(kListStyle));
     c_.list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
@@ -111,6 +82,7 @@ void CBirthdayManager::SetUpList() {
 }
 
 void CBirthdayManager::FillBirthdayList() {
+    if (!c_.list) return;  // filled when its page first shows
     // Read first, then shown in one step: the list never shows half a refill.
     std::vector<BirthdayListModel::Row> rows;
     if (store_.HasEntries()) {
@@ -123,59 +95,36 @@ void CBirthdayManager::FillBirthdayList() {
     Rows().Reset(std::move(rows));
 }
 
+int CBirthdayManager::SelectedBirthdayIndex() const { return c_.list ? c_.list->GetSelectedIndex() + 1 : 0; }
+
+int CBirthdayManager::EditedId() const { return c_.editor ? c_.editor->EditedId() : 0; }
+
 void CBirthdayManager::OpenBirthdayEditor(int index) {
-    editedId_ = 0;
-    // Hints shown while a field is empty, never its text: a field that has the focus when
-    // the editor opens takes what is typed as it is.
-    c_.comment->setPlaceholderText(platform::ToQString(app::Tr("<Comment>")));
-    c_.name->setPlaceholderText(QString::fromLatin1(kNamePlaceholder));
+    if (!c_.editor) return;
     CActionEntry entry;
-    const int id = index > 0 ? Rows().IdAt(c_.list->SourceRow(index - 1)) : 0;
-    if (id != 0 && store_.FindById(id, entry)) {
-        editedId_ = entry.id;
-        c_.comment->setPlainText(ToWidgetText(entry.Comment()));
-        c_.name->setText(ToWidgetText(entry.Name()));
-        c_.name->setCursorPosition(0);  // a name longer than the field shows its beginning
-        c_.day->setCurrentIndex(entry.date.GetDay() - 1);
-        c_.month->setCurrentIndex(entry.date.GetMonth() - 1);
-        if (HasYear(entry.date))
-            c_.year->setText(QString::number(entry.date.GetYear()));
-        else
-            c_.year->clear();
-        const int period = c_.period->findData(entry.notify);
-        if (period >= 0) c_.period->setCurrentIndex(period);
-        return;
-    }
-    c_.comment->clear();
-    c_.name->clear();
-    c_.day->setCurrentIndex(0);
-    c_.month->setCurrentIndex(0);
-    c_.period->setCurrentIndex(0);
-    c_.year->clear();
+    const int id = index > 0 && c_.list ? Rows().IdAt(c_.list->SourceRow(index - 1)) : 0;
+    c_.editor->Open(id != 0 && store_.FindById(id, entry) ? &entry : nullptr);
 }
 
 void CBirthdayManager::SaveBirthday() {
-    std::string comment = FromWidgetText(platform::ExactPlainText(*c_.comment->document()));
-    if (comment == app::Tr("<Comment>")) comment.clear();
-    comment = FilterText(comment, '\0');
-    const std::string name = FromWidgetText(c_.name->text());
-    if (name.empty() || name == kNamePlaceholder) {
-        if (!comment.empty()) throw CConst::XPT_NO_NAME;
+    if (!c_.editor) return;
+    const BirthdayInput input = c_.editor->Read();
+    if (input.name.empty()) {
+        if (!input.comment.empty()) throw CConst::XPT_NO_NAME;
         return;
     }
-    c_.comment->clear();
-    const int replaced = editedId_;
+    c_.editor->ClearComment();
+    const int replaced = c_.editor->EditedId();
     CActionEntry before;
     const bool edited = replaced != 0 && store_.FindById(replaced, before);
     if (replaced != 0) store_.DeleteById(replaced);
 
     CActionEntry entry;
-    entry.SetText(comment + "_name_" + name);
-    const int year = BirthdayYear(platform::FromQString(c_.year->text()));
-    entry.date = RunOnDate(year, c_.month->currentIndex() + 1, c_.day->currentIndex() + 1);
+    entry.SetText(input.comment + "_name_" + input.name);
+    entry.date = RunOnDate(BirthdayYear(input.year), input.month, input.day);
     entry.kind = store_.GetType();
     entry.store = &store_;
-    entry.notify = c_.period->currentIndex() >= 0 ? c_.period->currentData().toInt() : 0;
+    entry.notify = input.notify;
     const platform::COleDateTime now = platform::COleDateTime::GetCurrentTime();
     entry.yearC = YearCOnSave(entry.date, edited ? &before : nullptr, now);
     store_.Add(entry);
@@ -191,7 +140,7 @@ void CBirthdayManager::SaveBirthday() {
     }
     OpenCard(entry);
     if (timer_) timer_(10);
-    editedId_ = 0;
+    c_.editor->SetEditedId(0);
 }
 
 bool CBirthdayManager::SaveFromEditor() {
@@ -207,6 +156,7 @@ bool CBirthdayManager::SaveFromEditor() {
 }
 
 void CBirthdayManager::DeleteSelectedBirthday() {
+    if (!c_.list) return;
     const int index = c_.list->GetSelectedIndex();
     if (index < 0) return;
     const int sourceRow = c_.list->SourceRow(index);

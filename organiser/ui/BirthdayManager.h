@@ -7,29 +7,34 @@
 #include <QRect>
 #include <functional>
 
-class QComboBox;
-class QLineEdit;
-class QTextEdit;
-
 namespace organiser {
 
 class BirthdayListModel;
+class CBirthdayEditor;
 class CNoteWindows;
-class CNumericEdit;
 class CSortListCtrl;
 
-// The board's controls on the birthday pages.
-struct BirthdayControls {
-    CSortListCtrl* list = nullptr;  // 1008
-    QTextEdit* comment = nullptr;   // 1009
-    QLineEdit* name = nullptr;      // 1020
-    QComboBox* day = nullptr;       // 1022
-    QComboBox* month = nullptr;     // 1023
-    CNumericEdit* year = nullptr;   // 1024
-    QComboBox* period = nullptr;    // 1017
+// What the board's page controller asks of the birthday pages.
+class BirthdayPages {
+public:
+    virtual ~BirthdayPages() = default;
+    virtual void FillBirthdayList() = 0;
+    // 1-based row of the list's selection; 0 for none.
+    virtual int SelectedBirthdayIndex() const = 0;
+    virtual void DeleteSelectedBirthday() = 0;
+    // The editor for that row, or for a new birthday with 0.
+    virtual void OpenBirthdayEditor(int index) = 0;
+    // Leaving the editor: false keeps the page (no name for a comment, or a failure).
+    virtual bool SaveFromEditor() = 0;
 };
 
-class CBirthdayManager {
+// The board's controls on the birthday pages; null until their pages first show.
+struct BirthdayControls {
+    CSortListCtrl* list = nullptr;  // 1008
+    CBirthdayEditor* editor = nullptr;
+};
+
+class CBirthdayManager : public BirthdayPages {
 public:
     // Asks the board to run the reminder check after that many milliseconds.
     using ReminderTimer = std::function<void(unsigned ms)>;
@@ -40,22 +45,22 @@ public:
     void SetControls(BirthdayControls controls) { c_ = controls; }
     // Columns "Datum" and "Name", sorted as dates and as text, whole rows highlighted.
     void SetUpList();
-    // The fields' places and looks on the birthday pages.
+    // The list's place and looks on its page.
     void LayOut();
     // Where the list lies on its page.
     static constexpr QRect kListArea{184, 154, 226, 118};
-    void FillBirthdayList();
-    // Row index − 1, or a new birthday for 0.
-    void OpenBirthdayEditor(int index);
-    // Leaving the editor: false keeps the page (no name for a comment, or a failure).
-    bool SaveFromEditor();
+    // BirthdayPages; each does nothing while its page's controls are not made.
+    void FillBirthdayList() override;
+    int SelectedBirthdayIndex() const override;
+    void DeleteSelectedBirthday() override;
+    void OpenBirthdayEditor(int index) override;
+    bool SaveFromEditor() override;
     // The save itself; refuses with CConst::XPT_NO_NAME.
     void SaveBirthday();
-    void DeleteSelectedBirthday();
     // Every minute: each birthday whose reminder is due alarms its card, once.
     void CheckReminders();
 
-    int EditedId() const { return editedId_; }
+    int EditedId() const;
     // The list's header widths after a deletion.
     static constexpr int kDateWidthAfterDelete = 92;
     static constexpr int kNameWidthAfterDelete = 123;
@@ -69,7 +74,6 @@ private:
     CNoteWindows& windows_;
     BirthdayControls c_;
     ReminderTimer timer_;
-    int editedId_ = 0;
 };
 
 }  // namespace organiser

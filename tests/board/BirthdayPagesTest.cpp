@@ -132,7 +132,7 @@ TEST(BirthdayPages, TheButtonsFollowTheSelectionWhateverChangesIt) {
     QTest::keyClick(board.List(), Qt::Key_Down);
     EXPECT_TRUE(board.ButtonsLive());
     // A refill (a card closing refills the list) leaves nothing selected.
-    board.FillBirthdayList();
+    board.BirthdayManager().FillBirthdayList();
     EXPECT_TRUE(board.NothingSelected());
     EXPECT_FALSE(board.ButtonsLive());
     // Selected, then the page left and entered again: a fresh list, greyed buttons.

@@ -20,7 +20,7 @@ namespace {
 
 struct Fixture {
     FakeBoardHost host;
-    CBoardView view{host};
+    CBoardView view{host, host.Partners()};
 };
 
 // Moves the controller to a page the way a user would.

@@ -1,15 +1,20 @@
 #pragma once
-// A board host that records what the page controller asks of the board.
+// A board host that records what the page controller asks of the board and of the
+// subsystems behind the pages.
 #include "board/BoardHost.h"
 #include "board/BoardPage.h"
 #include "board/EntryEdit.h"
+#include "board/PagePartners.h"
 
 #include <QWidget>
 #include <map>
 #include <set>
 #include <vector>
 
-class FakeBoardHost : public board::BoardHost {
+class FakeBoardHost : public board::BoardHost,
+                      public organiser::BirthdayPages,
+                      public organiser::NotePage,
+                      public board::HoroscopeUpdate {
 public:
     FakeBoardHost() {
         for (int id : {board::IDC_BIRTHDAY_LIST, board::IDC_REMINDER_PERIOD, board::IDC_NAME, board::IDC_DAY,
@@ -38,15 +43,16 @@ public:
         procs.erase(id);
     }
     void SendBoardCommand(unsigned id) override { commands.push_back(id); }
-    bool SaveEditedBirthday() override {
+    board::PagePartners Partners() { return {*this, *this, *this}; }
+    bool SaveFromEditor() override {
         ++birthdaySaves;
         return acceptBirthday;
     }
     void DeleteSelectedBirthday() override { ++deletes; }
     void FillBirthdayList() override { ++fills; }
     void StoreEditedNote() override { ++noteStores; }
-    void PrepareBirthdayEditor(int index) override { preparedIndex = index; }
-    int SelectedBirthdayIndex() override { return selected; }
+    void OpenBirthdayEditor(int index) override { preparedIndex = index; }
+    int SelectedBirthdayIndex() const override { return selected; }
     void UpdateHoroscopeNow() override { ++forcedUpdates; }
 
     bool Visible(int id) { return !Control(id)->isHidden(); }

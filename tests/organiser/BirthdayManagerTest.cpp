@@ -1,6 +1,7 @@
 // The board's birthday pages and reminders on real widgets: the editor, the list, deleting
 // and the check that makes cards alarm.
 #include "organiser/Action.h"
+#include "organiser/ui/BirthdayEditor.h"
 #include "organiser/ui/BirthdayListModel.h"
 #include "organiser/ui/BirthdayManager.h"
 #include "organiser/ui/NoteEdit.h"
@@ -39,10 +40,6 @@ protected:
             std::filesystem::remove_all(e.path());
         SetLocalNow(2026, 5, 10);
         store_.LoadOrStartEmpty();
-        for (int d = 1; d <= 31; ++d) day_.addItem(QString::number(d));
-        for (const char* m : {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"})
-            month_.addItem(m);
-        for (int lead : {0, 1440, 2880, 10080, 20160, kLeadMonth}) period_.addItem(QString::number(lead), lead);
         list_.resize(220, 120);
         CNoteWindows::Hooks hooks;
         hooks.sendCommand = [this](platform::TypedCommand<std::string> command, const std::string& key) {
@@ -50,9 +47,8 @@ protected:
         };
         windows_ = std::make_unique<CNoteWindows>(std::move(hooks));
         windows_->RegisterCommands(boardCommands_);
-        manager_ = std::make_unique<CBirthdayManager>(
-            store_, *windows_, BirthdayControls{&list_, &comment_, &name_, &day_, &month_, &year_, &period_},
-            [this](unsigned ms) { timers_.push_back(ms); });
+        manager_ = std::make_unique<CBirthdayManager>(store_, *windows_, BirthdayControls{&list_, &editor_},
+                                                      [this](unsigned ms) { timers_.push_back(ms); });
         manager_->SetUpList();
         previousBox_ = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
             boxes_.push_back(r.text);
@@ -92,10 +88,14 @@ protected:
     CNoteDlg* Card(const CActionEntry& e) { return windows_->Find(CNoteWindows::EntryKey(e)); }
     CActionTimer store_;
     CSortListCtrl list_;
+    QWidget page_;
     NoteEdit comment_;
-    QLineEdit name_;
-    QComboBox day_, month_, period_;
-    CNumericEdit year_;
+    CBirthdayEditor editor_{&page_, &comment_};
+    QLineEdit& name_ = editor_.Name();
+    QComboBox& day_ = editor_.Day();
+    QComboBox& month_ = editor_.Month();
+    QComboBox& period_ = editor_.Period();
+    CNumericEdit& year_ = editor_.Year();
     platform::CommandTable boardCommands_;
     std::unique_ptr<CNoteWindows> windows_;
     std::unique_ptr<CBirthdayManager> manager_;
@@ -157,8 +157,7 @@ TEST_F(BirthdayManagerTest, NamesAndCommentsInAnyLanguageComeBackFromTheFile) {
         ASSERT_TRUE(Enter(name, comment, 1, 6, "1990"));
         CActionTimer reread;
         ASSERT_TRUE(reread.Load());
-        CBirthdayManager other(reread, *windows_,
-                               BirthdayControls{&list_, &comment_, &name_, &day_, &month_, &year_, &period_}, nullptr);
+        CBirthdayManager other(reread, *windows_, BirthdayControls{&list_, &editor_}, nullptr);
         other.FillBirthdayList();
         ASSERT_EQ(RowCount(), 1);
         EXPECT_EQ(Cell(0, 1), name);
@@ -297,14 +296,58 @@ TEST_F(BirthdayManagerTest, EditingADismissedBirthdayDoesNotAlarmAgain) {
     EXPECT_TRUE(Card(Stored(0))->AlarmStarted());
 }
 
+// The editor makes its own fields, hidden, with their items and limits; the board finds them
+// by its template ids.
+TEST_F(BirthdayManagerTest, TheEditorMakesItsOwnFields) {
+    const struct {
+        int id;
+        QWidget* field;
+    } fields[] = {{1017, &period_}, {1020, &name_}, {1022, &day_}, {1023, &month_}, {1024, &year_}};
+    for (const auto& f : fields) {
+        EXPECT_EQ(editor_.Field(f.id), f.field) << f.id;
+        EXPECT_EQ(f.field->parentWidget(), &page_) << f.id;
+        EXPECT_TRUE(f.field->isHidden()) << f.id;
+    }
+    EXPECT_EQ(editor_.Field(1009), nullptr);  // the comment is the page's
+    EXPECT_EQ(editor_.Field(1008), nullptr);
+    editor_.ShowFields(true);
+    for (const auto& f : fields) EXPECT_FALSE(f.field->isHidden()) << f.id;
+    editor_.ShowFields(false);
+    for (const auto& f : fields) EXPECT_TRUE(f.field->isHidden()) << f.id;
+
+    ASSERT_EQ(day_.count(), 31);
+    EXPECT_EQ(day_.itemText(30), "31");
+    ASSERT_EQ(month_.count(), 12);
+    EXPECT_EQ(month_.itemText(4), "May");
+    const int leads[] = {0, 1440, 2880, 10080, 20160, kLeadMonth};
+    ASSERT_EQ(period_.count(), 6);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(period_.itemData(i).toInt(), leads[i]) << i;
+    EXPECT_EQ(period_.itemText(0), "am selben Tag");
+    EXPECT_EQ(name_.maxLength(), 20);
+    QTest::keyClicks(&year_, "198567");
+    EXPECT_EQ(year_.text(), "1985");
+}
+
+// A focused name field that shows the old "<Name>" text is emptied, as the board's always was.
+TEST_F(BirthdayManagerTest, TheNameFieldDropsTheOldHintTextWhenFocused) {
+    page_.show();
+    page_.activateWindow();
+    editor_.ShowFields(true);
+    for (const QString& before : {QStringLiteral("<Name>"), QStringLiteral("Anna")}) {
+        name_.setText(before);
+        comment_.setFocus();
+        name_.setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(name_.text(), before == "<Name>" ? QString() : before);
+    }
+}
+
 // The placeholders are hints: a field that has the focus when the editor opens takes what
 // is typed exactly, and nothing of the hint is stored.
 TEST_F(BirthdayManagerTest, ThePlaceholdersAreHintsAndNeverStored) {
-    QWidget page;
-    comment_.setParent(&page);
-    name_.setParent(&page);
-    page.show();
-    page.activateWindow();
+    comment_.setParent(&page_);
+    page_.show();
+    page_.activateWindow();
     manager_->OpenBirthdayEditor(0);
     EXPECT_TRUE(comment_.toPlainText().isEmpty());
     EXPECT_TRUE(name_.text().isEmpty());
@@ -325,7 +368,6 @@ TEST_F(BirthdayManagerTest, ThePlaceholdersAreHintsAndNeverStored) {
     }
     EXPECT_EQ(testenv::ReadFile(CActionDocument::DataFilePath("Timer")).find("*lt;"), std::string::npos);
     comment_.setParent(nullptr);
-    name_.setParent(nullptr);
 }
 
 // Names sort as people of the user's language read them, whatever their case and accents.
@@ -398,10 +440,13 @@ TEST_F(BirthdayManagerTest, ABirthdayWithoutAYearShowsNone) {
 // A name longer than its field opens showing its beginning, not its end.
 TEST_F(BirthdayManagerTest, ALongNameOpensAtItsBeginning) {
     name_.resize(60, 21);
-    ASSERT_TRUE(Enter(QString::fromUtf8("Maximiliane Zwetschge-Lüdenscheidt"), "", 13, 12, "1985"));
+    // As long as the field takes (20 characters), far wider than the field.
+    const QString name = QString::fromUtf8("Maximiliane Lüdensch");
+    ASSERT_EQ(name.size(), name_.maxLength());
+    ASSERT_TRUE(Enter(name, "", 13, 12, "1985"));
     manager_->FillBirthdayList();
     manager_->OpenBirthdayEditor(1);
-    EXPECT_EQ(name_.text(), QString::fromUtf8("Maximiliane Zwetschge-Lüdenscheidt"));
+    EXPECT_EQ(name_.text(), name);
     EXPECT_EQ(name_.cursorPosition(), 0);
     EXPECT_EQ(day_.currentText(), "13");
 }
