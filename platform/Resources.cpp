@@ -14,8 +14,10 @@ std::mutex g_mutex;
 // Compressed resources are unpacked once and kept, so the bytes stay valid.
 std::map<std::string, QByteArray> g_unpacked;
 
-std::string BasePath(ResourceType type, int id) {
-    return std::string(":/res/") + ResourceTypeName(type) + "/" + std::to_string(id);
+std::string BasePath(ResourceType type, int id, int scale) {
+    std::string path = std::string(":/res/") + ResourceTypeName(type) + "/" + std::to_string(id);
+    if (scale != 1) path += "@" + std::to_string(scale) + "x";
+    return path;
 }
 
 }  // namespace
@@ -30,8 +32,8 @@ const char* ResourceTypeName(ResourceType type) {
     return "RCDATA";
 }
 
-std::string ResourcePath(ResourceType type, int id) {
-    std::string base = BasePath(type, id);
+std::string ResourcePath(ResourceType type, int id, int scale) {
+    std::string base = BasePath(type, id, scale);
     if (UserLanguage() == 1) {
         std::string german = base + ".de";
         if (QResource(QString::fromStdString(german)).isValid()) return german;
@@ -39,10 +41,10 @@ std::string ResourcePath(ResourceType type, int id) {
     return QResource(QString::fromStdString(base)).isValid() ? base : std::string();
 }
 
-bool ResourceExists(ResourceType type, int id) { return !ResourcePath(type, id).empty(); }
+bool ResourceExists(ResourceType type, int id, int scale) { return !ResourcePath(type, id, scale).empty(); }
 
-bool FindResource(ResourceType type, int id, ResourceBytes& out) {
-    std::string path = ResourcePath(type, id);
+bool FindResource(ResourceType type, int id, ResourceBytes& out, int scale) {
+    std::string path = ResourcePath(type, id, scale);
     if (path.empty()) return false;
     QResource res(QString::fromStdString(path));
     if (res.compressionAlgorithm() == QResource::NoCompression) {

@@ -16,10 +16,12 @@ struct ResourceBytes {
     std::size_t size = 0;
 };
 
-// False when the resource does not exist.
-bool FindResource(ResourceType type, int id, ResourceBytes& out);
-bool ResourceExists(ResourceType type, int id);
+// False when the resource does not exist. A picture may exist at scale 2 as well (drawn
+// for screens with twice the pixel density, ":/res/RCDATA/110@2x"); scale 1 is the
+// program's own.
+bool FindResource(ResourceType type, int id, ResourceBytes& out, int scale = 1);
+bool ResourceExists(ResourceType type, int id, int scale = 1);
 // Qt resource path of the variant FindResource would pick (":/res/WAVE/135"), or "" when absent.
-std::string ResourcePath(ResourceType type, int id);
+std::string ResourcePath(ResourceType type, int id, int scale = 1);
 
 }  // namespace platform

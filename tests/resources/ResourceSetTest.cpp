@@ -18,9 +18,9 @@ using platform::ResourceType;
 
 namespace {
 
-QByteArray Bytes(ResourceType type, int id) {
+QByteArray Bytes(ResourceType type, int id, int scale = 1) {
     platform::ResourceBytes r;
-    if (!platform::FindResource(type, id, r)) return {};
+    if (!platform::FindResource(type, id, r, scale)) return {};
     return QByteArray(reinterpret_cast<const char*>(r.data), static_cast<qsizetype>(r.size));
 }
 
@@ -115,6 +115,76 @@ TEST(ResourceSet, EveryPictureExistsAndDecodesAtItsSize) {
 TEST(ResourceSet, GermanUserGetsTheSameSizes) {
     testenv::GermanUser german;
     for (const Picture& p : AllPictures()) ExpectPicture(p, "German");
+}
+
+namespace {
+
+// Every skin picture; the puzzle pictures (167, 176) are the game's content and the ticker
+// mask (163) blends at 1× only.
+bool IsSkinPicture(const Picture& p) {
+    return !(p.type == ResourceType::RCDATA && (p.id == 167 || p.id == 176 || p.id == 163));
+}
+
+// Mean of |a - b| over the colour channels of two pictures, both smoothed down to half of
+// a's size: what remains is the drawing, not its edges' antialiasing or JPEG's noise.
+double MeanDifference(const QImage& a, const QImage& b) {
+    const QSize half((a.width() + 1) / 2, (a.height() + 1) / 2);
+    QImage x = a.scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    QImage y = b.scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * x.width() * x.height());
+}
+
+}  // namespace
+
+// The 2× picture is the same drawing with twice the pixels: twice the size, and scaled
+// back down it is the 1× picture.
+TEST(ResourceSet, EverySkinPictureHasAFineVariantOfTheSameDrawing) {
+    for (bool isGerman : {false, true}) {
+        std::unique_ptr<testenv::GermanUser> german;
+        if (isGerman) german = std::make_unique<testenv::GermanUser>();
+        for (const Picture& p : AllPictures()) {
+            SCOPED_TRACE(std::string(isGerman ? "German " : "English ") + platform::ResourceTypeName(p.type) + " " +
+                         std::to_string(p.id));
+            QByteArray fineBytes = Bytes(p.type, p.id, 2);
+            if (!IsSkinPicture(p)) {
+                EXPECT_TRUE(fineBytes.isEmpty());
+                continue;
+            }
+            ASSERT_FALSE(fineBytes.isEmpty());
+            EXPECT_TRUE(HasSignature(fineBytes, p.format));
+            QImage fine = Decode(fineBytes, p.format);
+            QImage plain = Decode(Bytes(p.type, p.id), p.format);
+            ASSERT_EQ(fine.size(), QSize(2 * p.width, 2 * p.height));
+            // In a small picture nearly every pixel lies near an edge.
+            const bool small = p.width * p.height < 100 * 100;
+            EXPECT_LT(MeanDifference(plain, fine), small ? 10.0 : 3.0);
+        }
+    }
+    // A neighbour's picture of the same size is a different drawing by that measure.
+    QImage aries = Decode(Bytes(ResourceType::RCDATA, 301), Format::Jpeg);
+    QImage taurusFine = Decode(Bytes(ResourceType::RCDATA, 302, 2), Format::Jpeg);
+    EXPECT_GT(MeanDifference(aries, taurusFine), 15.0);
+}
+
+TEST(ResourceSet, FinePicturesFollowTheLanguageOfThePlainOnes) {
+    for (const Picture& p : AllPictures()) {
+        if (!IsSkinPicture(p)) continue;
+        SCOPED_TRACE(std::string(platform::ResourceTypeName(p.type)) + " " + std::to_string(p.id));
+        const std::string englishPlain = platform::ResourcePath(p.type, p.id);
+        const std::string englishFine = platform::ResourcePath(p.type, p.id, 2);
+        EXPECT_EQ(englishFine, englishPlain + "@2x");
+        testenv::GermanUser german;
+        const bool plainGerman = platform::ResourcePath(p.type, p.id) == englishPlain + ".de";
+        EXPECT_EQ(platform::ResourcePath(p.type, p.id, 2), plainGerman ? englishFine + ".de" : englishFine);
+    }
+    EXPECT_FALSE(platform::ResourceExists(ResourceType::RCDATA, 99999, 2));
+    EXPECT_FALSE(platform::ResourceExists(ResourceType::RCDATA, 110, 3));
 }
 
 TEST(ResourceSet, TextInPicturesHasAGermanVariant) {

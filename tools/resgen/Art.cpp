@@ -16,10 +16,36 @@ QFont Font(double px, bool bold, bool condensed) {
     return f;
 }
 
+namespace {
+int g_scale = 1;
+}  // namespace
+
+int Scale() { return g_scale; }
+
+void SetScale(int scale) { g_scale = scale; }
+
+QImage Canvas(int w, int h, QImage::Format format) {
+    QImage img(w * g_scale, h * g_scale, format);
+    img.setDevicePixelRatio(g_scale);
+    return img;
+}
+
 QImage NewImage(int w, int h, const QColor& fill) {
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage img = Canvas(w, h, QImage::Format_ARGB32_Premultiplied);
     img.fill(fill);
     return img;
+}
+
+QRect LogicalRect(const QImage& canvas) {
+    const int scale = qRound(canvas.devicePixelRatio());
+    return QRect(0, 0, canvas.width() / scale, canvas.height() / scale);
+}
+
+QImage Cut(const QImage& canvas, const QRect& rect) {
+    const int scale = qRound(canvas.devicePixelRatio());
+    QImage part = canvas.copy(QRect(rect.topLeft() * scale, rect.size() * scale));
+    part.setDevicePixelRatio(scale);
+    return part;
 }
 
 void Smooth(QPainter& p) {

@@ -32,7 +32,18 @@ inline const QColor kCutAway{92, 92, 92};   // outside a shaped window (never sh
 // DejaVu Sans in pixel sizes; condensed for tight labels.
 QFont Font(double px, bool bold = false, bool condensed = false);
 
+// The pixel density pictures are drawn at: 1 for the program's own size, 2 for screens at
+// twice the density. Drawing code works in 1× coordinates; a canvas carries the scale as
+// its device pixel ratio, so the same drawing comes out with Scale() times the pixels.
+int Scale();
+void SetScale(int scale);
+// A canvas of w × h pixels at 1× (w·Scale() × h·Scale() pixels).
+QImage Canvas(int w, int h, QImage::Format format);
 QImage NewImage(int w, int h, const QColor& fill);
+// The canvas's rectangle in 1× coordinates.
+QRect LogicalRect(const QImage& canvas);
+// The part of a canvas under a 1× rectangle.
+QImage Cut(const QImage& canvas, const QRect& rect);
 // Turns on antialiasing for shapes and text.
 void Smooth(QPainter& p);
 

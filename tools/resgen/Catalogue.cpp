@@ -28,7 +28,7 @@ Make BoardCut(std::function<void(BoardState&)> set, QRect rect) {
         BoardState s;
         s.lang = lang;
         set(s);
-        return EncodeJpeg(PaintBoard(s).copy(rect));
+        return EncodeJpeg(Cut(PaintBoard(s), rect));
     };
 }
 
@@ -58,7 +58,8 @@ std::vector<Resource> Catalogue() {
     using namespace board;
     std::vector<Resource> all;
     auto add = [&](const char* type, int id, const char* ext, bool localised, Make make) {
-        all.push_back({QString::fromLatin1(type), id, QString::fromLatin1(ext), localised, std::move(make)});
+        const bool picture = QByteArray(ext) != "rgn" && QByteArray(ext) != "wav";
+        all.push_back({QString::fromLatin1(type), id, QString::fromLatin1(ext), localised, std::move(make), picture});
     };
 
     // board pages and their hover and state pictures
@@ -126,19 +127,24 @@ std::vector<Resource> Catalogue() {
     }
     add("RCDATA", 115, "rgn", false, Region(BoardShape, QSize(kWidth, kHeight)));
     add("RCDATA", 163, "bmp", false, [](Lang) { return EncodeGreyBmp8(TickerMask()); });
+    all.back().sharp = false;  // a blending mask for the strip, used at 1× only
 
     // note and birthday windows
     add("RCDATA", 138, "jpg", false, Jpeg([](Lang) { return PaintNote(); }));
     add("RCDATA", 139, "rgn", false, Region(NoteShape, QSize(note::kWidth, note::kHeight)));
     add("RCDATA", 141, "jpg", true, Jpeg([](Lang lang) { return PaintCard({lang, false, 0}); }));
     add("RCDATA", 142, "rgn", false, Region(CardShape, QSize(card::kWidth, card::kHeight)));
-    add("RCDATA", 157, "jpg", false, Jpeg([](Lang lang) { return PaintCard({lang, true, 0}).copy(card::kBlink); }));
+    add("RCDATA", 157, "jpg", false, Jpeg([](Lang lang) { return Cut(PaintCard({lang, true, 0}), card::kBlink); }));
 
     // About box, puzzle window and the built-in puzzle pictures
     add("RCDATA", 135, "jpg", true, Jpeg(PaintAbout));
     add("RCDATA", 166, "jpg", false, Jpeg([](Lang) { return PaintPuzzleWindow(); }));
+    // The puzzle pictures are the game's content, cut into tiles at their own size like a
+    // downloaded picture: no 2× variant.
     add("RCDATA", 167, "jpg", false, Jpeg([](Lang) { return PaintPuzzlePictureMeadow(); }));
+    all.back().sharp = false;
     add("RCDATA", 176, "jpg", false, Jpeg([](Lang) { return PaintPuzzlePictureBalloons(); }));
+    all.back().sharp = false;
 
     // bitmaps
     add("BITMAP", 129, "bmp", false, Bmp([](Lang) { return PaintMenuStrip(); }));
@@ -164,9 +170,10 @@ std::vector<Resource> Catalogue() {
     return all;
 }
 
-QString ResourceFile(const QString& root, const Resource& r, Lang lang) {
-    return QStringLiteral("%1/%2/%3%4.%5")
-        .arg(root, r.type, QString::number(r.id), lang == Lang::German ? QStringLiteral(".de") : QString(), r.ext);
+QString ResourceFile(const QString& root, const Resource& r, Lang lang, int scale) {
+    return QStringLiteral("%1/%2/%3%4%5.%6")
+        .arg(root, r.type, QString::number(r.id), scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale),
+             lang == Lang::German ? QStringLiteral(".de") : QString(), r.ext);
 }
 
 }  // namespace resgen

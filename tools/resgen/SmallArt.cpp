@@ -9,16 +9,16 @@ namespace {
 // Draws on a transparent cell, then lays the soft edges onto the menu's light ground and
 // keys everything untouched to magenta.
 QImage KeyedCell(const std::function<void(QPainter&)>& draw) {
-    QImage cell(16, 15, QImage::Format_ARGB32);
+    QImage cell = Canvas(16, 15, QImage::Format_ARGB32);
     cell.fill(Qt::transparent);
     {
         QPainter p(&cell);
         Smooth(p);
         draw(p);
     }
-    QImage out(16, 15, QImage::Format_RGB32);
-    for (int y = 0; y < 15; ++y)
-        for (int x = 0; x < 16; ++x) {
+    QImage out = Canvas(16, 15, QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) {
             QRgb c = cell.pixel(x, y);
             int a = qAlpha(c);
             if (a < 40) {
@@ -89,7 +89,7 @@ void NoteLeaf(QPainter& p) {
 }  // namespace
 
 QImage PaintMenuStrip() {
-    QImage strip(176, 15, QImage::Format_RGB32);
+    QImage strip = Canvas(176, 15, QImage::Format_RGB32);
     strip.fill(qRgb(255, 0, 255));
     const std::function<void(QPainter&)> cells[11] = {
         [](QPainter& p) { DrawInfo(p, QRectF(1.5, 1, 13, 13), colour::kGreen); },
@@ -131,7 +131,7 @@ QImage PaintCloseButton(CloseLook look) {
 }
 
 QImage PaintAppIcon(int size) {
-    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    QImage img = Canvas(size, size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     Smooth(p);
@@ -140,7 +140,7 @@ QImage PaintAppIcon(int size) {
 }
 
 QImage PaintPanelIcon(PanelIcon icon) {
-    QImage img(16, 16, QImage::Format_ARGB32_Premultiplied);
+    QImage img = Canvas(16, 16, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     Smooth(p);

@@ -50,7 +50,7 @@ QImage PaintNote() {
     QPainterPath shape = NoteShape();
     p.save();
     p.setClipPath(shape);
-    p.fillRect(img.rect(), colour::kLight);
+    p.fillRect(LogicalRect(img), colour::kLight);
     QLinearGradient band(0, 0, 0, 26);
     band.setColorAt(0, QColor(62, 142, 86));
     band.setColorAt(1, colour::kGreen);
@@ -117,7 +117,7 @@ QImage PaintCard(const CardState& s) {
     QPainterPath shape = CardShape();
     p.save();
     p.setClipPath(shape);
-    p.fillRect(img.rect(), colour::kLight);
+    p.fillRect(LogicalRect(img), colour::kLight);
     // the green foot with the e-card button
     QLinearGradient foot(0, 204, 0, 252);
     foot.setColorAt(0, colour::kGreen);
@@ -185,15 +185,15 @@ QImage PaintCard(const CardState& s) {
 }
 
 QImage PaintECardButton(Lang lang, bool hover) {
-    QImage img(card::kECard.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage img = Canvas(card::kECard.width(), card::kECard.height(), QImage::Format_ARGB32_Premultiplied);
     // the foot's colour at the button's rows
     QLinearGradient foot(0, 204 - card::kECard.top(), 0, 252 - card::kECard.top());
     foot.setColorAt(0, colour::kGreen);
     foot.setColorAt(1, colour::kDeepGreen);
     QPainter p(&img);
-    p.fillRect(img.rect(), foot);
+    p.fillRect(LogicalRect(img), foot);
     Smooth(p);
-    QRectF pill = QRectF(img.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QRectF pill = QRectF(LogicalRect(img)).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(Qt::NoPen);
     p.setBrush(hover ? QColor(250, 250, 250) : colour::kGold);
     p.drawRoundedRect(pill, 7, 7);
@@ -294,13 +294,13 @@ QImage PaintPuzzleWindow() {
     QLinearGradient g(0, 0, 0, h);
     g.setColorAt(0, QColor(62, 142, 86));
     g.setColorAt(1, QColor(0, 96, 37));
-    p.fillRect(img.rect(), g);
+    p.fillRect(LogicalRect(img), g);
     p.setPen(Qt::NoPen);
     QRadialGradient light(QPointF(720, 0), 420);
     light.setColorAt(0, QColor(255, 255, 255, 40));
     light.setColorAt(1, QColor(255, 255, 255, 0));
     p.setBrush(light);
-    p.drawRect(img.rect());
+    p.drawRect(LogicalRect(img));
     p.setPen(QPen(QColor(182, 150, 62, 50), 1.2));
     p.setBrush(Qt::NoBrush);
     QPainterPath thread;

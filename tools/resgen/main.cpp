@@ -29,22 +29,36 @@ int main(int argc, char** argv) {
 
     qint64 total = 0;
     for (const resgen::Resource& r : resgen::Catalogue()) {
-        QByteArray english = r.make(resgen::Lang::English);
-        QString path = resgen::ResourceFile(resources, r, resgen::Lang::English);
-        if (!resgen::WriteFile(path, english)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-            return 1;
-        }
-        total += english.size();
-        QString germanPath = resgen::ResourceFile(resources, r, resgen::Lang::German);
-        QByteArray german = r.localised ? r.make(resgen::Lang::German) : english;
-        if (german != english) {
-            if (!resgen::WriteFile(germanPath, german)) return 1;
-            total += german.size();
-        } else {
-            QFile::remove(germanPath);
+        bool germanDiffers = false;
+        for (int scale : {1, 2}) {
+            const bool wanted = scale == 1 || r.sharp;
+            resgen::SetScale(scale);
+            const QString path = resgen::ResourceFile(resources, r, resgen::Lang::English, scale);
+            const QString germanPath = resgen::ResourceFile(resources, r, resgen::Lang::German, scale);
+            if (!wanted) {
+                QFile::remove(path);
+                QFile::remove(germanPath);
+                continue;
+            }
+            QByteArray english = r.make(resgen::Lang::English);
+            if (!resgen::WriteFile(path, english)) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+                return 1;
+            }
+            total += english.size();
+            // The 2× picture has a German variant exactly when the 1× picture has one, so a
+            // German user never gets English words at one density.
+            QByteArray german = r.localised ? r.make(resgen::Lang::German) : english;
+            if (scale == 1) germanDiffers = german != english;
+            if (germanDiffers) {
+                if (!resgen::WriteFile(germanPath, german)) return 1;
+                total += german.size();
+            } else {
+                QFile::remove(germanPath);
+            }
         }
     }
+    resgen::SetScale(1);
     std::printf("resources written to %s, %lld bytes\n", qPrintable(resources), total);
     return 0;
 }
