@@ -27,6 +27,7 @@ bool LoadSkinBackground(std::string* error) {
         PLDIBSection mask;
         decoder.LoadFromResource(kHomePicture, &skin, 32);
         decoder.LoadFromResource(kSkinMask, &mask, 0);
+        // The alpha serves the news strip's blending; the skin drawn stays the picture.
         skin.SetAlphaChannel(&mask);
         SetSkinBackground(&skin);
         return true;

@@ -87,6 +87,7 @@ void PLAnyPicDecoder::LoadFromResource(int id, PLBmp* bmp, int bpp, platform::Re
     if (!res.data)
         throw PLTextException(PL_ERRFILE_NOT_FOUND, Format("LoadResource Failed (Code %i).\n", kResourceDataNotFound));
     LoadFromMemory(res.data, res.size, bmp, bpp);
+    bmp->SetOrigin({type, id, bpp});
 }
 
 void PLAnyPicDecoder::LoadFromMemory(const std::uint8_t* data, std::size_t size, PLBmp* bmp, int bpp,

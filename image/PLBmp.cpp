@@ -57,6 +57,7 @@ void PLBmp::Create(int width, int height, int bitsPerPixel, bool hasAlpha) {
     stride_ = stride;
     hasAlpha_ = hasAlpha && bitsPerPixel == 32;
     palette_ = GreyPalette();
+    origin_ = {};
     OnStorageChanged();
 }
 
@@ -74,6 +75,7 @@ void PLBmp::CreateCopy(const PLBmp& src, int bitsPerPixel) {
     copy.Create(src.width_, src.height_, bpp, src.hasAlpha_);
     if (bpp == src.bpp_) {
         copy.palette_ = src.palette_;
+        copy.origin_ = src.origin_;
         std::memcpy(copy.lines_[0], src.lines_[0], static_cast<std::size_t>(src.stride_) * src.height_);
     } else {  // 8 → 32 through the palette
         for (int y = 0; y < src.height_; ++y) {
@@ -111,6 +113,7 @@ void PLBmp::Adopt(PLBmp& src) {
     bpp_ = src.bpp_;
     stride_ = src.stride_;
     hasAlpha_ = src.hasAlpha_;
+    origin_ = src.origin_;
 }
 
 void PLBmp::Clear() {
@@ -118,6 +121,12 @@ void PLBmp::Clear() {
     lines_.clear();
     width_ = height_ = bpp_ = stride_ = 0;
     hasAlpha_ = false;
+    origin_ = {};
+}
+
+void PLBmp::SetOrigin(const ResourceOrigin& origin) {
+    origin_ = IsEmpty() ? ResourceOrigin{} : origin;
+    OnStorageChanged();
 }
 
 void PLBmp::SetHasAlpha(bool hasAlpha) {
@@ -130,17 +139,20 @@ void PLBmp::SetHasAlpha(bool hasAlpha) {
 void PLBmp::SetPalette(const PLPixel32* entries, int count) {
     if (count < 0 || count > 256) throw PLTextException(PL_ERRINTERNAL, "A palette has at most 256 entries.");
     std::copy(entries, entries + count, palette_.begin());
+    origin_ = {};
     OnStorageChanged();
 }
 
 void PLBmp::SetPaletteEntry(int index, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
     if (index < 0 || index > 255) throw PLTextException(PL_ERRINTERNAL, "Palette index out of range.");
     palette_[index] = PLPixel32(r, g, b, a);
+    origin_ = {};
     OnStorageChanged();
 }
 
 void PLBmp::SetGrayPalette() {
     palette_ = GreyPalette();
+    origin_ = {};
     OnStorageChanged();
 }
 

@@ -4,6 +4,7 @@
 // row, top row first. Rows are 4-byte aligned. Copying is explicit (CreateCopy); moving
 // the pixels of one bitmap into another (MoveFrom) copies nothing.
 #include "image/PLPixel32.h"
+#include "platform/Resources.h"
 
 #include <array>
 #include <cstddef>
@@ -67,6 +68,20 @@ protected:
     // Called after the pixels, the palette or the alpha flag changed (including Free).
     virtual void OnStorageChanged() {}
 
+public:
+    // Where the pixels were decoded from, so that a 2× variant of the same picture can be
+    // found. It travels with the pixels (MoveFrom, a copy of the same depth, a new alpha
+    // channel) and is forgotten with them (Create, Free, a new palette). Painting into the
+    // pixels directly does not tell the bitmap: a picture painted on is made, not loaded.
+    struct ResourceOrigin {
+        platform::ResourceType type = platform::ResourceType::RCDATA;
+        int id = 0;  // 0 = not from a resource
+        int bpp = 0;
+    };
+    const ResourceOrigin& Origin() const { return origin_; }
+    void SetOrigin(const ResourceOrigin& origin);
+
+protected:
 private:
     struct FreeDeleter {
         void operator()(std::uint8_t* p) const;
@@ -83,4 +98,5 @@ private:
     int bpp_ = 0;
     int stride_ = 0;
     bool hasAlpha_ = false;
+    ResourceOrigin origin_;
 };

@@ -10,6 +10,11 @@
 //
 // Never keep a copy of a view: a copied QImage detaches on the next write, and the views
 // are rebuilt whenever the pixels are replaced.
+//
+// A bitmap decoded from a resource that has a 2× variant draws that variant, decoded on
+// its first use, where the painter's device has more than one device pixel per pixel
+// (a 1.5 screen scales it down): the same picture, sharp on dense screens. Sizes,
+// positions and source rectangles stay in the bitmap's own pixels.
 #include "image/PLBmp.h"
 
 #include <QImage>
@@ -32,10 +37,19 @@ public:
     // Blits the source rectangle of the bitmap to (x, y), as a plain copy.
     void DrawExtract(QPainter* painter, int x, int y, const QRect& source) const;
 
+    // The 2× picture (device pixel ratio 2) when the resource has one that is exactly twice
+    // the size; otherwise a null image.
+    const QImage& FineImage() const;
+
 protected:
     void OnStorageChanged() override;
 
 private:
+    // The fine picture for this painter's device, or null when the 1× pixels serve.
+    const QImage* FineFor(const QPainter& painter) const;
+
     QImage handle_;
     QImage image_;
+    mutable bool fineTried_ = false;
+    mutable QImage fine_;
 };

@@ -16,8 +16,13 @@ bool CHoverBitmapButton::LoadBitmaps(int normalId, int pressedId, int hoverId, i
     struct Slot {
         int id;
         QImage* target;
-    } pictures[] = {{normalId, &normal_}, {pressedId, &pressed_}, {hoverId, &hover_}, {fourthId, &fourth_}};
+        QImage* fine;
+    } pictures[] = {{normalId, &normal_, &fineNormal_},
+                    {pressedId, &pressed_, &finePressed_},
+                    {hoverId, &hover_, &fineHover_},
+                    {fourthId, &fourth_, nullptr}};
     for (std::size_t i = 0; i < std::size(pictures); ++i) {
+        if (pictures[i].fine) *pictures[i].fine = QImage();
         if (i > 0 && pictures[i].id == 0) {
             *pictures[i].target = QImage();
             continue;
@@ -25,6 +30,8 @@ bool CHoverBitmapButton::LoadBitmaps(int normalId, int pressedId, int hoverId, i
         QImage picture = LoadBitmapResource(pictures[i].id);
         if (picture.isNull()) return false;
         *pictures[i].target = picture;
+        QImage fine = LoadBitmapResource(pictures[i].id, 2);
+        if (pictures[i].fine && fine.size() == 2 * picture.size()) *pictures[i].fine = fine;
     }
     resize(normal_.size());
     return true;
@@ -37,6 +44,7 @@ bool CHoverBitmapButton::SetBitmaps(const QImage& normal, const QImage& pressed,
     pressed_ = pressed;
     hover_ = hover;
     fourth_ = fourth;
+    fineNormal_ = finePressed_ = fineHover_ = QImage();
     resize(normal_.size());
     return true;
 }
@@ -54,8 +62,15 @@ QSize CHoverBitmapButton::sizeHint() const { return normal_.isNull() ? QSize(16,
 void CHoverBitmapButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QImage& picture = state_ == kPressed ? pressed_ : state_ == kHover ? hover_ : normal_;
+    const QImage& fine = state_ == kPressed ? finePressed_ : state_ == kHover ? fineHover_ : fineNormal_;
     // Copied from its top left, never stretched.
-    if (!picture.isNull()) p.drawImage(QPoint(0, 0), picture, QRect(QPoint(0, 0), size()));
+    if (!fine.isNull() && devicePixelRatioF() > 1.0) {
+        const QSize shown = size().boundedTo(picture.size());
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(QPointF(0, 0), shown), fine, QRectF(QPointF(0, 0), shown * 2));
+    } else if (!picture.isNull()) {
+        p.drawImage(QPoint(0, 0), picture, QRect(QPoint(0, 0), size()));
+    }
     if (!text().isEmpty()) {
         p.setPen(palette().color(QPalette::WindowText));
         p.drawText(rect(), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, text());

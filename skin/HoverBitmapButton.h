@@ -38,6 +38,10 @@ private:
     QImage pressed_;
     QImage hover_;
     QImage fourth_;
+    // The same pictures at 2× for dense screens (null where a resource has none).
+    QImage fineNormal_;
+    QImage finePressed_;
+    QImage fineHover_;
     int state_ = kNormal;
     int checkState_ = 0;
     bool tracking_ = false;

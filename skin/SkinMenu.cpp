@@ -77,10 +77,12 @@ COLORREF PaletteColour(QPalette::ColorGroup group, QPalette::ColorRole role) {
 
 // The strip as 176 x 15 pixels, the grey shades of the 3D look in the desktop's colours,
 // and magenta keyed out.
-QImage PrepareStrip(const QImage& source, COLORREF key) {
+// At scale 2 the strip drawn for dense screens; one of another size is not used.
+QImage PrepareStrip(const QImage& source, COLORREF key, int scale = 1) {
     if (source.isNull()) return {};
     QImage strip = source.convertToFormat(QImage::Format_ARGB32);
-    if (strip.size() != QSize(176, 15)) strip = strip.scaled(176, 15);
+    if (scale != 1 && strip.size() != QSize(176, 15) * scale) return {};
+    if (scale == 1 && strip.size() != QSize(176, 15)) strip = strip.scaled(176, 15);
     const QPalette pal = QApplication::palette();
     const QRgb face = pal.color(QPalette::Button).rgb(), shadow = pal.color(QPalette::Dark).rgb(),
                light = pal.color(QPalette::Light).rgb();
@@ -136,6 +138,7 @@ void CSkinMenu::Load(int stripId) {
     items_.clear();
     MakeFonts();
     strip_ = stripId >= 0 ? PrepareStrip(LoadBitmapResource(stripId), transparentKey_) : QImage();
+    fineStrip_ = stripId >= 0 ? PrepareStrip(LoadBitmapResource(stripId, 2), transparentKey_, 2) : QImage();
 }
 
 void CSkinMenu::Load(const QImage& strip) {
@@ -144,6 +147,7 @@ void CSkinMenu::Load(const QImage& strip) {
     items_.clear();
     MakeFonts();
     strip_ = PrepareStrip(strip, transparentKey_);
+    fineStrip_ = QImage();
 }
 
 void CSkinMenu::MakeFonts() {
@@ -356,8 +360,15 @@ void CSkinMenu::Paint(QWidget* window) {
             p.setPen(lit ? shadow : back);
             p.drawLine(20, y, 20, y + 16);
             p.drawLine(3, y + 16, 20, y + 16);
-            if (!strip_.isNull())
+            if (!fineStrip_.isNull() && window->devicePixelRatioF() > 1.0) {
+                p.save();
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
+                p.drawImage(QRectF(4, y + 1, kImageWidth, kImageHeight), fineStrip_,
+                            QRectF(item.image * kImageWidth * 2, 0, kImageWidth * 2, kImageHeight * 2));
+                p.restore();
+            } else if (!strip_.isNull()) {
                 p.drawImage(QPoint(4, y + 1), strip_, QRect(item.image * kImageWidth, 0, kImageWidth, kImageHeight));
+            }
             barX = 21;
         }
         QColor bar = back;

@@ -127,6 +127,7 @@ private:
     QFont givenFont_;
     bool fontGiven_ = false;
     QImage strip_;
+    QImage fineStrip_;  // the strip at 2× for dense screens, or null
 };
 
 }  // namespace skin

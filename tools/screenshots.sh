@@ -83,4 +83,29 @@ for lang in en de; do
   menu "${keys[1]}"; menu "${keys[3]}"; shot "$lang-birthday" "$geometry"
   kill "$pid"; wait "$pid" 2>/dev/null || true
 done
+
+# Dense screens: the board and its note at 150 % and 200 %, drawn from the 2× pictures.
+for lang in en de; do
+  root="$work/$lang"
+  case $lang in en) locale=en_US.UTF-8 ;; de) locale=de_DE.UTF-8 ;; esac
+  for scale in 1.5 2; do
+    percent=$(awk "BEGIN { print $scale * 100 }")
+    env -u LC_ALL -u LC_MESSAGES LANG=$locale QT_SCALE_FACTOR=$scale HOME="$root" XDG_CONFIG_HOME="$root/config" \
+      XDG_DATA_HOME="$root/data" XDG_CACHE_HOME="$root/cache" XDG_RUNTIME_DIR="$root/runtime" \
+      "$root/program/LumoDeskly" &
+    pid=$!
+    pids+=($pid)
+    xdotool mousemove 1279 1023
+    geometry=$(board_geometry)
+    sleep 2
+    shot "$lang-home-$percent" "$geometry"
+    # The board out of the way of the note below it.
+    xdotool windowminimize "$(xdotool search --onlyvisible --name '^Lumo Deskly 1.0$' | head -1)"
+    sleep 1
+    note=$(xdotool search --sync --onlyvisible --name 'NID:1$' | head -1)
+    eval "$(xdotool getwindowgeometry --shell "$note")"
+    shot "$lang-note-window-$percent" "${WIDTH}x${HEIGHT}+${X}+${Y}"
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+  done
+done
 echo "Screenshots in $out"
