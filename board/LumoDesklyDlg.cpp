@@ -214,8 +214,8 @@ void CLumoDesklyDlg::SendBoardCommand(unsigned id) { SendMessage(platform::WM_CO
 
 bool CLumoDesklyDlg::OnInitDialog() {
     app::g_hBoardWnd = GetSafeHwnd();
-    m_skinWidth = view_->Background().GetWidth() > 0 ? view_->Background().GetWidth() : 517;
-    m_skinHeight = view_->Background().GetHeight() > 0 ? view_->Background().GetHeight() : 407;
+    skinWidth_ = view_->Background().GetWidth() > 0 ? view_->Background().GetWidth() : 517;
+    skinHeight_ = view_->Background().GetHeight() > 0 ? view_->Background().GetHeight() : 407;
     CAmigoloDlg::OnInitDialog();
     Translate(this, app::kStoredLanguage);
     setWindowTitle(QString::fromLatin1(kAppTitle));

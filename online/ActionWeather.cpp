@@ -31,7 +31,7 @@ std::unique_ptr<organiser::CActionDocument> NewDocument() {
 }
 
 bool IsHoroscope(const organiser::XML2_Element& root) {
-    std::string name = root.name();
+    std::string name = root.Name();
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return name != "html" && root.findChild("DATE") != nullptr;
 }
@@ -150,10 +150,10 @@ void CActionWeather::ApplyDocument(const organiser::XML2_Element* root) {
     int sign = 0;
     for (int i = 0; i < root->childCount(); ++i) {
         const organiser::XML2_Element* child = root->childAt(i);
-        if (child->name() == "DATE")
-            SetDateText(child->text());
+        if (child->Name() == "DATE")
+            SetDateText(child->Text());
         else if (sign < kSignCount)
-            signs_[sign++] = child->text();
+            signs_[sign++] = child->Text();
     }
 }
 

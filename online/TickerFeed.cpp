@@ -252,7 +252,7 @@ void CTickerFeed::StoreAndShow(const std::string& text, const organiser::XML2_El
     bool added = false;
     for (int i = 0; i < root.childCount(); ++i) {
         const organiser::XML2_Element* e = root.childAt(i);
-        if (e->name() != "ENTRY") continue;
+        if (e->Name() != "ENTRY") continue;
         auto attr = [e](const char* name) {
             const std::string* v = e->getAttribute(name);
             return v ? *v : std::string();

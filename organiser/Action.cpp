@@ -54,7 +54,7 @@ const XML2_Element* CAction::Root() const {
 bool CAction::DeleteFile() { return document_.DeleteFile(); }
 
 bool CAction::ReadEntry(const XML2_Element& element, CActionEntry& entry) {
-    if (element.name() != kEntry || element.attributeCount() == 0) return false;
+    if (element.Name() != kEntry || element.attributeCount() == 0) return false;
     // Read into a copy so that a failed read leaves the caller's record as it was.
     CActionEntry read = entry;
     try {
@@ -112,7 +112,7 @@ const XML2_Element* CActionTimer::NextForList(std::string& comment, std::string&
 
 void CAction::IndexChild(XML2_Element* child) {
     const std::string* value = child->getAttribute(kId);
-    bool isEntry = child->name() == kEntry;
+    bool isEntry = child->Name() == kEntry;
     if (isEntry) ++entries_;
     if (!value) return;
     std::int32_t id = ReadInteger(*value);
@@ -148,7 +148,7 @@ void CAction::RemoveDeleted() const {
     XML2_Element* root = document_.Root();
     if (!root) return;
     if (!deleted_.empty()) {
-        root->removeChildrenIf([this](const XML2_Element& child) { return deleted_.count(&child) != 0; });
+        root->RemoveChildrenIf([this](const XML2_Element& child) { return deleted_.count(&child) != 0; });
         deleted_.clear();
     }
     if (!largestStale_) return;
@@ -191,7 +191,7 @@ bool CAction::DeleteById(std::int32_t id) {
             XML2_Element* child = root->childAt(i);
             if (child == gone) {
                 after = true;
-            } else if (after && child->name() == kEntry && !deleted_.count(child)) {
+            } else if (after && child->Name() == kEntry && !deleted_.count(child)) {
                 const std::string* value = child->getAttribute(kId);
                 if (value && ReadInteger(*value) == id) next = child;
             }

@@ -43,10 +43,10 @@ void XML2_Element::appendText(const char* chars, std::size_t length) {
 void XML2_Element::setAttribute(const std::string& name, std::string_view text) {
     std::string value(text);
     auto at = attributes_.end();
-    if (!attributes_.empty() && !(attributes_.back().name() < name)) {
+    if (!attributes_.empty() && !(attributes_.back().Name() < name)) {
         at = std::lower_bound(attributes_.begin(), attributes_.end(), name,
-                              [](const XML2_Attribute& a, const std::string& n) { return a.name() < n; });
-        if (at != attributes_.end() && at->name() == name) {
+                              [](const XML2_Attribute& a, const std::string& n) { return a.Name() < n; });
+        if (at != attributes_.end() && at->Name() == name) {
             at->value_ = std::move(value);
             return;
         }
@@ -54,8 +54,8 @@ void XML2_Element::setAttribute(const std::string& name, std::string_view text) 
     attributes_.insert(at, XML2_Attribute(name, std::move(value)));
 }
 
-void XML2_Element::addParsedAttribute(std::string_view name, std::string_view text) {
-    if (!attributes_.empty() && !(std::string_view(attributes_.back().name()) < name)) {
+void XML2_Element::AddParsedAttribute(std::string_view name, std::string_view text) {
+    if (!attributes_.empty() && !(std::string_view(attributes_.back().Name()) < name)) {
         setAttribute(std::string(name), text);
         return;
     }
@@ -68,8 +68,8 @@ void XML2_Element::setAttribute(const std::string& name, std::int32_t number) {
 
 const std::string* XML2_Element::getAttribute(const std::string& name) const {
     auto it = std::lower_bound(attributes_.begin(), attributes_.end(), name,
-                               [](const XML2_Attribute& a, const std::string& n) { return a.name() < n; });
-    return it == attributes_.end() || it->name() != name ? nullptr : &it->value();
+                               [](const XML2_Attribute& a, const std::string& n) { return a.Name() < n; });
+    return it == attributes_.end() || it->Name() != name ? nullptr : &it->Value();
 }
 
 const std::string& XML2_Element::requireAttribute(const std::string& name) const {
@@ -99,7 +99,7 @@ void XML2_Element::removeChildAt(int index) {
     children_.erase(children_.begin() + index);
 }
 
-int XML2_Element::indexOfChild(const XML2_Element* child) const {
+int XML2_Element::IndexOfChild(const XML2_Element* child) const {
     for (std::size_t i = 0; i < children_.size(); ++i)
         if (children_[i].get() == child) return static_cast<int>(i);
     return -1;
@@ -107,7 +107,7 @@ int XML2_Element::indexOfChild(const XML2_Element* child) const {
 
 XML2_Element* XML2_Element::findChild(std::string_view name) const {
     for (const auto& child : children_)
-        if (child->name() == name) return child.get();
+        if (child->Name() == name) return child.get();
     return nullptr;
 }
 
@@ -130,9 +130,9 @@ std::int32_t XML2_Element::assignId(const XML2_Element* parent, std::int32_t id)
 
 std::string ElementPath(const XML2_Element* element) {
     std::vector<const XML2_Element*> chain;
-    for (const XML2_Element* e = element; e; e = e->parent()) chain.push_back(e);
+    for (const XML2_Element* e = element; e; e = e->Parent()) chain.push_back(e);
     std::string path;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) path += (*it)->name();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) path += (*it)->Name();
     return path;
 }
 

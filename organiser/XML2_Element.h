@@ -20,7 +20,7 @@ public:
     explicit XML2_Element(std::string name);
     ~XML2_Element() override;
 
-    const std::string& text() const { return text_; }
+    const std::string& Text() const { return text_; }
     // Text is UTF-8, as the reader gives it and as the program holds all text.
     void appendText(const char* chars, std::size_t length);
     void appendText(std::string_view chars) { appendText(chars.data(), chars.size()); }
@@ -31,18 +31,18 @@ public:
     void setAttribute(const std::string& name, const std::string& text) { setAttribute(name, std::string_view(text)); }
     void setAttribute(const std::string& name, std::int32_t number);
     // For a reader, which gives each name once: the same as setAttribute, built in place.
-    void addParsedAttribute(std::string_view name, std::string_view text);
+    void AddParsedAttribute(std::string_view name, std::string_view text);
     // The value, or null. The pointer stays valid until the attribute is replaced.
     const std::string* getAttribute(const std::string& name) const;
     // The value; throws XML2_Exception "Attribute not found: [name]" when missing.
     const std::string& requireAttribute(const std::string& name) const;
     // Room for count attributes, for a reader that knows how many follow.
-    void reserveAttributes(std::size_t count) { attributes_.reserve(count); }
+    void ReserveAttributes(std::size_t count) { attributes_.reserve(count); }
     int attributeCount() const { return static_cast<int>(attributes_.size()); }
     // Attributes in name order; null past the end.
     const XML2_Attribute* attributeAt(int index) const;
     // All attributes in name order, for a walk without indexing.
-    const std::vector<XML2_Attribute>& attributes() const { return attributes_; }
+    const std::vector<XML2_Attribute>& Attributes() const { return attributes_; }
 
     // Takes ownership and appends; returns the child.
     XML2_Element* addChild(std::unique_ptr<XML2_Element> child);
@@ -53,11 +53,11 @@ public:
     // Destroys every child that drop picks, in one pass, keeping the others in order.
     // Returns how many went.
     template <class Predicate>
-    std::size_t removeChildrenIf(Predicate drop) {
+    std::size_t RemoveChildrenIf(Predicate drop) {
         return std::erase_if(children_, [&](const std::unique_ptr<XML2_Element>& c) { return drop(*c); });
     }
     // Index of a direct child, or -1.
-    int indexOfChild(const XML2_Element* child) const;
+    int IndexOfChild(const XML2_Element* child) const;
     // First child with that name (case-sensitive), or null.
     XML2_Element* findChild(std::string_view name) const;
 

@@ -11,8 +11,8 @@ public:
     // "<message> in element: <element path>"
     std::string toString() const override;
 
-    const std::string& element() const { return element_; }
-    void setElement(const std::string& element) { element_ = element; }
+    const std::string& Element() const { return element_; }
+    void SetElement(const std::string& element) { element_ = element; }
 
 private:
     std::string element_;

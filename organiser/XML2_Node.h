@@ -19,10 +19,10 @@ public:
     XML2_Node(const XML2_Node&) = delete;
     XML2_Node& operator=(const XML2_Node&) = delete;
 
-    std::int32_t kind() const { return kind_; }
-    const std::string& name() const { return name_; }
+    std::int32_t Kind() const { return kind_; }
+    const std::string& Name() const { return name_; }
     // The element that owns this one; null for a root and for attributes.
-    XML2_Element* parent() const { return parent_; }
+    XML2_Element* Parent() const { return parent_; }
 
 protected:
     XML2_Node(std::int32_t kind, std::string name) : kind_(kind), name_(std::move(name)) {}
@@ -44,7 +44,7 @@ public:
     XML2_Attribute(XML2_Attribute&&) noexcept = default;
     XML2_Attribute& operator=(XML2_Attribute&&) noexcept = default;
 
-    const std::string& value() const { return value_; }
+    const std::string& Value() const { return value_; }
 
 private:
     friend class XML2_Element;

@@ -15,7 +15,7 @@ namespace organiser {
 
 void XML2_Reader::ParserDeleter::operator()(XML_ParserStruct* p) const { XML_ParserFree(p); }
 
-XML2_Reader::Parser XML2_Reader::begin() {
+XML2_Reader::Parser XML2_Reader::Begin() {
     root_.reset();
     current_ = nullptr;
     depth_ = 0;
@@ -41,8 +41,8 @@ void XML2_Reader::OnStart(void* self, const char* name, const char** attributes)
         auto element = std::make_unique<XML2_Element>(name);
         std::size_t count = 0;
         while (attributes[count * 2]) ++count;
-        element->reserveAttributes(count);
-        for (int i = 0; attributes[i]; i += 2) element->addParsedAttribute(attributes[i], attributes[i + 1]);
+        element->ReserveAttributes(count);
+        for (int i = 0; attributes[i]; i += 2) element->AddParsedAttribute(attributes[i], attributes[i + 1]);
         XML2_Element* added = element.get();
         if (r->current_)
             r->current_->addChild(std::move(element));
@@ -59,7 +59,7 @@ void XML2_Reader::OnStart(void* self, const char* name, const char** attributes)
 
 void XML2_Reader::OnEnd(void* self, const char*) {
     auto* r = static_cast<XML2_Reader*>(self);
-    if (r->current_ && r->current_->parent()) r->current_ = r->current_->parent();
+    if (r->current_ && r->current_->Parent()) r->current_ = r->current_->Parent();
     --r->depth_;
 }
 
@@ -74,13 +74,13 @@ void XML2_Reader::OnText(void* self, const char* chars, int length) {
     }
 }
 
-std::string XML2_Reader::errorText() const {
+std::string XML2_Reader::ErrorText() const {
     if (tooDeep_) return "elements nested too deeply";
     const char* text = XML_ErrorString(XML_GetErrorCode(parser_.get()));
     return text ? text : "unknown error";
 }
 
-void XML2_Reader::rethrowHandlerFailure() {
+void XML2_Reader::RethrowHandlerFailure() {
     if (!handlerFailure_) return;
     std::exception_ptr failure = handlerFailure_;
     parser_.reset();
@@ -89,19 +89,19 @@ void XML2_Reader::rethrowHandlerFailure() {
     std::rethrow_exception(failure);
 }
 
-void XML2_Reader::fail(const std::string& message) {
+void XML2_Reader::Fail(const std::string& message) {
     XML2_Exception error(message);
-    if (current_) error.setElement(ElementPath(current_));
+    if (current_) error.SetElement(ElementPath(current_));
     parser_.reset();
     current_ = nullptr;
     root_.reset();  // the caller receives no partly built tree
     throw error;
 }
 
-std::unique_ptr<XML2_Element> XML2_Reader::finish() {
+std::unique_ptr<XML2_Element> XML2_Reader::Finish() {
     parser_.reset();
     current_ = nullptr;
-    if (!root_) fail("no element found");
+    if (!root_) Fail("no element found");
     return std::move(root_);
 }
 
@@ -139,7 +139,7 @@ std::unique_ptr<XML2_Element> XML2_Reader::parseFile(const std::string& path) {
     struct stat st {};
     const std::size_t known = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
 
-    parser_ = begin();
+    parser_ = Begin();
     // The whole file in one read straight into expat's buffer, and one parse marked final: one
     // byte more than its size is asked for, so that its end is seen in the same read. Only a
     // file that grows while it is read goes on in chunks.
@@ -165,36 +165,36 @@ std::unique_ptr<XML2_Element> XML2_Reader::parseFile(const std::string& path) {
         }
         const bool last = static_cast<std::size_t>(n) < want;
         if (XML_ParseBuffer(parser_.get(), static_cast<int>(n), last) != XML_STATUS_OK) {
-            rethrowHandlerFailure();
-            fail(errorText() + " (" + path + " at " + std::to_string(XML_GetCurrentLineNumber(parser_.get())) + ":" +
+            RethrowHandlerFailure();
+            Fail(ErrorText() + " (" + path + " at " + std::to_string(XML_GetCurrentLineNumber(parser_.get())) + ":" +
                  std::to_string(XML_GetCurrentColumnNumber(parser_.get())) + ")");
         }
         if (last) break;
         want = kChunkSize;
     }
-    return finish();
+    return Finish();
 }
 
 std::unique_ptr<XML2_Element> XML2_Reader::parseBuffer(const char* data, std::size_t length) {
-    parser_ = begin();
+    parser_ = Begin();
     // One call marked final; text beyond expat's int length is fed in pieces.
     constexpr std::size_t kMaxPiece = INT_MAX / 2;
     do {
         std::size_t piece = length < kMaxPiece ? length : kMaxPiece;
         bool last = piece == length;
         if (XML_Parse(parser_.get(), data, static_cast<int>(piece), last) != XML_STATUS_OK) {
-            rethrowHandlerFailure();
+            RethrowHandlerFailure();
             char message[64];
-            std::string text = errorText();
+            std::string text = ErrorText();
             std::snprintf(message, sizeof message, " - Buffer at Line: %d Column: %d",
                           static_cast<int>(XML_GetCurrentLineNumber(parser_.get())),
                           static_cast<int>(XML_GetCurrentColumnNumber(parser_.get())));
-            fail(text + message);
+            Fail(text + message);
         }
         data += piece;
         length -= piece;
     } while (length > 0);
-    return finish();
+    return Finish();
 }
 
 }  // namespace organiser

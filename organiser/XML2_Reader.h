@@ -36,7 +36,7 @@ public:
     std::unique_ptr<XML2_Element> parseBuffer(const char* data, std::size_t length);
 
     // Reads handed to expat by the last parseFile: one for a file that kept its size.
-    int chunksRead() const { return chunksRead_; }
+    int ChunksRead() const { return chunksRead_; }
 
 private:
     struct ParserDeleter {
@@ -44,11 +44,11 @@ private:
     };
     using Parser = std::unique_ptr<XML_ParserStruct, ParserDeleter>;
 
-    Parser begin();
-    std::unique_ptr<XML2_Element> finish();
-    [[noreturn]] void fail(const std::string& message);
-    void rethrowHandlerFailure();
-    std::string errorText() const;
+    Parser Begin();
+    std::unique_ptr<XML2_Element> Finish();
+    [[noreturn]] void Fail(const std::string& message);
+    void RethrowHandlerFailure();
+    std::string ErrorText() const;
 
     static void OnStart(void* self, const char* name, const char** attributes);
     static void OnEnd(void* self, const char* name);

@@ -178,10 +178,10 @@ void CheckNames(const XML2_Element& root) {
         const XML2_Element* e = pending.back();
         pending.pop_back();
         scratch.clear();
-        AppendNameChecked(scratch, e->name());
-        for (const XML2_Attribute& attribute : e->attributes()) {
+        AppendNameChecked(scratch, e->Name());
+        for (const XML2_Attribute& attribute : e->Attributes()) {
             scratch.clear();
-            AppendNameChecked(scratch, attribute.name());
+            AppendNameChecked(scratch, attribute.Name());
         }
         for (int i = 0; i < e->childCount(); ++i) pending.push_back(e->childAt(i));
     }
@@ -200,71 +200,71 @@ XML2_Writer::XML2_Writer(std::ostream& out) : out_(&out) {}
 
 XML2_Writer::~XML2_Writer() = default;
 
-void XML2_Writer::check() {
+void XML2_Writer::Check() {
     if (!out_ || !*out_) throw IOException("Could not write to stream.");
 }
 
-void XML2_Writer::put(std::string_view bytes) {
+void XML2_Writer::Put(std::string_view bytes) {
     buffer_.append(bytes);
-    drainIfFull();
+    DrainIfFull();
 }
 
-void XML2_Writer::drainIfFull() {
-    if (!memoryOnly_ && buffer_.size() >= kDrainSize) drain();
+void XML2_Writer::DrainIfFull() {
+    if (!memoryOnly_ && buffer_.size() >= kDrainSize) Drain();
 }
 
-void XML2_Writer::drain() {
+void XML2_Writer::Drain() {
     out_->write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
     buffer_.clear();
-    check();
+    Check();
 }
 
 void XML2_Writer::writeDocument(const XML2_Element& root) {
-    check();
+    Check();
     CheckNames(root);
     buffer_.reserve(kDrainSize + 4096);
-    put(kDeclaration);
-    writeElement(root);
-    drain();
+    Put(kDeclaration);
+    WriteElement(root);
+    Drain();
     out_->flush();
-    check();
+    Check();
 }
 
 std::string XML2_Writer::Render(const XML2_Element& root) {
     XML2_Writer writer;
     writer.memoryOnly_ = true;
     // No file is touched: each name is checked as it is written, and a bad one throws.
-    writer.put(kDeclaration);
-    writer.writeElement(root);
+    writer.Put(kDeclaration);
+    writer.WriteElement(root);
     return std::move(writer.buffer_);
 }
 
-void XML2_Writer::writeElement(const XML2_Element& element) {
+void XML2_Writer::WriteElement(const XML2_Element& element) {
     // Assembled straight in the buffer; the stream gets it in large pieces and is checked then.
     // A name that cannot be stored throws here too (a file was checked whole before).
     std::string& out = buffer_;
     out.push_back('<');
-    AppendNameChecked(out, element.name());
-    for (const XML2_Attribute& attribute : element.attributes()) {
+    AppendNameChecked(out, element.Name());
+    for (const XML2_Attribute& attribute : element.Attributes()) {
         out.push_back(' ');
-        AppendNameChecked(out, attribute.name());
+        AppendNameChecked(out, attribute.Name());
         out.append("=\"");
-        AppendEscapedValue(out, attribute.value());
+        AppendEscapedValue(out, attribute.Value());
         out.push_back('"');
     }
-    if (element.childCount() == 0 && element.text().empty()) {
+    if (element.childCount() == 0 && element.Text().empty()) {
         out.append("/>");
-        drainIfFull();
+        DrainIfFull();
         return;
     }
     out.push_back('>');
-    AppendEscapedText(out, element.text());
-    drainIfFull();
-    for (int i = 0; i < element.childCount(); ++i) writeElement(*element.childAt(i));
+    AppendEscapedText(out, element.Text());
+    DrainIfFull();
+    for (int i = 0; i < element.childCount(); ++i) WriteElement(*element.childAt(i));
     out.append("</");
-    AppendNameChecked(out, element.name());
+    AppendNameChecked(out, element.Name());
     out.push_back('>');
-    drainIfFull();
+    DrainIfFull();
 }
 
 }  // namespace organiser

@@ -29,11 +29,11 @@ public:
 
 private:
     XML2_Writer() = default;  // memory only, for Render
-    void writeElement(const XML2_Element& element);
-    void put(std::string_view bytes);
-    void drainIfFull();
-    void drain();
-    void check();
+    void WriteElement(const XML2_Element& element);
+    void Put(std::string_view bytes);
+    void DrainIfFull();
+    void Drain();
+    void Check();
 
     std::unique_ptr<std::ofstream> file_;
     std::ostream* out_ = nullptr;

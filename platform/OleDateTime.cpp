@@ -87,28 +87,28 @@ COleDateTime COleDateTime::GetCurrentTime() {
 int COleDateTime::SetDateTime(int year, int month, int day, int hour, int minute, int second) {
     if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour < 0 ||
         hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
-        m_dt = 0;
-        m_status = invalid;
+        dt_ = 0;
+        status_ = invalid;
         return 1;
     }
     double days = static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
                                       kEpochOffset);
     double frac = (hour * 3600 + minute * 60 + second) / 86400.0;
     // Before the epoch the time part still counts forwards, as a negative fraction.
-    m_dt = days >= 0 ? days + frac : days - frac;
-    m_status = valid;
+    dt_ = days >= 0 ? days + frac : days - frac;
+    status_ = valid;
     return 0;
 }
 
 bool COleDateTime::GetFields(Fields& f) const {
-    if (m_status != valid) return false;
-    double day = std::trunc(m_dt);
-    double frac = std::fabs(m_dt - day);
+    if (status_ != valid) return false;
+    double day = std::trunc(dt_);
+    double frac = std::fabs(dt_ - day);
     long seconds = std::lround(frac * 86400.0);
     long dayNumber = static_cast<long>(day);
     if (seconds >= 86400) {  // rounding up to midnight moves to the next day
         seconds -= 86400;
-        dayNumber += m_dt >= 0 ? 1 : -1;
+        dayNumber += dt_ >= 0 ? 1 : -1;
     }
     long civil = dayNumber - kEpochOffset;
     CivilFromDays(civil, f.year, f.month, f.day);
@@ -168,13 +168,13 @@ double FromLinear(double v) {
 
 COleDateTime COleDateTime::operator+(double days) const {
     COleDateTime r = *this;
-    if (m_status == valid) r.m_dt = FromLinear(Linear(m_dt) + days);
+    if (status_ == valid) r.dt_ = FromLinear(Linear(dt_) + days);
     return r;
 }
 
-double COleDateTime::operator-(const COleDateTime& other) const { return Linear(m_dt) - Linear(other.m_dt); }
+double COleDateTime::operator-(const COleDateTime& other) const { return Linear(dt_) - Linear(other.dt_); }
 
-bool COleDateTime::operator<(const COleDateTime& o) const { return Linear(m_dt) < Linear(o.m_dt); }
+bool COleDateTime::operator<(const COleDateTime& o) const { return Linear(dt_) < Linear(o.dt_); }
 
 namespace {
 
@@ -237,12 +237,12 @@ bool COleDateTime::ParseDateTime(const std::string& text) {
         if (c.i < text.size() && (text[c.i] == '/' || text[c.i] == '-' || text[c.i] == '.')) {
             char sep = text[c.i++];
             if (!c.Number(b, 2) || !c.Eat(sep)) {
-                m_status = invalid;
+                status_ = invalid;
                 return false;
             }
             size_t yStart = c.i;
             if (!c.Number(y, 4)) {
-                m_status = invalid;
+                status_ = invalid;
                 return false;
             }
             if (c.i - yStart <= 2) y += y < 30 ? 2000 : 1900;
@@ -257,26 +257,26 @@ bool COleDateTime::ParseDateTime(const std::string& text) {
     c.SkipSpaces();
     if (!c.AtEnd()) {
         if (!ParseTime(c, h, mi, sec)) {
-            m_status = invalid;
+            status_ = invalid;
             return false;
         }
         c.SkipSpaces();
     } else if (!haveDate) {
-        m_status = invalid;
+        status_ = invalid;
         return false;
     }
     if (!c.AtEnd()) {
-        m_status = invalid;
+        status_ = invalid;
         return false;
     }
     if (!haveDate) {
         // A time alone lies on the epoch day.
         if (h > 23 || mi > 59 || sec > 59) {
-            m_status = invalid;
+            status_ = invalid;
             return false;
         }
-        m_dt = (h * 3600 + mi * 60 + sec) / 86400.0;
-        m_status = valid;
+        dt_ = (h * 3600 + mi * 60 + sec) / 86400.0;
+        status_ = valid;
         return true;
     }
     return SetDateTime(year, month, day, h, mi, sec) == 0;
@@ -285,7 +285,7 @@ bool COleDateTime::ParseDateTime(const std::string& text) {
 std::string COleDateTime::Format(const std::string& format) const { return Format(format, DateNamesLanguage()); }
 
 std::string COleDateTime::Format(const std::string& fmt, int lang) const {
-    if (m_status == null) return {};
+    if (status_ == null) return {};
     Fields f;
     if (!GetFields(f)) return "Invalid DateTime";
     std::string out;

@@ -16,7 +16,7 @@ public:
     enum DateTimeStatus { valid = 0, invalid = 1, null = 2 };
 
     COleDateTime() = default;
-    explicit COleDateTime(double dt) : m_dt(dt) {}
+    explicit COleDateTime(double dt) : dt_(dt) {}
     COleDateTime(int year, int month, int day, int hour, int minute, int second);
 
     // Local time from the program's clock.
@@ -35,9 +35,9 @@ public:
     std::string Format(const std::string& format) const;
     std::string Format(const std::string& format, int language) const;
 
-    DateTimeStatus GetStatus() const { return m_status; }
-    void SetStatus(DateTimeStatus s) { m_status = s; }
-    bool IsValid() const { return m_status == valid; }
+    DateTimeStatus GetStatus() const { return status_; }
+    void SetStatus(DateTimeStatus s) { status_ = s; }
+    bool IsValid() const { return status_ == valid; }
 
     int GetYear() const;
     int GetMonth() const;
@@ -48,12 +48,13 @@ public:
     int GetDayOfWeek() const;  // 1 = Sunday
     int GetDayOfYear() const;  // 1 = 1 January
 
-    double m_dt = 0.0;
+    // Days since 30 December 1899 00:00; the time of day is the fraction.
+    double Days() const { return dt_; }
 
     COleDateTime operator+(double days) const;
     COleDateTime operator-(double days) const { return *this + (-days); }
     double operator-(const COleDateTime& other) const;  // difference in days
-    bool operator==(const COleDateTime& o) const { return m_status == o.m_status && m_dt == o.m_dt; }
+    bool operator==(const COleDateTime& o) const { return status_ == o.status_ && dt_ == o.dt_; }
     bool operator<(const COleDateTime& o) const;
     bool operator>(const COleDateTime& o) const { return o < *this; }
     bool operator<=(const COleDateTime& o) const { return !(o < *this); }
@@ -66,7 +67,8 @@ public:
     bool GetFields(Fields& out) const;
 
 private:
-    DateTimeStatus m_status = valid;
+    double dt_ = 0.0;
+    DateTimeStatus status_ = valid;
 };
 
 // Weekday and month names of a language (0-based index), in UTF-8.

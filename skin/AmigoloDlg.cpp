@@ -59,9 +59,9 @@ QPoint CAmigoloDlg::DefaultPosition(const QSize& skin) {
 }
 
 bool CAmigoloDlg::OnInitDialog() {
-    m_topMost = settings::Read(settings::kTopMost, m_topMost ? 1 : 0) != 0;
+    topMost_ = settings::Read(settings::kTopMost, topMost_ ? 1 : 0) != 0;
     ApplyTopMost();
-    if (m_skinWidth > 0 && m_skinHeight > 0) setFixedSize(m_skinWidth, m_skinHeight);
+    if (skinWidth_ > 0 && skinHeight_ > 0) setFixedSize(skinWidth_, skinHeight_);
     QPoint def = DefaultPosition(size());
     app::RestorePosition(this, kSection, def.x(), def.y(), true);
     return true;
@@ -69,14 +69,14 @@ bool CAmigoloDlg::OnInitDialog() {
 
 void CAmigoloDlg::ApplyTopMost() {
     bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, m_topMost);
+    setWindowFlag(Qt::WindowStaysOnTopHint, topMost_);
     if (visible) show();  // changing the flags hides a window
 }
 
 void CAmigoloDlg::ToggleTopMost() {
-    m_topMost = !m_topMost;
+    topMost_ = !topMost_;
     ApplyTopMost();
-    settings::Write(settings::kTopMost, m_topMost ? 1 : 0);
+    settings::Write(settings::kTopMost, topMost_ ? 1 : 0);
 }
 
 void CAmigoloDlg::OnDestroy() {
@@ -114,7 +114,7 @@ void CAmigoloDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CAmigoloDlg::StartDrag(const QPoint& clientPoint) {
-    m_dragging = false;
+    dragging_ = false;
     face_.Press(clientPoint);
 }
 

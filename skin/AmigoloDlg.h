@@ -31,7 +31,7 @@ public:
 
     // Top-most on/off, written as "TopMost" in "CAmigoloDlg".
     void ToggleTopMost();
-    bool IsTopMost() const { return m_topMost; }
+    bool IsTopMost() const { return topMost_; }
 
     // The press that hits nothing else: when the mouse then moves with the button held,
     // the window follows (by the system's move where there is one). Its release ends it.
@@ -56,10 +56,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-    int m_skinWidth = -1;
-    int m_skinHeight = -1;
-    bool m_topMost = true;
-    bool m_dragging = false;
+    int skinWidth_ = -1;
+    int skinHeight_ = -1;
+    bool topMost_ = true;
+    bool dragging_ = false;
 
 private:
     void ApplyTopMost();

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         std::string written = out.str();
         auto again = reader.parseBuffer(written.data(), written.size());
-        if (again->name() != root->name() || again->childCount() != root->childCount() ||
+        if (again->Name() != root->Name() || again->childCount() != root->childCount() ||
             again->attributeCount() != root->attributeCount())
             std::abort();
     } catch (const XML2_Exception&) {}

@@ -30,8 +30,8 @@ namespace puzzle {
 
 CPuzzleDlg::CPuzzleDlg(QWidget* parent) : CAmigoloDlg(parent) {
     RegisterPuzzleTexts();
-    m_skinWidth = kWidth;
-    m_skinHeight = kHeight;
+    skinWidth_ = kWidth;
+    skinHeight_ = kHeight;
     try {
         PLAnyPicDecoder().LoadFromResource(kBackground, &background_, 32);
     } catch (const PLTextException&) {

@@ -29,7 +29,7 @@ std::vector<Headline> Headlines(const organiser::XML2_Element& root) {
     std::vector<Headline> out;
     for (int i = 0; i < root.childCount(); ++i) {
         const auto* e = root.childAt(i);
-        EXPECT_EQ(e->name(), "ENTRY");
+        EXPECT_EQ(e->Name(), "ENTRY");
         EXPECT_EQ(*e->getAttribute("teaser"), "");
         out.push_back({*e->getAttribute("shortMsg"), *e->getAttribute("URL")});
     }
@@ -50,7 +50,7 @@ protected:
 TEST_F(TickerTest, WorkedExampleGivesTwoEntries) {
     auto root =
         online::ParseTickerText("Board wins design award;;/news/one.html;;;\r\nNew year party;;/news/two.html;;;\r\n");
-    EXPECT_EQ(root->name(), "F1_TICKER_DATA");
+    EXPECT_EQ(root->Name(), "F1_TICKER_DATA");
     EXPECT_EQ(Headlines(*root), (std::vector<Headline>{{"Board wins design award", "/news/one.html"},
                                                        {"New year party", "/news/two.html"}}));
     EXPECT_EQ(*root->childAt(0)->getAttribute("time"), "14.03.2026 09:05:07");

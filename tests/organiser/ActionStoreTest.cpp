@@ -378,7 +378,7 @@ TEST_F(StoreTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     MessageBoxRecorder boxes;
     EXPECT_FALSE(notes.LoadOrStartEmpty());
     ASSERT_NE(notes.Root(), nullptr);
-    EXPECT_EQ(notes.Root()->name(), "DATABASE");
+    EXPECT_EQ(notes.Root()->Name(), "DATABASE");
     EXPECT_FALSE(notes.HasEntries());
     EXPECT_FALSE(platform::FileExists(notes.Path()));
 

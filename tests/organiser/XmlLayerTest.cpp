@@ -29,14 +29,14 @@ std::unique_ptr<XML2_Element> Parse(const std::string& text) {
 
 // Trees are equal when names, texts, attributes and children are.
 void ExpectSameTree(const XML2_Element& a, const XML2_Element& b) {
-    EXPECT_EQ(a.name(), b.name());
-    EXPECT_EQ(a.text(), b.text()) << a.name();
-    ASSERT_EQ(a.attributeCount(), b.attributeCount()) << a.name();
+    EXPECT_EQ(a.Name(), b.Name());
+    EXPECT_EQ(a.Text(), b.Text()) << a.Name();
+    ASSERT_EQ(a.attributeCount(), b.attributeCount()) << a.Name();
     for (int i = 0; i < a.attributeCount(); ++i) {
-        EXPECT_EQ(a.attributeAt(i)->name(), b.attributeAt(i)->name());
-        EXPECT_EQ(a.attributeAt(i)->value(), b.attributeAt(i)->value());
+        EXPECT_EQ(a.attributeAt(i)->Name(), b.attributeAt(i)->Name());
+        EXPECT_EQ(a.attributeAt(i)->Value(), b.attributeAt(i)->Value());
     }
-    ASSERT_EQ(a.childCount(), b.childCount()) << a.name();
+    ASSERT_EQ(a.childCount(), b.childCount()) << a.Name();
     for (int i = 0; i < a.childCount(); ++i) ExpectSameTree(*a.childAt(i), *b.childAt(i));
 }
 
@@ -51,7 +51,7 @@ TEST(Exceptions, ClassNamesTextsAndCopies) {
     EXPECT_STREQ(missing.what(), "/x/y");
     EXPECT_EQ(xml.className(), "util.xml.XML2_Exception");
     EXPECT_EQ(xml.toString(), "bad in element: ");
-    xml.setElement("AB");
+    xml.SetElement("AB");
     XML2_Exception copy = xml;
     EXPECT_EQ(copy.toString(), "bad in element: AB");
     // Caught through the base, the overridden text still comes out.
@@ -79,16 +79,16 @@ TEST(Exceptions, ShowMessageIsAWarningBoxCaptionedException) {
 
 TEST(Element, AttributesChildrenAndAccessors) {
     XML2_Element e("E");
-    EXPECT_EQ(e.kind(), XML2_Node::kElement);
-    EXPECT_EQ(XML2_Node("n").kind(), XML2_Node::kPlain);
+    EXPECT_EQ(e.Kind(), XML2_Node::kElement);
+    EXPECT_EQ(XML2_Node("n").Kind(), XML2_Node::kPlain);
     e.setAttribute("b", "first");
     e.setAttribute("a", -42);
     e.setAttribute("b", "second");  // the last value wins
     ASSERT_EQ(e.attributeCount(), 2);
-    EXPECT_EQ(e.attributeAt(0)->name(), "a");
-    EXPECT_EQ(e.attributeAt(0)->value(), "-42");
-    EXPECT_EQ(e.attributeAt(0)->kind(), XML2_Node::kAttribute);
-    EXPECT_EQ(e.attributeAt(0)->parent(), nullptr);
+    EXPECT_EQ(e.attributeAt(0)->Name(), "a");
+    EXPECT_EQ(e.attributeAt(0)->Value(), "-42");
+    EXPECT_EQ(e.attributeAt(0)->Kind(), XML2_Node::kAttribute);
+    EXPECT_EQ(e.attributeAt(0)->Parent(), nullptr);
     EXPECT_EQ(*e.getAttribute("b"), "second");
     EXPECT_EQ(e.attributeAt(2), nullptr);
     EXPECT_EQ(e.getAttribute("c"), nullptr);
@@ -96,7 +96,7 @@ TEST(Element, AttributesChildrenAndAccessors) {
     XML2_Element* c1 = e.addChild(std::make_unique<XML2_Element>("C"));
     XML2_Element* d = e.addChild(std::make_unique<XML2_Element>("D"));
     XML2_Element* c2 = e.addChild(std::make_unique<XML2_Element>("C"));
-    EXPECT_EQ(c1->parent(), &e);
+    EXPECT_EQ(c1->Parent(), &e);
     EXPECT_EQ(e.findChild("C"), c1);
     EXPECT_EQ(e.findChild("c"), nullptr);  // case-sensitive
     EXPECT_EQ(e.childAt(-1), nullptr);
@@ -106,7 +106,7 @@ TEST(Element, AttributesChildrenAndAccessors) {
     EXPECT_EQ(e.childAt(0), d);
     EXPECT_EQ(e.childAt(1), c2);
     EXPECT_EQ(e.findChild("C"), c2);
-    EXPECT_EQ(e.indexOfChild(c2), 1);
+    EXPECT_EQ(e.IndexOfChild(c2), 1);
 }
 
 TEST(Element, RequireAttributeNamesTheMissingOne) {
@@ -116,7 +116,7 @@ TEST(Element, RequireAttributeNamesTheMissingOne) {
         FAIL() << "no exception";
     } catch (const XML2_Exception& x) {
         EXPECT_STREQ(x.what(), "Attribute not found: [wndX]");
-        EXPECT_EQ(x.element(), "");
+        EXPECT_EQ(x.Element(), "");
         EXPECT_EQ(x.toString(), "Attribute not found: [wndX] in element: ");
     }
 }
@@ -162,7 +162,7 @@ TEST(Element, TextAndValuesKeepTheirUtf8) {
                  "e");
     e.appendText("", 0);
     e.appendText("\xC3\x83\xC2\xA4");
-    EXPECT_EQ(e.text(), "Gr\xC3\xBC\xC3\x9F"
+    EXPECT_EQ(e.Text(), "Gr\xC3\xBC\xC3\x9F"
                         "e\xC3\x83\xC2\xA4");
 }
 
@@ -196,7 +196,7 @@ TEST(Writer, MarkupCharactersAreEscapedAndReadBack) {
                                "1 &lt; 2 &amp; 3 &gt; \"q\"&#13;\nnext<C b=\"'&amp;'\"/></R>");
     auto back = Parse(written);
     EXPECT_EQ(*back->getAttribute("a"), "x<y & \"z\" >\ttab\nline\rret");
-    EXPECT_EQ(back->text(), "1 < 2 & 3 > \"q\"\r\nnext");  // the control character cannot be stored
+    EXPECT_EQ(back->Text(), "1 < 2 & 3 > \"q\"\r\nnext");  // the control character cannot be stored
     EXPECT_EQ(*back->childAt(0)->getAttribute("b"), "'&'");
 }
 
@@ -275,7 +275,7 @@ TEST(Writer, CharactersOutsideLatin1ReadBackUnchanged) {
         EXPECT_EQ(written, kDecl + "<R v=\"" + c.written + "\">" + c.written + "</R>") << c.value;
         auto back = Parse(written);
         EXPECT_EQ(*back->getAttribute("v"), c.back) << c.value;
-        EXPECT_EQ(back->text(), c.back) << c.value;
+        EXPECT_EQ(back->Text(), c.back) << c.value;
         // From the second round on nothing changes any more.
         EXPECT_EQ(Write(*back), Write(*Parse(Write(*back)))) << c.value;
     }
@@ -344,14 +344,14 @@ TEST(Writer, UnwritableFileThrows) {
 TEST(Reader, BufferReadAndWrittenAgainGivesTheSameLine) {
     std::string line = "<A b=\"1\"><B/></A>";
     auto root = Parse(line);
-    EXPECT_EQ(root->name(), "A");
-    EXPECT_EQ(root->parent(), nullptr);
+    EXPECT_EQ(root->Name(), "A");
+    EXPECT_EQ(root->Parent(), nullptr);
     EXPECT_EQ(*root->getAttribute("b"), "1");
     ASSERT_EQ(root->childCount(), 1);
-    EXPECT_EQ(root->childAt(0)->name(), "B");
-    EXPECT_EQ(root->childAt(0)->parent(), root.get());
-    EXPECT_EQ(root->text(), "");
-    EXPECT_EQ(root->childAt(0)->text(), "");
+    EXPECT_EQ(root->childAt(0)->Name(), "B");
+    EXPECT_EQ(root->childAt(0)->Parent(), root.get());
+    EXPECT_EQ(root->Text(), "");
+    EXPECT_EQ(root->childAt(0)->Text(), "");
     EXPECT_EQ(Write(*root), kDecl + line);
 }
 
@@ -377,14 +377,14 @@ TEST(Reader, AttributesInAnyOrderAreSortedAndRepaired) {
         ASSERT_NE(read, nullptr) << c.text;
         ExpectSameTree(*read, expected);
         for (int i = 1; i < read->attributeCount(); ++i)
-            EXPECT_LT(read->attributeAt(i - 1)->name(), read->attributeAt(i)->name()) << c.text;
+            EXPECT_LT(read->attributeAt(i - 1)->Name(), read->attributeAt(i)->Name()) << c.text;
     }
 }
 
 TEST(Reader, WhitespaceBetweenTagsBecomesText) {
     auto root = Parse("<A>\n  <B>x</B>\n  y\n</A>");
-    EXPECT_EQ(root->text(), "\n  \n  y\n");
-    EXPECT_EQ(root->childAt(0)->text(), "x");
+    EXPECT_EQ(root->Text(), "\n  \n  y\n");
+    EXPECT_EQ(root->childAt(0)->Text(), "x");
 }
 
 TEST(Reader, FileRoundTripWithAttributes) {
@@ -416,7 +416,7 @@ TEST(Reader, IsoFileGivesEveryLetterAsUtf8) {
                                      "a &#x20AC;</T>");
     XML2_Reader reader;
     auto root = reader.parseFile(path);
-    EXPECT_EQ(root->text(), "Gr\xC3\xBC\xC3\x9F"
+    EXPECT_EQ(root->Text(), "Gr\xC3\xBC\xC3\x9F"
                             "e \xC3\xA7"
                             "a \xE2\x82\xAC");
     EXPECT_EQ(*root->getAttribute("a"), "\xC3\xA9t\xC3\xA9");
@@ -434,23 +434,23 @@ TEST(Reader, AFileIsReadInOnePieceWhateverItsSize) {
     testenv::WriteFile(dir + "exact", whole);
     XML2_Reader reader;
     auto root = reader.parseFile(dir + "exact");
-    EXPECT_EQ(reader.chunksRead(), 1);
-    EXPECT_EQ(root->text(), body);
+    EXPECT_EQ(reader.ChunksRead(), 1);
+    EXPECT_EQ(root->Text(), body);
 
     // The one read is handed over as the final one: an unclosed root is then an error.
     std::string truncated = open + body + "xxxx";
     testenv::WriteFile(dir + "truncated", truncated);
     EXPECT_THROW(reader.parseFile(dir + "truncated"), XML2_Exception);
-    EXPECT_EQ(reader.chunksRead(), 1);
+    EXPECT_EQ(reader.ChunksRead(), 1);
 
     const std::string large = body + std::string(XML2_Reader::kChunkSize, 'y') + "z" + body;
     testenv::WriteFile(dir + "large", open + large + close);
-    EXPECT_EQ(reader.parseFile(dir + "large")->text(), large);
-    EXPECT_EQ(reader.chunksRead(), 1);
+    EXPECT_EQ(reader.parseFile(dir + "large")->Text(), large);
+    EXPECT_EQ(reader.ChunksRead(), 1);
 
     testenv::WriteFile(dir + "small", kDecl + "<R a=\"1\"/>");
     EXPECT_EQ(*reader.parseFile(dir + "small")->getAttribute("a"), "1");
-    EXPECT_EQ(reader.chunksRead(), 1);
+    EXPECT_EQ(reader.ChunksRead(), 1);
     testenv::WriteFile(dir + "empty", "");
     EXPECT_THROW(reader.parseFile(dir + "empty"), XML2_Exception);
 }
@@ -461,7 +461,7 @@ TEST(Reader, BrokenBufferNamesTheElementPath) {
         Parse(text);
         FAIL() << "no exception";
     } catch (const XML2_Exception& e) {
-        EXPECT_EQ(e.element(), "DATABASEENTRY");
+        EXPECT_EQ(e.Element(), "DATABASEENTRY");
         std::string s = e.toString();
         EXPECT_EQ(s.substr(s.size() - 13), "DATABASEENTRY");
         EXPECT_EQ(std::string(e.what()), "mismatched tag - Buffer at Line: 1 Column: 19");
@@ -504,14 +504,14 @@ TEST(Reader, ErrorsOfFiles) {
         FAIL() << "no exception";
     } catch (const XML2_Exception& e) {
         EXPECT_EQ(std::string(e.what()), "mismatched tag (" + dir + "bad at 2:5)");
-        EXPECT_EQ(e.element(), "AB");
+        EXPECT_EQ(e.Element(), "AB");
     }
     testenv::WriteFile(dir + "empty", "");
     try {
         reader.parseFile(dir + "empty");
         FAIL() << "no exception";
     } catch (const XML2_Exception& e) {
-        EXPECT_EQ(e.element(), "");  // no element was open
+        EXPECT_EQ(e.Element(), "");  // no element was open
     }
 }
 
@@ -543,5 +543,5 @@ TEST(Reader, HostileInputFailsCleanly) {
     std::string ok;
     for (int i = 0; i < XML2_Reader::kMaxDepth; ++i) ok += "<d>";
     for (int i = 0; i < XML2_Reader::kMaxDepth; ++i) ok += "</d>";
-    EXPECT_EQ(Parse(ok)->name(), "d");
+    EXPECT_EQ(Parse(ok)->Name(), "d");
 }

@@ -5,11 +5,11 @@
 using platform::COleDateTime;
 
 TEST(OleDateTime, EpochAndKnownSerials) {
-    EXPECT_DOUBLE_EQ(COleDateTime(1899, 12, 30, 0, 0, 0).m_dt, 0.0);
-    EXPECT_DOUBLE_EQ(COleDateTime(1900, 1, 1, 0, 0, 0).m_dt, 2.0);
-    EXPECT_DOUBLE_EQ(COleDateTime(1996, 1, 25, 12, 0, 0).m_dt, 35089.5);
+    EXPECT_DOUBLE_EQ(COleDateTime(1899, 12, 30, 0, 0, 0).Days(), 0.0);
+    EXPECT_DOUBLE_EQ(COleDateTime(1900, 1, 1, 0, 0, 0).Days(), 2.0);
+    EXPECT_DOUBLE_EQ(COleDateTime(1996, 1, 25, 12, 0, 0).Days(), 35089.5);
     COleDateTime before(1899, 12, 29, 6, 0, 0);
-    EXPECT_DOUBLE_EQ(before.m_dt, -1.25);
+    EXPECT_DOUBLE_EQ(before.Days(), -1.25);
     EXPECT_EQ(before.GetDay(), 29);
     EXPECT_EQ(before.GetHour(), 6);
 }
