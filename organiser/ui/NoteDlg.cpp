@@ -42,6 +42,8 @@ constexpr int kNoteBackground = 138;
 constexpr int kNoteRegion = 139;
 constexpr int kCardBackground = 141;
 constexpr int kCardRegion = 142;
+// The size of the card's background, known before the picture is decoded.
+constexpr QSize kCardSize{339, 252};
 constexpr int kBlinkPicture = 157;
 constexpr int kNoteCloseNormal = 152;
 constexpr int kNoteCloseHover = 151;
@@ -83,7 +85,11 @@ CNoteDlg::CNoteDlg(Hooks hooks, std::shared_ptr<platform::WindowTree> tree)
     titleFont_.SetFaceName("MS Sans Serif");
     titleFont_.SetWeight(700);
     titleFont_.SetHeight(-14);
+}
 
+CNoteDlg::~CNoteDlg() = default;
+
+void CNoteDlg::MakeControls() {
     date_ = new skin::CColourLabel(this);
     date_->setGeometry(TemplateRect(36, 22, 53, 10));
     close_ = new skin::CHoverBitmapButton(this);
@@ -101,9 +107,11 @@ CNoteDlg::CNoteDlg(Hooks hooks, std::shared_ptr<platform::WindowTree> tree)
     connect(ecard_, &QAbstractButton::clicked, this, [this] { ecardLink_->FollowLink(); });
 }
 
-CNoteDlg::~CNoteDlg() = default;
-
-NoteEdit* CNoteDlg::TextEdit() const { return const_cast<CNoteDlg*>(this)->MakeTextEdit(); }
+NoteEdit* CNoteDlg::TextEdit() const {
+    // A card that has not shown yet has no controls at all.
+    if (IsBirthday() && !faceMade_) return nullptr;
+    return const_cast<CNoteDlg*>(this)->MakeTextEdit();
+}
 
 NoteEdit* CNoteDlg::MakeTextEdit() {
     // A text area with its document costs a note window most of its memory: a note has one
@@ -147,8 +155,19 @@ void CNoteDlg::Init(const CActionEntry& entry, const std::string& key) {
 
 bool CNoteDlg::CreateOnDesktop() {
     if (finder_.Refresh() != 0) return false;
-    platform::MakeDesktopItem(this);
-    if (!OnInitDialog()) return false;
+    if (IsBirthday()) {
+        // A card waits hidden until its alarm, often for a year: until then it is its entry
+        // and its place, without a native window, controls or pictures.
+        resize(kCardSize);
+    } else {
+        platform::MakeDesktopItem(this);
+        if (!LoadBackground()) return false;
+    }
+    move(Placement());
+    savedLeft_ = entry_.wndX;
+    savedTop_ = entry_.wndY;
+    SetTexts();
+    if (!IsBirthday()) MakeFace();
     created_ = true;
     // A new note's cascade place, or a place moved back onto a screen, is kept at once, so
     // that a crash brings the note back where it was.
@@ -184,26 +203,43 @@ void CNoteDlg::ShowOnDesktop() {
     placed_ = true;
 }
 
-bool CNoteDlg::OnInitDialog() {
+bool CNoteDlg::LoadBackground() {
     try {
         background_ = SharedResourcePicture(IsBirthday() ? kCardBackground : kNoteBackground, 32);
     } catch (const PLTextException& e) {
         platform::AfxMessageBox(e.GetMessage(), platform::MB_OK | platform::MB_ICONERROR);
         return false;
     }
-    const QSize size(background_->GetWidth(), background_->GetHeight());
-    setFixedSize(size);
-    move(Placement());
+    setFixedSize(background_->GetWidth(), background_->GetHeight());
+    return true;
+}
+
+void CNoteDlg::MakeFace() {
+    MakeControls();
+    faceMade_ = true;
     setWindowTitle(QString::fromLatin1(key_.c_str()));
     date_->SetTextColour(skin::RGB(0, 0, 0));
     date_->SetTransparent();
     date_->setFont(app::ApplicationFont());
-    savedLeft_ = entry_.wndX;
-    savedTop_ = entry_.wndY;
-    SetTexts();
+    ShowTexts();
     LayOutControls();
     skin::ApplyWindowRegion(IsBirthday() ? kCardRegion : kNoteRegion, this);
+}
+
+bool CNoteDlg::MakeCardFace() {
+    if (faceMade_) return true;
+    if (!LoadBackground()) return false;
+    MakeFace();
     return true;
+}
+
+void CNoteDlg::setVisible(bool visible) {
+    // Whoever shows a card first gets it its face; a card not alarming lies on the desktop.
+    if (visible && created_ && !faceMade_) {
+        if (!MakeCardFace()) return;
+        if (!alarmStarted_) platform::MakeDesktopItem(this);
+    }
+    QDialog::setVisible(visible);
 }
 
 QPoint CNoteDlg::Placement() const {
@@ -221,19 +257,23 @@ void CNoteDlg::SetTexts() {
     savedDate_ = entry_.date;
     savedNotify_ = entry_.notify;
     displayText_ = entry_.DisplayText();
-    if (!IsBirthday()) {
-        date_->setText(platform::ToQString(entry_.date.Format("%d.%m.%Y")));
-        return;
-    }
+    if (!IsBirthday()) return;
+    // Saved without a year: no age.
     if (!HasYear(entry_.date)) {
-        // Saved without a year: no age, and no weekday of a year nobody gave.
         titleText_ = entry_.Name();
-        date_->setText(platform::ToQString(entry_.date.Format("%d.%m.")));
         return;
     }
     const int age = platform::COleDateTime::GetCurrentTime().GetYear() - entry_.date.GetYear();
     titleText_ = entry_.Name() + " (" + std::to_string(age) + ")";
-    date_->setText(platform::ToQString(entry_.date.Format("%A, %d.%m.%Y")));
+}
+
+void CNoteDlg::ShowTexts() {
+    if (!IsBirthday()) {
+        date_->setText(platform::ToQString(entry_.date.Format("%d.%m.%Y")));
+        return;
+    }
+    // No weekday of a year nobody gave.
+    date_->setText(platform::ToQString(entry_.date.Format(HasYear(entry_.date) ? "%A, %d.%m.%Y" : "%d.%m.")));
 }
 
 void CNoteDlg::LayOutControls() {
@@ -285,6 +325,7 @@ void CNoteDlg::paintEvent(QPaintEvent*) {
 void CNoteDlg::StartAlarm() {
     if (!created_ || alarmStarted_) return;
     alarmStarted_ = true;
+    if (!MakeCardFace()) return;
     // Off the desktop: above every window, where it is, without taking the focus.
     const QPoint place = pos();
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -351,20 +392,20 @@ void CNoteDlg::ScheduleStore() {
 void CNoteDlg::StoreEntry(bool writeFile) {
     if (!created_ || !entry_.store) return;
     KillTimer(TIMER_AUTOSAVE);
-    std::string text;
-    if (edit_) {
-        text = FilterText(FromWidgetText(platform::ExactPlainText(*edit_->document())), '\0');
-    } else {
-        // Nobody worked in it: the text the area would hold, taken the same way.
-        QTextDocument untouched;
-        untouched.setPlainText(ToWidgetText(displayText_));
-        text = FilterText(FromWidgetText(platform::ExactPlainText(untouched)), '\0');
-    }
-    entry_.SetText(text);
     entry_.wndX = x();
     entry_.wndY = y();
     CAction& store = *entry_.store;
     if (!IsBirthday()) {
+        std::string text;
+        if (edit_) {
+            text = FilterText(FromWidgetText(platform::ExactPlainText(*edit_->document())), '\0');
+        } else {
+            // Nobody worked in it: the text the area would hold, taken the same way.
+            QTextDocument untouched;
+            untouched.setPlainText(ToWidgetText(displayText_));
+            text = FilterText(FromWidgetText(platform::ExactPlainText(untouched)), '\0');
+        }
+        entry_.SetText(text);
         if (text == displayText_ && entry_.date == savedDate_ && entry_.wndX == savedLeft_ &&
             entry_.wndY == savedTop_ && entry_.notify == savedNotify_)
             return;
@@ -372,6 +413,7 @@ void CNoteDlg::StoreEntry(bool writeFile) {
         store.Add(entry_);
         displayText_ = text;
     } else {
+        // A card's comment is read-only: its text stays the entry's own.
         if (entry_.wndX == savedLeft_ && entry_.wndY == savedTop_ && entry_.notify == savedNotify_) return;
         if (!store.DeleteById(entry_.id)) return;
         entry_.SetText(displayText_);

@@ -52,7 +52,8 @@ public:
 
     void Init(const CActionEntry& entry, const std::string& key);
     // Finds the desktop, initialises the window and places it; false when there is no
-    // desktop or a picture cannot be decoded (the window then stays hidden).
+    // desktop or a picture cannot be decoded (the window then stays hidden). A card is only
+    // placed: its native window, controls and pictures wait until it first shows.
     bool CreateOnDesktop();
     bool Created() const { return created_; }
     // Shows a note where it was placed; a birthday card stays hidden until its alarm.
@@ -81,14 +82,19 @@ public:
     bool IsBirthday() const { return entry_.kind == 1; }
     const std::string& TitleText() const { return titleText_; }
     bool BlinkOn() const { return blinkOn_; }
-    // The skin picture the window is drawn on; null before the window is created.
+    // The skin picture the window is drawn on; null before the window is created, and for a
+    // card until it first shows.
     const PLDIBSection* Background() const { return background_.get(); }
-    // The text area; a note's is made here when nobody has worked in it yet.
+    // The text area; a note's is made here when nobody has worked in it yet. A card has
+    // none (nor other controls) until it first shows.
     NoteEdit* TextEdit() const;
     // Whether the text area exists (a note makes it when the user goes to work in it).
     bool HasTextEdit() const { return edit_ != nullptr; }
     QRect TextArea() const { return textArea_; }
     QWidget* Control(int id) const;
+
+    // A card shown by anything but its alarm gets its face first, as a desktop item.
+    void setVisible(bool visible) override;
 
 protected:
     void OnTimer(platform::UINT_PTR id) override;
@@ -102,10 +108,17 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    bool OnInitDialog();
+    // Decodes the background and takes its size; false (with a message) when it cannot.
+    bool LoadBackground();
+    // The controls, their texts and the window's shape over the background.
+    void MakeControls();
+    void MakeFace();
+    // A card's face, made when it first shows; false when its picture cannot be decoded.
+    bool MakeCardFace();
     QPoint Placement() const;
     bool MoveOntoAScreen();
     void SetTexts();
+    void ShowTexts();
     void LayOutControls();
     void ScheduleStore();
     void Finish();
@@ -139,6 +152,7 @@ private:
     // Where the text area lies; a note draws its text there itself until the area is made.
     QRect textArea_;
     bool forwardingMouse_ = false;  // a press that made the text area goes on to it
+    bool faceMade_ = false;         // the controls, the background and the shape
     bool created_ = false;
     bool placed_ = false;  // moves before this are the window's own placement
     bool closing_ = false;

@@ -129,3 +129,43 @@ TEST(BirthdayEndToEnd, ABirthdayTodayAlarmsAtOnceAndClosingItDismissesItUntilNex
     EXPECT_NE(testenv::ReadFile(inst.ProgramFolder() + "LumoDeskly_Timer").find("text=\"_name_Anna\""),
               std::string::npos);
 }
+
+// Hundreds of birthdays wait as hidden cards without an X window each; the one due today
+// still comes up as its card above everything.
+TEST(BirthdayEndToEnd, HiddenCardsHaveNoXWindowsAndADueOneStillAlarms) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    const QDate today = QDate::currentDate();
+    if (QTime::currentTime() > QTime(23, 58)) GTEST_SKIP() << "too close to midnight";
+    testenv::Installation inst(DESKLY_EXECUTABLE);
+    inst.SetProfileString("CLumoDesklyDlg", "bNoInetConnect", "1");
+    constexpr int kWaiting = 300;
+    std::string file = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<DATABASE>";
+    const std::string year = std::to_string(today.year());
+    for (int id = 1; id <= kWaiting; ++id)
+        file += "<ENTRY _id_=\"" + std::to_string(id) + "\" date=\"01/15/1980\" notify=\"0\" text=\"_name_Person " +
+                std::to_string(id) + "\" wndX=\"-1\" wndY=\"-1\" yearC=\"" + year + "\"/>";
+    file += "<ENTRY _id_=\"" + std::to_string(kWaiting + 1) + "\" date=\"" +
+            today.toString("MM/dd/1980").toStdString() +
+            "\" notify=\"0\" text=\"_name_Anna\" wndX=\"-1\" wndY=\"-1\" yearC=\"0\"/></DATABASE>";
+    testenv::WriteFile(inst.ProgramFolder() + "LumoDeskly_Timer", file);
+    QProcess board;
+    inst.Start(board, inst.Environment("en_US.UTF-8", ""));
+    ASSERT_FALSE(testenv::WaitForDrawnWindow("^Lumo Deskly 1.0$").isEmpty());
+
+    const QString card = testenv::WaitForProcessWindow(board.processId(), "Lumo Deskly 1.0TID:301");
+    ASSERT_FALSE(card.isEmpty());
+    EXPECT_EQ(Geometry(card).size(), QSize(339, 252));
+    const QString state = RunTool("xprop", {"-id", card, "_NET_WM_STATE"});
+    EXPECT_TRUE(state.contains("_NET_WM_STATE_ABOVE")) << state.toStdString();
+    // Every X window of the program, shown or not: the board's few, the card that alarms,
+    // and none for the birthdays that wait.
+    const QStringList windows =
+        RunTool("xdotool", {"search", "--pid", QString::number(board.processId())}).split('\n', Qt::SkipEmptyParts);
+    EXPECT_LT(windows.size(), 12) << windows.join(' ').toStdString();
+    board.terminate();
+    ASSERT_TRUE(board.waitForFinished(15000));
+    // Nothing of the waiting birthdays was lost on the way out.
+    const std::string stored = testenv::ReadFile(inst.ProgramFolder() + "LumoDeskly_Timer");
+    EXPECT_NE(stored.find("text=\"_name_Person 300\""), std::string::npos);
+    EXPECT_NE(stored.find("text=\"_name_Anna\""), std::string::npos);
+}

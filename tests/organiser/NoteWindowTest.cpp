@@ -8,6 +8,7 @@
 #include "organiser/ui/NoteWindows.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/OleDateTime.h"
 #include "platform/shell/fake/FakeWindowTree.h"
 #include "platform/ui/QtMessageBox.h"
 #include "skin/SkinBitmap.h"
@@ -941,6 +942,11 @@ TEST_F(NoteWindowTest, ABirthdayCardShowsNameAndAgeAndStaysHidden) {
         EXPECT_FALSE(card->isVisible());
         EXPECT_EQ(card->TitleText(), "Anna (26)");
         EXPECT_EQ(card->size(), QSize(339, 252));
+        // What the card shows, once its alarm shows it.
+        table_->Alarm(anna);
+        ASSERT_TRUE(card->isVisible());
+        EXPECT_EQ(card->size(), QSize(339, 252));
+        EXPECT_EQ(card->TitleText(), "Anna (26)");
         EXPECT_EQ(card->TextEdit()->toPlainText(), "likes jazz");
         EXPECT_TRUE(card->TextEdit()->isReadOnly());
         EXPECT_EQ(card->Control(CNoteDlg::IDC_ECARD)->geometry(), QRect(162, 222, 158, 15));
@@ -954,6 +960,75 @@ TEST_F(NoteWindowTest, ABirthdayCardShowsNameAndAgeAndStaysHidden) {
         table_->StoreAll();
         birthdays.DeleteFile();
     }
+}
+
+// A hidden card is its entry and its place: no native window, no controls and no picture,
+// however many birthdays there are. Its alarm makes the whole card at once, where it was
+// placed, as a card made on screen from the start would look.
+TEST_F(NoteWindowTest, AHiddenCardHasNoWindowUntilItsAlarmShowsItWhole) {
+    platform::Clock::Set(std::chrono::system_clock::from_time_t(1136203200));  // January 2006
+    CActionTimer birthdays;
+    birthdays.LoadOrStartEmpty();
+    std::vector<CActionEntry> entries;
+    for (const char* name : {"Anna", "Ben", "Cleo"})
+        entries.push_back(AddBirthday(birthdays, "likes jazz", name, 1980));
+    for (const CActionEntry& e : entries) table_->Open(e);
+    std::vector<QPoint> places;
+    for (const CActionEntry& e : entries) {
+        CNoteDlg* card = Window(e);
+        ASSERT_NE(card, nullptr);
+        EXPECT_TRUE(card->Created());
+        EXPECT_FALSE(card->isVisible());
+        EXPECT_FALSE(card->testAttribute(Qt::WA_WState_Created));
+        EXPECT_EQ(card->windowHandle(), nullptr);
+        EXPECT_EQ(card->Background(), nullptr);
+        EXPECT_TRUE(card->findChildren<QWidget*>().isEmpty());
+        for (int id : {CNoteDlg::IDC_CLOSE, CNoteDlg::IDC_ECARD, CNoteDlg::IDC_TEXT, CNoteDlg::IDC_DATE})
+            EXPECT_EQ(card->Control(id), nullptr);
+        places.push_back(card->pos());
+    }
+    // They still take their cascade places, one after the other.
+    EXPECT_EQ(places[1], places[0] + QPoint(15, 15));
+    EXPECT_EQ(places[2], places[1] + QPoint(15, 15));
+
+    CNoteDlg* ben = Window(entries[1]);
+    table_->Alarm(entries[1]);
+    ASSERT_TRUE(ben->AlarmStarted());
+    ASSERT_TRUE(ben->isVisible());
+    EXPECT_NE(ben->windowHandle(), nullptr);
+    EXPECT_EQ(ben->pos(), places[1]);
+    ASSERT_NE(ben->Background(), nullptr);
+    EXPECT_EQ(ben->size(), QSize(ben->Background()->GetWidth(), ben->Background()->GetHeight()));
+    EXPECT_GT(ben->mask().rectCount(), 1);  // the card's shape
+    EXPECT_TRUE(ben->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(ben->windowTitle().toStdString(), "Lumo Deskly 1.0TID:" + std::to_string(entries[1].id));
+    EXPECT_EQ(ben->TextEdit()->toPlainText(), "likes jazz");
+    EXPECT_TRUE(ben->TextEdit()->isReadOnly());
+    EXPECT_TRUE(ben->Control(CNoteDlg::IDC_ECARD)->isVisible());
+    EXPECT_EQ(static_cast<QLabel*>(ben->Control(CNoteDlg::IDC_DATE))->text().toStdString(),
+              platform::COleDateTime(1980, 3, 15, 0, 0, 0).Format("%A, %d.%m.%Y"));
+    // The picture on screen: the card's background under its controls and the title.
+    const QImage shown = ben->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage background = ben->Background()->GetHandle().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.pixel(40, 120), background.pixel(40, 120));
+    EXPECT_EQ(shown.pixel(300, 200), background.pixel(300, 200));
+    bool titleDrawn = false;
+    for (int x = 100; x < 160 && !titleDrawn; ++x) titleDrawn = shown.pixel(x, 94) != background.pixel(x, 94);
+    EXPECT_TRUE(titleDrawn);
+    // The others stay as they were.
+    for (int i : {0, 2}) {
+        EXPECT_FALSE(Window(entries[static_cast<size_t>(i)])->testAttribute(Qt::WA_WState_Created));
+        EXPECT_EQ(Window(entries[static_cast<size_t>(i)])->Background(), nullptr);
+    }
+    // Closed without ever showing: dismissed until next year like any card.
+    Window(entries[2])->CloseEntry();
+    CActionTimer reread;
+    ASSERT_TRUE(reread.Load());
+    CActionEntry stored;
+    ASSERT_TRUE(reread.FindById(entries[2].id, stored));
+    EXPECT_EQ(stored.yearC, 2006);
+    EXPECT_EQ(stored.Name(), "Cleo");
+    EXPECT_EQ(stored.Comment(), "likes jazz");
 }
 
 TEST_F(NoteWindowTest, TheAlarmShakesThenBlinksAndRunsOnce) {
