@@ -15,7 +15,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QTest>
-#include "tests/support/QtWait.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ TEST(AboutBox, ClickOnTheLogoOpensTheBrandPageAndCloses) {
     about.show();
     QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(60, 40));
     EXPECT_FALSE(about.isVisible());
-    ASSERT_TRUE(testenv::WaitWithEvents([&] { return !fake.Opened().empty(); }));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !fake.Opened().empty(); }));
     EXPECT_EQ(fake.Opened(), std::vector<std::string>{"http://content.lumo-deskly.example/index.html"});
 }
 

@@ -168,7 +168,7 @@ TEST(BoardDialog, AnAlarmAsksForItsWaveOnlyWithSoundOn) {
         {
             OpenBoard board;
             ASSERT_TRUE(board.Started());
-            const bool alarmed = testenv::WaitWithEvents(
+            const bool alarmed = testenv::WaitUntil(
                 [] {
                     // Cards of an earlier board are hidden and wait for their deletion.
                     for (QWidget* w : QApplication::topLevelWidgets())

@@ -49,10 +49,11 @@ struct FakeShell {
     }
     // Waits for `count` openings, then a little longer for any that should not come.
     std::vector<std::string> OpenedAfter(std::size_t count) {
+        testenv::WaitUntil([&] { return Opened().size() >= count; });
+        // An opening runs on a detached thread of its own and reports nothing when it is
+        // not made: give any that should not come the time one that was made takes.
         QElapsedTimer t;
         t.start();
-        while (Opened().size() < count && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 10);
-        t.restart();
         while (t.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 10);
         return Opened();
     }

@@ -2,7 +2,7 @@
 // The board as start-up makes it, without running its modal loop.
 #include "board/LumoDesklyDlg.h"
 #include "board/Pictures.h"
-#include "tests/support/QtWait.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,6 @@ public:
     ~OpenBoard() override { done(QDialog::Accepted); }
     // Runs the loop until the board has painted and started what waits for its first paint.
     bool Started() {
-        return testenv::WaitWithEvents([this] { return TimerElapse(board::TIMER_REMINDERS) >= 0; }, 10000);
+        return testenv::WaitUntil([this] { return TimerElapse(board::TIMER_REMINDERS) >= 0; }, 10000);
     }
 };

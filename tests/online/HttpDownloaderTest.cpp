@@ -3,6 +3,7 @@
 #include "online/fetch/FetchProtocol.h"
 #include "tests/online/DownloadRecorder.h"
 #include "tests/online/TestHttpServer.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -271,15 +272,12 @@ TEST_F(HttpDownloaderTest, DestroyingDuringATransferCancelsItWithoutCallback) {
         slow.SetUserName(kUser);
         slow.SetPassword(kPassword);
         ASSERT_TRUE(slow.StartDownload(server.Url("/slow"), &DownloadRecorder::Callback, &recorder));
-        for (int i = 0; i < 600 && !trickle.firstPieceSent; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_TRUE(trickle.firstPieceSent);
+        ASSERT_TRUE(testenv::WaitUntil([&] { return trickle.firstPieceSent.load(); }));
         EXPECT_TRUE(slow.IsBusy());
     }
     // The server notices the closed connection long before its ten seconds are up.
-    for (int i = 0; i < 600 && !trickle.clientGone; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(testenv::WaitUntil([&] { return trickle.clientGone.load(); }));
     trickle.stop = true;
-    EXPECT_TRUE(trickle.clientGone);
     EXPECT_TRUE(recorder.Calls().empty());
 }
 

@@ -12,8 +12,8 @@
 #include "platform/shell/fake/FakeWindowTree.h"
 #include "platform/ui/QtMessageBox.h"
 #include "skin/SkinBitmap.h"
-#include "tests/support/QtWait.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/Wait.h"
 #include "tests/support/WriteGate.h"
 
 #include <gtest/gtest.h>
@@ -474,7 +474,7 @@ TEST_F(NoteWindowTest, StoredEntriesOpenInBatchesFromTheEventLoopInTheirOrder) {
     ASSERT_TRUE(notes.DeleteById(stored[4].id));  // thrown away before its turn
     // Opened ahead of its turn (as a reminder's card is): it takes the first place.
     table_->Open(stored[6]);
-    ASSERT_TRUE(testenv::WaitWithEvents([&] { return table_->Waiting() == 0; }, 30000));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return table_->Waiting() == 0; }, 30000));
     EXPECT_EQ(table_->Windows().size(), 39u);
     EXPECT_EQ(Window(stored[4]), nullptr);
     ASSERT_TRUE(Window(stored[6]) && Window(stored[0]) && Window(stored[2]));
@@ -488,7 +488,7 @@ TEST_F(NoteWindowTest, StoredEntriesOpenInBatchesFromTheEventLoopInTheirOrder) {
     }
     // Asking again opens nothing twice.
     table_->OpenInBatches({&notes});
-    ASSERT_TRUE(testenv::WaitWithEvents([&] { return table_->Waiting() == 0; }, 30000));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return table_->Waiting() == 0; }, 30000));
     EXPECT_EQ(table_->Windows().size(), 39u);
 }
 
@@ -503,7 +503,7 @@ TEST_F(NoteWindowTest, TheEndWhileWindowsOpenKeepsEveryNoteAndOpensNothingMore) 
         std::vector<CActionEntry> stored = StoreNotes(notes, 300);
         table_->OpenInBatches({&notes});
         if (anyOpen) {
-            ASSERT_TRUE(testenv::WaitWithEvents([&] { return Window(stored[1]) != nullptr; }));
+            ASSERT_TRUE(testenv::WaitUntil([&] { return Window(stored[1]) != nullptr; }));
             Window(stored[1])->TextEdit()->setPlainText("kept 1, changed");
         }
         Shutdown(notes);
@@ -636,7 +636,7 @@ TEST_F(NoteWindowTest, AFailedAutosaveIsReportedAndTheTextReachesTheFileLater) {
         w->Dispatch(platform::WM_TIMER, CNoteDlg::TIMER_AUTOSAVE, 0);
         notes.FinishBackgroundSaves();
         ++failures;
-        ASSERT_TRUE(testenv::WaitWithEvents([&] { return answer.texts.size() == failures; })) << text;
+        ASSERT_TRUE(testenv::WaitUntil([&] { return answer.texts.size() == failures; })) << text;
     }
     QApplication::processEvents();
     std::string expected;

@@ -1,8 +1,8 @@
 // Writing files on a worker: one at a time, the latest bytes win, nothing asked for is
 // dropped when the writer ends, and every outcome comes back to the owner's thread.
 #include "platform/BackgroundWriter.h"
-#include "tests/support/QtWait.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/Wait.h"
 #include "tests/support/WriteGate.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +54,7 @@ TEST_F(BackgroundWriterTest, TheLatestBytesWinAndThoseInBetweenAreNeverWritten) 
     EXPECT_EQ(writer.Pending(), 0);
     EXPECT_EQ(testenv::ReadFile(path_), "latest");
     EXPECT_EQ(gate.Held(), (std::vector<std::string>{"first", "latest"}));
-    ASSERT_TRUE(testenv::WaitWithEvents([&] { return outcomes.size() == 2; }));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return outcomes.size() == 2; }));
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         EXPECT_TRUE(outcomes[i].ok) << outcomes[i].error;
         EXPECT_EQ(outcomes[i].path, path_);
@@ -103,7 +103,7 @@ TEST_F(BackgroundWriterTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
     writer.Finish();
     EXPECT_EQ(testenv::ReadFile(path_), "old");
     EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"LumoDeskly_Notes"});
-    ASSERT_TRUE(testenv::WaitWithEvents([&] { return outcomes.size() == 1; }));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return outcomes.size() == 1; }));
     EXPECT_FALSE(outcomes[0].ok);
     EXPECT_FALSE(outcomes[0].error.empty());
     EXPECT_EQ(outcomes[0].path, path_);
@@ -112,6 +112,6 @@ TEST_F(BackgroundWriterTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
     writer.Write(path_, "new");
     writer.Finish();
     EXPECT_EQ(testenv::ReadFile(path_), "new");
-    ASSERT_TRUE(testenv::WaitWithEvents([&] { return outcomes.size() == 2; }));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return outcomes.size() == 2; }));
     EXPECT_TRUE(outcomes[1].ok);
 }

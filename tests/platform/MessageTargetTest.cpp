@@ -1,8 +1,8 @@
 #include "platform/ui/MessageTarget.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include <atomic>
@@ -33,12 +33,6 @@ protected:
     }
 };
 
-void PumpUntil(const std::function<bool()>& done, int ms = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 }  // namespace
 
 TEST(MessageTarget, SendIsSynchronousAndCommandsDispatchById) {
@@ -61,7 +55,7 @@ TEST(MessageTarget, PostIsQueuedAndSafeFromOtherThreads) {
             for (int k = 0; k < 25; ++k) PostMessage(h, WM_APP + 1, 0, i * 100 + k);
         });
     for (auto& t : workers) t.join();
-    PumpUntil([&] { return w.messages.size() == 101; });
+    testenv::WaitUntil([&] { return w.messages.size() == 101; });
     EXPECT_EQ(w.messages.size(), 101u);
 }
 
@@ -70,7 +64,7 @@ TEST(MessageTarget, SendFromWorkerWaitsForTheAnswer) {
     HWND h = w.GetSafeHwnd();
     std::atomic<LRESULT> answer{-1};
     std::thread worker([&] { answer = SendMessage(h, WM_USER + 7, 50, 0); });
-    PumpUntil([&] { return answer.load() != -1; });
+    testenv::WaitUntil([&] { return answer.load() != -1; });
     worker.join();
     EXPECT_EQ(answer.load(), 100);
 }
@@ -94,7 +88,7 @@ TEST(MessageTarget, TimersByIdRepeatAndCanBeReplacedOrKilled) {
     w.SetTimer(22, 10);
     EXPECT_TRUE(w.HasTimer(22));
     EXPECT_EQ(w.TimerElapse(22), 10);
-    PumpUntil([&] { return w.timers.size() >= 3; });
+    testenv::WaitUntil([&] { return w.timers.size() >= 3; });
     EXPECT_GE(w.timers.size(), 3u);
     for (auto id : w.timers) EXPECT_EQ(id, 22u);
     w.SetTimer(22, 100000);  // same id: replaced
@@ -115,7 +109,7 @@ TEST(MessageTarget, ProcedureTimerRunsInsteadOfOnTimer) {
         ++calls;
         w.KillTimer(10);  // a procedure may kill its own timer
     });
-    PumpUntil([&] { return calls > 0; });
+    testenv::WaitUntil([&] { return calls > 0; });
     QApplication::processEvents();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(seenId, 10u);
@@ -171,12 +165,12 @@ TEST(MessageTarget, CommandsCarryTheirTypedValueBySendAndPost) {
     });
     poster.join();
     EXPECT_TRUE(w.closed.empty());  // not before the loop runs
-    PumpUntil([&] { return !w.closed.empty(); });
+    testenv::WaitUntil([&] { return !w.closed.empty(); });
     EXPECT_EQ(w.closed, std::vector<std::string>{"Lumo Deskly 1.0NID:3"});
 
     std::atomic<LRESULT> answer{-1};
     std::thread sender([&] { answer = SendCommand(h, kOpen.id, CommandPayload(kOpen, Entry{8, "from a worker"})); });
-    PumpUntil([&] { return answer.load() != -1; });
+    testenv::WaitUntil([&] { return answer.load() != -1; });
     sender.join();
     EXPECT_EQ(answer.load(), 1);
     ASSERT_EQ(w.opened.size(), 2u);

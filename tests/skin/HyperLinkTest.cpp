@@ -5,7 +5,7 @@
 #include "platform/shell/ShellServices.h"
 #include "platform/shell/fake/FakeShellOpen.h"
 #include "tests/support/MessageBoxRecorder.h"
-#include "tests/support/QtWait.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -182,7 +182,7 @@ TEST_F(LinkFixture, AControlWhoseTextIsTheAddressOpensItWhenClicked) {
     EXPECT_EQ(link.cursor().shape(), Qt::PointingHandCursor);
     EXPECT_TRUE(link.font().underline());
     QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(3, 3));
-    ASSERT_TRUE(testenv::WaitWithEvents([&] {
+    ASSERT_TRUE(testenv::WaitUntil([&] {
         std::lock_guard lock(shell->mutex);
         return !shell->opened.empty();
     }));
@@ -194,7 +194,7 @@ TEST_F(LinkFixture, AControlWhoseTextIsTheAddressOpensItWhenClicked) {
 TEST_F(LinkFixture, TheOpeningThreadLetsGoOfWhatItHeldWhenItEnds) {
     const long held = shell.use_count();
     CHyperLinkThread::Start("https://www.nerovia.example/thread");
-    ASSERT_TRUE(testenv::WaitWithEvents([&] {
+    ASSERT_TRUE(testenv::WaitUntil([&] {
         std::lock_guard lock(shell->mutex);
         return !shell->opened.empty() && shell.use_count() == held;
     }));

@@ -2,10 +2,10 @@
 
 #include "app/WindowPosition.h"
 #include "platform/ui/MessageTarget.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPointer>
@@ -40,11 +40,8 @@ protected:
     }
 };
 
-void Pump(int ms = 50) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+// What the menu posted in answer to the last event has run.
+void Pump() { ASSERT_TRUE(testenv::RunPostedEvents()); }
 
 void Fill(CSkinMenu& menu) {
     menu.SetFont(QApplication::font());

@@ -2,11 +2,10 @@
 
 #include "platform/Paths.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/Wait.h"
 
 #include <QSettings>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 namespace testenv {
 
@@ -54,11 +53,7 @@ int Installation::LaunchCount() const {
 }
 
 bool Installation::WaitForLaunchCount(int n) const {
-    for (int i = 0; i < 200; ++i) {
-        if (LaunchCount() >= n) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return WaitUntil([&] { return LaunchCount() >= n; });
 }
 
 void Installation::SetProfileString(const char* section, const char* key, const std::string& value) const {
@@ -68,11 +63,7 @@ void Installation::SetProfileString(const char* section, const char* key, const 
 }
 
 bool WaitForFile(const std::string& path, int seconds) {
-    for (int i = 0; i < seconds * 20; ++i) {
-        if (fs::exists(path)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return WaitUntil([&] { return fs::exists(path); }, seconds * 1000);
 }
 
 }  // namespace testenv

@@ -2,7 +2,7 @@
 // the server once the program has its atoms (that the window manager sees them, the notes'
 // and cards' end-to-end tests show).
 #include "platform/shell/DesktopItem.h"
-#include "tests/support/QtWait.h"
+#include "tests/support/Wait.h"
 #include "tests/support/XcbRoundTrips.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +99,7 @@ TEST(DesktopItem, HintsAreSetWithoutWaitingOnTheServer) {
     platform::MakeAlertItem(alert.get());
     EXPECT_EQ((testenv::XcbCounts() - before).waits, 0);
     alert->show();
-    ASSERT_TRUE(testenv::WaitWithEvents([&] { return alert->isVisible() && !States(*alert).empty(); }));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return alert->isVisible() && !States(*alert).empty(); }));
     before = testenv::XcbCounts();
     platform::KeepOutOfTaskbar(alert.get());
     EXPECT_EQ((testenv::XcbCounts() - before).waits, 0);

@@ -7,10 +7,10 @@
 #include "platform/shell/linux/EffectSoundPlayer.h"
 #include "platform/shell/linux/SystemTrayIcon.h"
 #include "platform/ui/MessageTarget.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QWidget>
 
@@ -51,11 +51,8 @@ struct TrayFixture : ::testing::Test {
     Board board;
 };
 
-void Pump() {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 30) QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+// What the icon posted to its owner has arrived.
+void Pump() { ASSERT_TRUE(testenv::RunPostedEvents()); }
 
 }  // namespace
 
