@@ -7,7 +7,7 @@
 #include "platform/OleDateTime.h"
 #include "tests/online/DownloadRecorder.h"
 #include "tests/online/RecordingBoard.h"
-#include "tests/support/ServerProcess.h"
+#include "tests/support/ContentServer.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -32,14 +32,9 @@ TEST(ContentServerAddress, HostNameAndBase) {
     }
 }
 
-#ifdef DESKLY_CONTENT_SERVER_BIN
+#ifdef DESKLY_CONTENT_SERVER
 
-// The content server as a child process.
-class ServerProcess : public testenv::ServerProcess {
-public:
-    explicit ServerProcess(std::vector<std::string> args)
-        : testenv::ServerProcess(DESKLY_CONTENT_SERVER_BIN, std::move(args)) {}
-};
+using testenv::ContentServerProcess;
 
 std::string Fetch(online::HttpDownloader& downloader, const std::string& url, bool& failed) {
     testhttp::DownloadRecorder recorder;
@@ -69,9 +64,9 @@ bool JpegSize(const std::string& bytes, int& width, int& height) {
 }
 
 TEST(ContentServer, ServesTheSampleContent) {
-    ServerProcess server({});
-    ASSERT_FALSE(server.Base().empty());
-    settings::Write(settings::kContentServer, server.Base());
+    ContentServerProcess server;
+    ASSERT_FALSE(server.Address().empty());
+    settings::Write(settings::kContentServer, server.Address());
     online::HttpDownloader downloader(app::kAgentText);
     online::ConfigureDownloader(downloader);
     bool failed = true;
@@ -109,18 +104,18 @@ TEST(ContentServer, ServesTheSampleContent) {
 }
 
 TEST(ContentServer, RefusesWrongCredentialsAndPathsOutsideTheFolder) {
-    ServerProcess server({"--user", "content.example", "--credential", "other-secret"});
-    ASSERT_FALSE(server.Base().empty());
+    ContentServerProcess server({"--user", "content.example", "--credential", "other-secret"});
+    ASSERT_FALSE(server.Address().empty());
     online::HttpDownloader downloader(app::kAgentText);
     downloader.SetUserName("content.example");
     downloader.SetPassword("Tq8vLm2RzWc_kN4e");
     bool failed = false;
-    std::string text = Fetch(downloader, server.Base() + online::kTickerPath, failed);
+    std::string text = Fetch(downloader, server.Address() + online::kTickerPath, failed);
     EXPECT_TRUE(failed);
     EXPECT_EQ(text, "HttpQueryInfo returned [401]");
 
     downloader.SetPassword("other-secret");
-    text = Fetch(downloader, server.Base() + online::kTickerPath, failed);
+    text = Fetch(downloader, server.Address() + online::kTickerPath, failed);
     EXPECT_FALSE(failed) << text;
 
     httplib::Client client("127.0.0.1", server.Port());
@@ -134,9 +129,9 @@ TEST(ContentServer, RefusesWrongCredentialsAndPathsOutsideTheFolder) {
 
 // A server that trickles its answer ends the transfer at the deadline, with its message.
 TEST(ContentServer, TricklingServerFailsAtTheDeadline) {
-    ServerProcess server({"--trickle", "500"});
-    ASSERT_FALSE(server.Base().empty());
-    settings::Write(settings::kContentServer, server.Base());
+    ContentServerProcess server({"--trickle", "500"});
+    ASSERT_FALSE(server.Address().empty());
+    settings::Write(settings::kContentServer, server.Address());
     online::HttpDownloader downloader(app::kAgentText);
     online::ConfigureDownloader(downloader);
     downloader.SetDeadline(std::chrono::seconds(2));

@@ -9,7 +9,7 @@
 #include "puzzle/PictureUpdater.h"
 #include "puzzle/PuzzleGame.h"
 #include "tests/image/ImageTestData.h"
-#include "tests/support/ServerProcess.h"
+#include "tests/support/ContentServer.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#ifdef DESKLY_CONTENT_SERVER_BIN
+#ifdef DESKLY_CONTENT_SERVER
 
 namespace {
 
@@ -46,11 +46,10 @@ protected:
         return folder;
     }
 
-    std::unique_ptr<testenv::ServerProcess> Serve(const std::string& folder = kContent) {
-        auto server = std::make_unique<testenv::ServerProcess>(DESKLY_CONTENT_SERVER_BIN,
-                                                               std::vector<std::string>{"--content", folder});
-        EXPECT_FALSE(server->Base().empty());
-        settings::Write(settings::kContentServer, server->Base());
+    std::unique_ptr<testenv::ContentServerProcess> Serve(const std::string& folder = kContent) {
+        auto server = std::make_unique<testenv::ContentServerProcess>(std::vector<std::string>{"--content", folder});
+        EXPECT_FALSE(server->Address().empty());
+        settings::Write(settings::kContentServer, server->Address());
         return server;
     }
 

@@ -139,22 +139,4 @@ QImage ClickAndWaitForChange(const QPoint& at, const QRect& area, int timeoutMs)
     return WaitForChange(before, area, timeoutMs);
 }
 
-#ifdef DESKLY_CONTENT_SERVER
-ContentServerProcess::ContentServerProcess(const QStringList& options) {
-    server_.start(DESKLY_CONTENT_SERVER, QStringList{"--port", "0", "--content", DESKLY_CONTENT_FOLDER} + options);
-    server_.waitForStarted(10000);
-    // The server prints its address once it listens.
-    WaitUntil([&] { return server_.canReadLine() || server_.waitForReadyRead(50); }, 10000);
-    address_ = QString::fromUtf8(server_.readLine()).trimmed().toStdString();
-}
-#else
-ContentServerProcess::ContentServerProcess(const QStringList&) {}
-#endif
-
-ContentServerProcess::~ContentServerProcess() {
-    if (server_.state() == QProcess::NotRunning) return;
-    server_.terminate();
-    server_.waitForFinished(5000);
-}
-
 }  // namespace testenv

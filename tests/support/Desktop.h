@@ -1,6 +1,8 @@
 #pragma once
 // The X display of an end-to-end test, seen from outside the program as a user would:
 // windows by name or class, their places, screenshots, and a development content server.
+#include "tests/support/ContentServer.h"
+
 #include <QImage>
 #include <QProcess>
 #include <QRect>
@@ -48,20 +50,5 @@ bool Flat(const QImage& image);
 QImage WaitForChange(const QImage& before, const QRect& area, int timeoutMs = 5000);
 // Clicks at a screen point and waits for the screen inside `area` to change.
 QImage ClickAndWaitForChange(const QPoint& at, const QRect& area, int timeoutMs = 5000);
-
-// The development content server on a free loopback port, with further options of its own
-// (for instance {"--trickle", "1000"}).
-class ContentServerProcess {
-public:
-    explicit ContentServerProcess(const QStringList& options = {});
-    ~ContentServerProcess();
-    ContentServerProcess(const ContentServerProcess&) = delete;
-    ContentServerProcess& operator=(const ContentServerProcess&) = delete;
-    const std::string& Address() const { return address_; }
-
-private:
-    QProcess server_;
-    std::string address_;
-};
 
 }  // namespace testenv
