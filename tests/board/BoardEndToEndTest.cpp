@@ -19,9 +19,8 @@ namespace {
 using testenv::ChooseFromMenu;
 using testenv::RunTool;
 using testenv::WaitUntil;
+using testenv::WindowGeometry;
 using testenv::WindowVisible;
-
-QRect Geometry(const QString& id) { return testenv::WindowGeometry(id); }
 
 int WhitePixels(const QImage& image, const QRect& r) {
     int n = 0;
@@ -101,7 +100,7 @@ TEST(BoardEndToEnd, MenuMinimisesToTheTrayAndExitStoresThePlace) {
     inst.Start(board, inst.Environment("en_US.UTF-8", ""));
     QString id = RunTool("xdotool", {"search", "--sync", "--name", "^Lumo Deskly 1.0$"}).split('\n').first().trimmed();
     ASSERT_FALSE(id.isEmpty());
-    QRect place = Geometry(id);
+    QRect place = WindowGeometry(id);
 
     // Right click opens the menu; "&Minimize" by its accelerator: the board goes, its icon
     // appears in the tray.
@@ -110,7 +109,7 @@ TEST(BoardEndToEnd, MenuMinimisesToTheTrayAndExitStoresThePlace) {
     ASSERT_TRUE(WaitUntil([&] {
         // The program's one small window: the icon docked in the tray.
         for (const QString& w : RunTool("xdotool", {"search", "--class", "LumoDeskly"}).split('\n')) {
-            QRect r = Geometry(w.trimmed());
+            QRect r = WindowGeometry(w.trimmed());
             if (!w.trimmed().isEmpty() && r.width() > 4 && r.width() <= 64 && r.height() <= 64) icon = w.trimmed();
         }
         return !icon.isEmpty();
@@ -118,13 +117,13 @@ TEST(BoardEndToEnd, MenuMinimisesToTheTrayAndExitStoresThePlace) {
     EXPECT_EQ(board.state(), QProcess::Running);
 
     // A double click on the icon brings the board back.
-    QRect iconPlace = Geometry(icon);
+    QRect iconPlace = WindowGeometry(icon);
     RunTool("xdotool", {"mousemove", QString::number(iconPlace.center().x()), QString::number(iconPlace.center().y()),
                         "click", "--repeat", "2", "--delay", "120", "1"});
     EXPECT_TRUE(WaitUntil([] { return WindowVisible("^Lumo Deskly 1.0$"); }));
 
     // "E&xit" ends the program and its place is kept.
-    place = Geometry(id);
+    place = WindowGeometry(id);
     EXPECT_TRUE(ChooseFromMenu(place, "x", [&] { return board.waitForFinished(100); }));
     if (board.state() != QProcess::NotRunning) board.waitForFinished(15000);
     ASSERT_EQ(board.state(), QProcess::NotRunning);
@@ -155,7 +154,7 @@ TEST(BoardEndToEnd, OnAStatusNotifierTrayOneClickOnTheIconBringsTheBoardBack) {
     inst.Start(board, env);
     const QString id = testenv::WaitForWindow("^Lumo Deskly 1.0$");
     ASSERT_FALSE(id.isEmpty());
-    EXPECT_TRUE(ChooseFromMenu(Geometry(id), "m", [] { return !WindowVisible("^Lumo Deskly 1.0$"); }));
+    EXPECT_TRUE(ChooseFromMenu(WindowGeometry(id), "m", [] { return !WindowVisible("^Lumo Deskly 1.0$"); }));
     // The icon shows in the bar; one click on it.
     const QRect icon = tray.WaitForIcon();
     ASSERT_FALSE(icon.isEmpty());
@@ -180,7 +179,7 @@ TEST(BoardEndToEnd, SigtermKeepsTheNoteBeingTypedAndTheMovedPlace) {
 
     RunTool("xdotool", {"windowmove", "--sync", id, "123", "77"});
     QRect place;
-    ASSERT_TRUE(WaitUntil([&] { return (place = Geometry(id)).topLeft() == QPoint(123, 77); }));
+    ASSERT_TRUE(WaitUntil([&] { return (place = WindowGeometry(id)).topLeft() == QPoint(123, 77); }));
 
     // Home → Note page; the page's edit takes what is typed.
     ASSERT_FALSE(testenv::ClickAndWaitForChange({place.x() + 300, place.y() + 196}, place).isNull());

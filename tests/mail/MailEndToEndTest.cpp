@@ -29,8 +29,7 @@ using testenv::ChooseFromMenu;
 using testenv::FindWindow;
 using testenv::RunTool;
 using testenv::WaitUntil;
-
-QRect Geometry(const QString& id) { return testenv::WindowGeometry(id); }
+using testenv::WindowGeometry;
 
 // Stand-ins that write their arguments, each ended by a NUL byte, to "<name>.args" beside them.
 // A slow mail program writes its process id to "xdg-email.pid" and stays 40 s.
@@ -85,7 +84,7 @@ public:
         process_.terminate();
         return process_.waitForFinished(15000);
     }
-    QRect Geometry() const { return ::Geometry(id_); }
+    QRect Geometry() const { return testenv::WindowGeometry(id_); }
     const testenv::Installation& Inst() const { return inst_; }
     std::string Bin() const { return bin_; }
 
@@ -106,7 +105,7 @@ QString OpenSendDialog(const Board& board, const char* title) {
 void TypeInto(const QString& window, const char* text) {
     RunTool("xdotool", {"windowactivate", "--sync", window});
     // Keys reach the field once the dialog is drawn.
-    const QRect area = Geometry(window);
+    const QRect area = WindowGeometry(window);
     WaitUntil([&] { return !testenv::Flat(testenv::Screenshot().copy(area)); });
     RunTool("xdotool", {"type", "--delay", "20", text});
 }

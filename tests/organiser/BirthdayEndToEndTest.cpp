@@ -22,8 +22,7 @@ using testenv::Click;
 using testenv::FindWindow;
 using testenv::RunTool;
 using testenv::WaitUntil;
-
-QRect Geometry(const QString& id) { return testenv::WindowGeometry(id); }
+using testenv::WindowGeometry;
 
 void Type(const QString& text) { RunTool("xdotool", {"type", "--delay", "60", text}); }
 void Key(const QString& key) { RunTool("xdotool", {"key", key}); }
@@ -93,7 +92,7 @@ TEST(BirthdayEndToEnd, ABirthdayTodayAlarmsAtOnceAndClosingItDismissesItUntilNex
     // It shakes: the card is seen at more than one place in its first seconds.
     std::set<std::pair<int, int>> places;
     for (int i = 0; i < 12; ++i) {
-        const QRect r = Geometry(card);
+        const QRect r = WindowGeometry(card);
         places.insert({r.x(), r.y()});
         // Sampled over time on purpose: the shaking is the behaviour under test.
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
@@ -107,7 +106,7 @@ TEST(BirthdayEndToEnd, ABirthdayTodayAlarmsAtOnceAndClosingItDismissesItUntilNex
     // Then it blinks: the badge in its corner changes from one second to the next.
     // The shaking phase lasts its seconds; the time is the behaviour under test.
     std::this_thread::sleep_for(std::chrono::milliseconds(3500));
-    const QRect r = Geometry(card);
+    const QRect r = WindowGeometry(card);
     EXPECT_EQ(r.size(), QSize(339, 252));
     std::set<QRgb> badge;
     for (int i = 0; i < 6; ++i) {

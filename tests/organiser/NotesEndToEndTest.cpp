@@ -20,8 +20,7 @@ using testenv::Click;
 using testenv::FindWindow;
 using testenv::RunTool;
 using testenv::WaitUntil;
-
-QRect Geometry(const QString& id) { return testenv::WindowGeometry(id); }
+using testenv::WindowGeometry;
 
 // Keys go where the focus is: wait until the window manager has handed it to this window.
 bool WaitForFocus(const QString& id) {
@@ -74,8 +73,8 @@ TEST(NotesEndToEnd, ANoteLivesOnTheDesktopSurvivesAKillAndGoesWhenThrownAway) {
     QString note;
     ASSERT_TRUE(WaitUntil([&] { return !(note = FindWindow(kNotePattern)).isEmpty(); }));
     // Mapped first, placed by the window manager a moment later.
-    WaitUntil([&] { return Geometry(note) == QRect(10, 10, 146, 165); }, 5000);
-    const QRect placed = Geometry(note);
+    WaitUntil([&] { return WindowGeometry(note) == QRect(10, 10, 146, 165); }, 5000);
+    const QRect placed = WindowGeometry(note);
     EXPECT_EQ(placed, QRect(10, 10, 146, 165));
     EXPECT_TRUE(WaitUntil([&] {
         return testenv::ReadFile(NotesFile(inst)).find("text=\"Buy milk_BR_2 bottles\"") != std::string::npos;
@@ -132,37 +131,39 @@ TEST(NotesEndToEnd, ANoteLivesOnTheDesktopSurvivesAKillAndGoesWhenThrownAway) {
     // distance): a few pixels either way.
     ASSERT_TRUE(WaitUntil(
         [&] {
-            const QPoint d = Geometry(note).topLeft() - placed.topLeft() - QPoint(300, 200);
+            const QPoint d = WindowGeometry(note).topLeft() - placed.topLeft() - QPoint(300, 200);
             return std::abs(d.x()) <= 20 && std::abs(d.y()) <= 20;
         },
         4000))
-        << Geometry(note).x() << "," << Geometry(note).y();
+        << WindowGeometry(note).x() << "," << WindowGeometry(note).y();
     // The last motion may still be on its way: wait until the place holds still.
-    QPoint moved = Geometry(note).topLeft();
+    QPoint moved = WindowGeometry(note).topLeft();
     WaitUntil([&] {
-        const QPoint now = Geometry(note).topLeft();
+        const QPoint now = WindowGeometry(note).topLeft();
         const bool still = now == moved;
         moved = now;
         return still;
     });
 
-    // Typed into, then killed three seconds later: the text is there after the next start.
+    // Typed into, then killed without a close or a save: the autosave has written the text
+    // by itself, and it is there after the next start.
     Click(moved.x() + 70, moved.y() + 140);
     ASSERT_TRUE(WaitForFocus(note));
     RunTool("xdotool", {"key", "ctrl+End"});
     RunTool("xdotool", {"type", "--delay", "30", " cold"});
-    // The three seconds are the case under test: typing, then killed before any close or save.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const std::string typed = "text=\"Buy milk_BR_2 bottles cold\"";
+    EXPECT_TRUE(WaitUntil([&] { return testenv::ReadFile(NotesFile(inst)).find(typed) != std::string::npos; }))
+        << testenv::ReadFile(NotesFile(inst));
     board.kill();
     ASSERT_TRUE(board.waitForFinished(10000));
     const std::string file = testenv::ReadFile(NotesFile(inst));
-    EXPECT_NE(file.find("text=\"Buy milk_BR_2 bottles cold\""), std::string::npos) << file;
+    EXPECT_NE(file.find(typed), std::string::npos) << file;
 
     QProcess again;
     inst.Start(again, inst.Environment("en_US.UTF-8", ""));
     ASSERT_TRUE(WaitUntil([&] { return !(note = FindWindow(kNotePattern)).isEmpty(); }));
-    WaitUntil([&] { return Geometry(note).topLeft() == moved; }, 5000);
-    const QRect back = Geometry(note);
+    WaitUntil([&] { return WindowGeometry(note).topLeft() == moved; }, 5000);
+    const QRect back = WindowGeometry(note);
     EXPECT_EQ(back.topLeft(), moved);
 
     // The close button asks; Yes throws the note away, file and all.
@@ -178,7 +179,7 @@ TEST(NotesEndToEnd, ANoteLivesOnTheDesktopSurvivesAKillAndGoesWhenThrownAway) {
     }));
     ASSERT_TRUE(WaitForFocus(box));
     // Alt+Y reaches the box's button once its face is drawn.
-    WaitUntil([&] { return !testenv::Flat(testenv::Screenshot().copy(Geometry(box))); });
+    WaitUntil([&] { return !testenv::Flat(testenv::Screenshot().copy(WindowGeometry(box))); });
     RunTool("xdotool", {"key", "alt+y"});
     EXPECT_TRUE(WaitUntil([&] { return FindWindow(kNotePattern).isEmpty(); }));
     EXPECT_TRUE(WaitUntil([&] { return testenv::ReadFile(NotesFile(inst)).find("cold") == std::string::npos; }));
@@ -200,8 +201,8 @@ TEST(NotesEndToEnd, SigtermRightAfterTypingKeepsTheLatestText) {
     inst.Start(board, inst.Environment("en_US.UTF-8", ""));
     QString note;
     ASSERT_TRUE(WaitUntil([&] { return !(note = FindWindow(kNotePattern)).isEmpty(); }));
-    WaitUntil([&] { return Geometry(note).topLeft() == QPoint(200, 150); }, 5000);
-    const QRect at = Geometry(note);
+    WaitUntil([&] { return WindowGeometry(note).topLeft() == QPoint(200, 150); }, 5000);
+    const QRect at = WindowGeometry(note);
     Click(at.x() + 70, at.y() + 140);
     ASSERT_TRUE(WaitForFocus(note));
     RunTool("xdotool", {"key", "ctrl+End"});
@@ -236,15 +237,15 @@ TEST(NotesEndToEnd, AQuickClickNeverGluesTheNoteToThePointer) {
     ASSERT_FALSE(b.isEmpty());
     QString note;
     ASSERT_TRUE(WaitUntil([&] { return !(note = FindWindow(kNotePattern)).isEmpty(); }));
-    WaitUntil([&] { return Geometry(note).topLeft() == QPoint(200, 150); }, 5000);
-    const QRect placed = Geometry(note);
+    WaitUntil([&] { return WindowGeometry(note).topLeft() == QPoint(200, 150); }, 5000);
+    const QRect placed = WindowGeometry(note);
     ASSERT_EQ(placed.topLeft(), QPoint(200, 150));
 
     // The board's menu: a window of the program that is neither the board nor the note.
     auto menuOpen = [&] {
         for (const QString& w : RunTool("xdotool", {"search", "--onlyvisible", "--class", "LumoDeskly"}).split('\n')) {
             const QString id = w.trimmed();
-            if (!id.isEmpty() && id != boardId && id != note && Geometry(id).width() > 64) return true;
+            if (!id.isEmpty() && id != boardId && id != note && WindowGeometry(id).width() > 64) return true;
         }
         return false;
     };
@@ -258,7 +259,7 @@ TEST(NotesEndToEnd, AQuickClickNeverGluesTheNoteToThePointer) {
         // A click beside it closes the menu again.
         Click(b.x() - 40, b.y() + 300);
         ASSERT_TRUE(WaitUntil([&] { return !menuOpen(); })) << "tap " << tap;
-        EXPECT_EQ(Geometry(note), placed) << "tap " << tap;
+        EXPECT_EQ(WindowGeometry(note), placed) << "tap " << tap;
     }
     board.terminate();
     ASSERT_TRUE(board.waitForFinished(15000));

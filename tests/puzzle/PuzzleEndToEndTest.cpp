@@ -22,14 +22,13 @@ namespace {
 
 using testenv::RunTool;
 using testenv::WaitUntil;
-
-QRect Geometry(const QString& id) { return testenv::WindowGeometry(id); }
+using testenv::WindowGeometry;
 
 // The visible program window of the given size, or "".
 QString WindowOfSize(const QSize& size) {
     for (const QString& w : RunTool("xdotool", {"search", "--onlyvisible", "--class", "LumoDeskly"}).split('\n')) {
         const QString id = w.trimmed();
-        if (!id.isEmpty() && Geometry(id).size() == size) return id;
+        if (!id.isEmpty() && WindowGeometry(id).size() == size) return id;
     }
     return {};
 }
@@ -39,7 +38,7 @@ QRect PopupList(const QRect& puzzle) {
     for (const QString& w : RunTool("xdotool", {"search", "--onlyvisible", "--class", "LumoDeskly"}).split('\n')) {
         const QString id = w.trimmed();
         if (id.isEmpty()) continue;
-        const QRect g = Geometry(id);
+        const QRect g = WindowGeometry(id);
         if (g.width() < 200 && g.height() > 40 && g.height() < 300 && puzzle.contains(g.center())) return g;
     }
     return {};
@@ -60,7 +59,7 @@ bool NewWindowActive(const QStringList& known, int ms = 10000) {
     const bool found = WaitUntil(
         [&] {
             for (const QString& w : ProgramWindows())
-                if (!known.contains(w) && Geometry(w).width() >= 150 && Geometry(w).height() >= 80) id = w;
+                if (!known.contains(w) && WindowGeometry(w).width() >= 150 && WindowGeometry(w).height() >= 80) id = w;
             return !id.isEmpty();
         },
         ms);
@@ -111,13 +110,13 @@ TEST(PuzzleEndToEnd, ABoardOfFourIsSolvedWithTheMouseAndScored) {
 
     QString boardId;
     ASSERT_TRUE(WaitUntil([&] { return !(boardId = WindowOfSize({517, 407})).isEmpty(); }, 20000));
-    const QRect b = Geometry(boardId);
+    const QRect b = WindowGeometry(boardId);
 
     // "&Puzzle" from the board's menu.
     QString puzzleId;
     ASSERT_TRUE(testenv::ChooseFromMenu(b, "p", [&] { return !(puzzleId = WindowOfSize({795, 507})).isEmpty(); }));
     RunTool("xdotool", {"windowactivate", "--sync", puzzleId});
-    const QRect p = Geometry(puzzleId);
+    const QRect p = WindowGeometry(puzzleId);
     auto cellCentre = [&](const puzzle::PuzzleTile& homeOf) {
         return QPoint(p.x() + homeOf.home.left + 14 + 160, p.y() + homeOf.home.top + 14 + 120);
     };
@@ -219,12 +218,12 @@ public:
         QString boardId;
         if (!WaitUntil([&] { return !(boardId = WindowOfSize({517, 407})).isEmpty(); }, 20000)) return false;
         QString puzzleId;
-        if (!testenv::ChooseFromMenu(Geometry(boardId), "p", [&] {
+        if (!testenv::ChooseFromMenu(WindowGeometry(boardId), "p", [&] {
                 return !(puzzleId = WindowOfSize({795, 507})).isEmpty();
             }))
             return false;
         RunTool("xdotool", {"windowactivate", "--sync", puzzleId});
-        puzzle_ = Geometry(puzzleId);
+        puzzle_ = WindowGeometry(puzzleId);
         return true;
     }
 
