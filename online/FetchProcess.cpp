@@ -189,13 +189,13 @@ std::string FindFetchProgram() {
 }
 
 FetchAnswer RunFetchProgram(const std::string& program, const fetch::FetchRequest& request,
-                            const std::atomic<bool>& cancel) {
+                            const std::atomic<bool>& cancel, std::chrono::milliseconds grace) {
     Child child;
     if (!Spawn(program, child)) return Failure(fetch::kNoSessionText);
     const std::string requestBytes = fetch::EncodeRequest(request);
     const auto maxBody = static_cast<std::size_t>(request.maxBodySize);
     const std::size_t limit = maxBody + fetch::kAnswerOverhead;
-    const Clock::time_point killAt = Clock::now() + std::chrono::milliseconds(request.deadlineMs) + kFetchGrace;
+    const Clock::time_point killAt = Clock::now() + std::chrono::milliseconds(request.deadlineMs) + grace;
     std::string received;
     std::size_t written = 0;
     Stop stop = Stop::None;

@@ -21,12 +21,12 @@ std::vector<std::string> FetchProgramCandidates();
 std::string FindFetchProgram();
 
 // A helper that has not answered by the transfer's deadline plus this is ended.
-inline constexpr std::chrono::seconds kFetchGrace{5};
+inline constexpr std::chrono::milliseconds kFetchGrace{5000};
 
 // Runs the request in a new helper process and returns its answer. The helper is killed
 // when `cancel` becomes set, when its answer outgrows the request's body bound, or at the
-// deadline plus kFetchGrace; it is always reaped before this returns.
+// deadline plus `grace`; it is always reaped before this returns.
 fetch::FetchAnswer RunFetchProgram(const std::string& program, const fetch::FetchRequest& request,
-                                   const std::atomic<bool>& cancel);
+                                   const std::atomic<bool>& cancel, std::chrono::milliseconds grace = kFetchGrace);
 
 }  // namespace online

@@ -64,6 +64,11 @@ void HttpDownloader::SetDeadline(std::chrono::milliseconds deadline) {
     deadline_ = deadline;
 }
 
+void HttpDownloader::SetHelperGrace(std::chrono::milliseconds grace) {
+    std::lock_guard lock(mutex_);
+    helperGrace_ = grace;
+}
+
 void HttpDownloader::SetMaxBodySize(std::size_t bytes) {
     std::lock_guard lock(mutex_);
     maxBodySize_ = bytes;
@@ -157,8 +162,10 @@ HttpDownloader::Outcome HttpDownloader::Transfer(const std::string& url) {
     if (!CanonicalizeUrl(url, request.url, out.error)) return out;
 
     auto clamp = [](std::int64_t value, std::int64_t max) { return std::clamp<std::int64_t>(value, 0, max); };
+    std::chrono::milliseconds grace;
     {
         std::lock_guard lock(mutex_);
+        grace = helperGrace_;
         request.userName = userName_;
         request.password = password_;
         request.connectTimeoutSeconds = clamp(connectTimeout_.count(), fetch::kMaxDurationMs / 1000);
@@ -172,7 +179,7 @@ HttpDownloader::Outcome HttpDownloader::Transfer(const std::string& url) {
     request.parentPid = ::getpid();
     request.agent = agent_;
 
-    fetch::FetchAnswer answer = RunFetchProgram(program, request, cancel_);
+    fetch::FetchAnswer answer = RunFetchProgram(program, request, cancel_, grace);
     out.ok = answer.ok;
     out.body = std::move(answer.body);
     out.error = std::move(answer.error);

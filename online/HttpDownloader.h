@@ -3,6 +3,8 @@
 // its own, which hands the HTTP part to the fetch helper process (see FetchProcess.h);
 // the outcome stays in memory under its URL until the owner collects it.
 // Transfers on one downloader run one after the other, in the order they were started.
+#include "online/FetchProcess.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -68,6 +70,8 @@ public:
     void SetTimeouts(std::chrono::seconds connectTimeout, std::chrono::seconds lowSpeedTime);
     // The whole transfer, connection attempts and waits between them included.
     void SetDeadline(std::chrono::milliseconds deadline);
+    // How long past the deadline a helper that has not answered may take before it is ended.
+    void SetHelperGrace(std::chrono::milliseconds grace);
     void SetMaxBodySize(std::size_t bytes);
 
     std::size_t JobCount() const;
@@ -106,6 +110,7 @@ private:
     std::chrono::seconds connectTimeout_ = kDefaultConnectTimeout;
     std::chrono::seconds lowSpeedTime_ = kDefaultLowSpeedTime;
     std::chrono::milliseconds deadline_ = kDefaultDeadline;
+    std::chrono::milliseconds helperGrace_ = kFetchGrace;
     std::size_t maxBodySize_ = kDefaultMaxBodySize;
     std::atomic<bool> cancel_{false};
 };

@@ -118,9 +118,11 @@ TEST_F(FetchHelperTest, AnswerLargerThanTheBoundIsRefused) {
     }
 }
 
-// A helper that never finishes is ended a little after the transfer's deadline.
+// A helper that never finishes is ended a little after the transfer's deadline (here a short
+// grace rather than the board's seconds, which only the helper's own start-up needs).
 TEST_F(FetchHelperTest, HelperThatNeverFinishesIsEndedAfterTheDeadline) {
     downloader.SetDeadline(std::chrono::seconds(1));
+    downloader.SetHelperGrace(std::chrono::milliseconds(200));
     const struct {
         const char* what;
         std::string script;
