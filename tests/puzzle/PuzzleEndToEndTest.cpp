@@ -133,14 +133,15 @@ TEST(PuzzleEndToEnd, ABoardOfFourIsSolvedWithTheMouseAndScored) {
     WaitUntil([&] { return !testenv::Flat(testenv::Screenshot().copy(list)); });
     const QPoint four(list.center().x(), list.y() + list.height() * 9 / 10);
     RunTool("xdotool", {"mousemove", QString::number(four.x()), QString::number(four.y()), "click", "1"});
-    // A framed 2 × 2 board: one frame down the middle, none where the 8 × 8 board had one.
+    // A framed 2 × 2 board: one frame down the middle, none where the 8 × 8 board had one
+    // (which had one down the middle too, so both are waited for).
     QImage screen;
-    ASSERT_TRUE(WaitUntil([&] {
+    EXPECT_TRUE(WaitUntil([&] {
         screen = testenv::Screenshot();
-        return DarkColumn(screen, playArea.x() + 319, playArea) || DarkColumn(screen, playArea.x() + 320, playArea);
+        return (DarkColumn(screen, playArea.x() + 319, playArea) || DarkColumn(screen, playArea.x() + 320, playArea)) &&
+               !DarkColumn(screen, playArea.x() + 79, playArea) && !DarkColumn(screen, playArea.x() + 80, playArea);
     }));
     EXPECT_NE(screen.copy(playArea), before.copy(playArea));
-    EXPECT_FALSE(DarkColumn(screen, playArea.x() + 79, playArea) || DarkColumn(screen, playArea.x() + 80, playArea));
     // Back on the game page the frames go.
     ASSERT_FALSE(testenv::ClickAndWaitForChange(QPoint(p.x() + 690, p.y() + 36), playArea).isNull());
     ASSERT_TRUE(WaitUntil([&] {
