@@ -157,13 +157,13 @@ CGameCtrlPPageGame::CGameCtrlPPageGame(QWidget* parent, CPuzzleGame& game) : QWi
     connect(new_, &QPushButton::clicked, this, [this] { NewPuzzle(); });
     connect(open_, &QPushButton::clicked, this, [this] { Open(); });
     connect(save_, &QPushButton::clicked, this, [this] { Save(); });
+}
 
-    scoreEntry_ = [this](std::uint32_t moves, int mode) {
-        auto scores = std::make_unique<CHighScoreDlg>(window(), mode);
-        scores->setAttribute(Qt::WA_DeleteOnClose);
-        // Shown: the list goes by itself once closed. Otherwise it goes now (and writes the file).
-        if (scores->EnterScore(moves, mode) && scores->isVisible()) ShowOnTop(scores.release());
-    };
+void CGameCtrlPPageGame::EnterScore(std::uint32_t moves, int mode) {
+    auto scores = std::make_unique<CHighScoreDlg>(window(), mode);
+    scores->setAttribute(Qt::WA_DeleteOnClose);
+    // Shown: the list goes by itself once closed. Otherwise it goes now (and writes the file).
+    if (scores->EnterScore(moves, mode) && scores->isVisible()) ShowOnTop(scores.release());
 }
 
 bool CGameCtrlPPageGame::eventFilter(QObject* watched, QEvent* event) {
@@ -242,7 +242,10 @@ void CGameCtrlPPageGame::GameOver() {
     start_->setText(Text("&Start"));
     UpdateButtons();
     platform::AfxMessageBox(app::Tr("Game over"), platform::MB_ICONINFORMATION);
-    if (scoreEntry_) scoreEntry_(game_.Points().moves, game_.Mode());
+    if (scoreEntry_)
+        scoreEntry_(game_.Points().moves, game_.Mode());
+    else
+        EnterScore(game_.Points().moves, game_.Mode());
     // With the list open the window comes up when it closes.
     if (!scores_ || !scores_->isVisible())
         if (QWidget* w = window()) w->raise();

@@ -69,7 +69,7 @@ public:
     CHighScoreDlg* HighScores() const { return scores_; }
     QDialog* Rules() const { return rulesDialog_; }
 
-    // Game over's name question and list; tests replace it.
+    // Game over's name question and list; tests replace it, nullptr brings it back.
     using ScoreEntry = std::function<void(std::uint32_t moves, int mode)>;
     void SetScoreEntry(ScoreEntry entry) { scoreEntry_ = std::move(entry); }
 
@@ -80,6 +80,8 @@ private:
     void GameOver();
     void UpdateButtons();
     void ShowHighScores();
+    // Game over: the name question, then the list, open while the page goes on.
+    void EnterScore(std::uint32_t moves, int mode);
     // The list is open: the puzzle window comes to the top when it closes.
     void ShowOnTop(CHighScoreDlg* scores);
     void ShowRules();

@@ -775,6 +775,38 @@ TEST_F(PuzzleWindowTest, ClosingAChangedGameOffersToSave) {
     EXPECT_FALSE(dlg->isVisible());
 }
 
+// Game over with a new high score: the name question is a modal question, and the list then
+// opens without holding the panel up; the puzzle window's game has ended meanwhile.
+TEST_F(PuzzleWindowTest, AtGameOverTheNameIsAskedAndTheListOpensWithoutWaiting) {
+    Answers answers;
+    page().SetScoreEntry(nullptr);
+    Click(Page::IDC_START);
+    bool asked = false;
+    // Once "Game over" is answered, the name question's own loop answers it.
+    answers.during = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* ask = dynamic_cast<puzzle::CNameDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(ask, nullptr);
+            asked = true;
+            ask->Edit()->setText("Quick Solver");
+            ask->accept();
+        });
+    };
+    Solve();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(answers.asked, std::vector<std::string>{"Game over"});
+    EXPECT_FALSE(dlg->Game().Running());
+    QPointer<puzzle::CHighScoreDlg> list = page().HighScores();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->List()->topLevelItem(0)->text(0), "Quick Solver");
+    list->accept();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.isNull(); }));
+    puzzle::CHighScoreData written;
+    ASSERT_EQ(written.Load(puzzle::CHighScoreData::FilePath()), puzzle::CHighScoreData::FileState::Whole);
+    EXPECT_EQ(written.Entries(dlg->Game().Mode())[0].name, "Quick Solver");
+}
+
 // The rules show whole, without a scroll bar, in both languages. They open without holding
 // the panel up, once however often the button is pressed, and go when closed.
 TEST_F(PuzzleWindowTest, TheRulesFitWithoutAScrollBar) {
