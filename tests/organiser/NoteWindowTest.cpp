@@ -1020,6 +1020,16 @@ TEST_F(NoteWindowTest, AHiddenCardHasNoWindowUntilItsAlarmShowsItWhole) {
         EXPECT_FALSE(Window(entries[static_cast<size_t>(i)])->testAttribute(Qt::WA_WState_Created));
         EXPECT_EQ(Window(entries[static_cast<size_t>(i)])->Background(), nullptr);
     }
+    // Shown by anything but its alarm, a card gets its whole face too, lying on the desktop.
+    CNoteDlg* anna = Window(entries[0]);
+    anna->show();
+    EXPECT_TRUE(anna->isVisible());
+    EXPECT_EQ(anna->pos(), places[0]);
+    ASSERT_NE(anna->Background(), nullptr);
+    ASSERT_NE(anna->TextEdit(), nullptr);
+    EXPECT_EQ(anna->TextEdit()->toPlainText(), "likes jazz");
+    EXPECT_TRUE(anna->windowFlags() & Qt::WindowStaysOnBottomHint);
+    EXPECT_FALSE(anna->AlarmStarted());
     // Closed without ever showing: dismissed until next year like any card.
     Window(entries[2])->CloseEntry();
     CActionTimer reread;
