@@ -92,4 +92,16 @@ void CAboutDlg::mouseMoveEvent(QMouseEvent* event) {
 
 void CAboutDlg::mouseReleaseEvent(QMouseEvent*) { face_.Release(); }
 
+void CAboutDlg::Open(QPointer<QDialog>& open, QWidget* parent, const std::string& brandPageUrl) {
+    if (open) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* about = new CAboutDlg(parent, brandPageUrl);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    open = about;
+    about->open();
+}
+
 }  // namespace board

@@ -7,6 +7,7 @@
 #include "skin/FaceDrag.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <string>
 
 namespace skin {
@@ -19,6 +20,9 @@ namespace board {
 class CAboutDlg : public QDialog, public app::CTranslatable {
 public:
     explicit CAboutDlg(QWidget* parent, const std::string& brandPageUrl);
+    // Opens the box without a nested loop, or raises the one `open` holds; it goes with
+    // deleteLater when closed.
+    static void Open(QPointer<QDialog>& open, QWidget* parent, const std::string& brandPageUrl);
 
     static constexpr QRect kLogoArea{0, 0, 144, 92};
     static constexpr const char* kCreditLine1 = "Made by the Nerovia desktop team";

@@ -1,8 +1,10 @@
 #include "board/BoardFeeds.h"
 
 #include "app/AppTitle.h"
+#include "board/BoardHost.h"
 #include "board/BoardPage.h"
 #include "board/BoardView.h"
+#include "board/Ticker.h"
 #include "online/ActionWeather.h"
 #include "online/ContentServer.h"
 #include "online/HttpDownloader.h"
@@ -13,8 +15,8 @@
 
 namespace board {
 
-BoardFeeds::BoardFeeds(platform::HWND board, std::function<bool()> boardExists)
-    : board_(board), boardExists_(std::move(boardExists)) {
+BoardFeeds::BoardFeeds(platform::HWND board, std::function<bool()> boardExists, BoardHost& host)
+    : board_(board), boardExists_(std::move(boardExists)), host_(host) {
     weather_ = std::make_unique<online::CActionWeather>(*this);
     tickerDownloader_ = std::make_unique<online::HttpDownloader>(app::kAgentText);
     tickerFeed_ = std::make_unique<online::CTickerFeed>(*tickerDownloader_, *this);
@@ -43,28 +45,63 @@ void BoardFeeds::Start() {
     puzzlePictures_->QueueDefaultPictures();
 }
 
-void BoardFeeds::CheckFeeds() {
-    weather_->CheckForUpdate(false);
-    tickerFeed_->UpdateTicker();
+bool BoardFeeds::OnTimer(unsigned id, CBoardView& view) {
+    switch (id) {
+        case TIMER_FEEDS:
+            host_.KillBoardTimer(TIMER_FEEDS);
+            weather_->CheckForUpdate(false);
+            tickerFeed_->UpdateTicker();
+            host_.SetBoardTimer(TIMER_FEEDS, 3600000);
+            return true;
+        case TIMER_PICTURES:
+            host_.KillBoardTimer(TIMER_PICTURES);
+            puzzlePictures_->CheckForUpdate();
+            host_.SetBoardTimer(TIMER_PICTURES, 86400000);
+            return true;
+        case TIMER_HOROSCOPE_REFRESH: {
+            host_.KillBoardTimer(TIMER_HOROSCOPE_REFRESH);
+            weather_->ApplyCurrentDocument();
+            std::array<std::string, 12> texts;
+            for (int n = 1; n <= 12; ++n) texts[static_cast<size_t>(n - 1)] = weather_->SignText(n);
+            view.SetHoroscope(texts, weather_->DateText());
+            const PLDIBSection& page = view.Background();
+            if (view.CurrentPage() == PageHoroscope)
+                host_.InvalidateRect(QRect(0, 0, page.GetWidth(), page.GetHeight()));
+            return true;
+        }
+        default: return false;
+    }
 }
 
-void BoardFeeds::CheckPictures() { puzzlePictures_->CheckForUpdate(); }
+bool BoardFeeds::OnMessage(platform::UINT msg, CBoardView& view, CTicker& ticker) {
+    switch (msg) {
+        case WM_FEED_STATUS: {
+            std::string text;
+            {
+                std::lock_guard lock(statusMutex_);
+                text = pendingStatus_;
+            }
+            view.SetStatusText(text);
+            return true;
+        }
+        case WM_FEED_HOROSCOPE: host_.SetBoardTimer(TIMER_HOROSCOPE_REFRESH, 10); return true;
+        case WM_FEED_TICKER:
+            online::ApplyTickerChanges(tickerFeed_->TakeChanges(), ticker, [this, &ticker] {
+                host_.SetBoardTimer(
+                    TIMER_TICKER_MESSAGE, 5000,
+                    [this, &ticker](platform::HWND, platform::UINT, platform::UINT_PTR, platform::DWORD) {
+                        host_.KillBoardTimer(TIMER_TICKER_MESSAGE);
+                        ticker.SetMessage("");
+                        host_.InvalidateRect(ticker.Area());
+                    });
+            });
+            host_.InvalidateRect(ticker.Area());
+            return true;
+        default: return false;
+    }
+}
 
 void BoardFeeds::UpdateHoroscopeNow() { weather_->StartUpdate(true); }
-
-void BoardFeeds::ApplyHoroscope(CBoardView& view) {
-    weather_->ApplyCurrentDocument();
-    std::array<std::string, 12> texts;
-    for (int n = 1; n <= 12; ++n) texts[static_cast<size_t>(n - 1)] = weather_->SignText(n);
-    view.SetHoroscope(texts, weather_->DateText());
-}
-
-std::string BoardFeeds::PendingStatus() {
-    std::lock_guard lock(statusMutex_);
-    return pendingStatus_;
-}
-
-std::vector<online::TickerChange> BoardFeeds::TakeTickerChanges() { return tickerFeed_->TakeChanges(); }
 
 void BoardFeeds::ShowStatus(const std::string& text, bool) {
     {

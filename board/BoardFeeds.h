@@ -24,7 +24,9 @@ class PictureUpdater;
 
 namespace board {
 
+class BoardHost;
 class CBoardView;
+class CTicker;
 
 class BoardFeeds : public online::BoardLink, public HoroscopeUpdate {
 public:
@@ -33,8 +35,9 @@ public:
     static constexpr platform::UINT WM_FEED_HOROSCOPE = platform::WM_USER + 201;
     static constexpr platform::UINT WM_FEED_TICKER = platform::WM_USER + 202;
 
-    // `boardExists` answers the feeds' question from their download threads.
-    BoardFeeds(platform::HWND board, std::function<bool()> boardExists);
+    // `boardExists` answers the feeds' question from their download threads; `host` runs the
+    // board's timers and repaints.
+    BoardFeeds(platform::HWND board, std::function<bool()> boardExists, BoardHost& host);
     // Every transfer stops and its worker is joined before the feeds go.
     ~BoardFeeds() override;
     BoardFeeds(const BoardFeeds&) = delete;
@@ -44,15 +47,12 @@ public:
     void RegisterCommands(platform::CommandTable& table);
     // After the first paint: the transfers' settings and the default pictures' list.
     void Start();
-    // Timer 11: the horoscope when due, and the news.
-    void CheckFeeds();
-    // Timer 12: the puzzle's pictures when due.
-    void CheckPictures();
+    // The board's timers 11 (the horoscope when due and the news, hourly), 12 (the puzzle's
+    // pictures when due, daily) and 21 (the stored horoscope onto its page); false for others.
+    bool OnTimer(unsigned id, CBoardView& view);
+    // The news posted by a download thread, on the board's thread; false for other messages.
+    bool OnMessage(platform::UINT msg, CBoardView& view, CTicker& ticker);
     void UpdateHoroscopeNow() override;
-    // Timer 21: the stored horoscope's texts and date onto the horoscope page.
-    void ApplyHoroscope(CBoardView& view);
-    std::string PendingStatus();
-    std::vector<online::TickerChange> TakeTickerChanges();
     void StopTransfers();
 
     puzzle::PictureUpdater& PuzzlePictures() { return *puzzlePictures_; }
@@ -66,6 +66,7 @@ public:
 private:
     platform::HWND board_;
     std::function<bool()> boardExists_;
+    BoardHost& host_;
     std::unique_ptr<online::CActionWeather> weather_;
     std::unique_ptr<online::HttpDownloader> tickerDownloader_;
     std::unique_ptr<online::CTickerFeed> tickerFeed_;

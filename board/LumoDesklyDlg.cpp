@@ -7,36 +7,24 @@
 #include "app/Translator.h"
 #include "board/AboutDlg.h"
 #include "board/BoardMenu.h"
-#include "board/EntryEdit.h"
+#include "board/PageFields.h"
+#include "board/Pictures.h"
 #include "mail/ui/Mailer.h"
-#include "organiser/ActionText.h"
-#include "organiser/ui/NoteText.h"
-#include "organiser/ui/NumericEdit.h"
-#include "organiser/ui/SortListCtrl.h"
 #include "platform/OleDateTime.h"
 #include "platform/Paths.h"
-#include "platform/Resources.h"
-#include "platform/TextCodec.h"
 #include "platform/shell/Autostart.h"
 #include "platform/shell/ShellServices.h"
 #include "platform/ui/DialogUnits.h"
-#include "platform/ui/PlainText.h"
 #include "puzzle/ui/PuzzleDlg.h"
 #include "skin/HyperLink.h"
 #include "skin/WindowRegion.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QCursor>
-#include <QHeaderView>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
-#include <QTreeWidget>
-
-#include <algorithm>
 
 namespace board {
 namespace {
@@ -57,27 +45,23 @@ constexpr PageCommand kPageCommands[] = {{ID_SIGN_CHOICE, CmdSignChoice},
 }  // namespace
 
 CLumoDesklyDlg::CLumoDesklyDlg() : notes_(), birthdays_() {
-    feeds_ = std::make_unique<BoardFeeds>(GetSafeHwnd(), [this] { return BoardExists(); });
+    feeds_ = std::make_unique<BoardFeeds>(
+        GetSafeHwnd(), [this] { return BoardExists(); }, *this);
     setMouseTracking(true);
-    pressClock_.start();
     CreateSubsystems();
     view_ = std::make_unique<CBoardView>(*this, PagePartners{*birthdayManager_, *noteComposer_, *feeds_});
+    PageFields::Hooks fieldHooks;
+    fieldHooks.textChanged = [this] {
+        if (view_->CurrentPage() == PageNote) SetTimer(TIMER_NOTE_DRAFT, kNoteDraftDelayMs);
+    };
+    fieldHooks.selectionChanged = [this](bool none) {
+        view_->SetNoSelection(none);
+        InvalidateRect(QRect(293, 308, 371 - 293, 318 - 308));
+        InvalidateRect(QRect(263, 303, 286 - 263, 332 - 303));
+    };
+    fieldHooks.listDoubleClicked = [this] { view_->EnterBirthdayEdit(birthdayManager_->SelectedBirthdayIndex()); };
+    fields_ = new PageFields(this, *birthdayManager_, *noteComposer_, std::move(fieldHooks));
     CreateControls();
-}
-
-const QIcon& CLumoDesklyDlg::ProgramIcon() {
-    // Decoded when first shown (after the first paint): the board's face does not need it.
-    if (!iconLoaded_) {
-        iconLoaded_ = true;
-        platform::ResourceBytes iconBytes;
-        if (platform::FindResource(platform::ResourceType::ICON, 128, iconBytes)) {
-            QPixmap pm;
-            // Named, so that no image plugin is loaded to guess it.
-            pm.loadFromData(iconBytes.data, static_cast<uint>(iconBytes.size), "PNG");
-            icon_ = QIcon(pm);
-        }
-    }
-    return icon_;
 }
 
 void CLumoDesklyDlg::CreateSubsystems() {
@@ -124,15 +108,9 @@ std::string CLumoDesklyDlg::EntryKey(const organiser::CActionEntry& entry) {
     return organiser::CNoteWindows::EntryKey(entry);
 }
 
-void CLumoDesklyDlg::PlaceControl(QWidget* w, int id, int x, int y, int cx, int cy) {
-    // The skin's calm fields follow the template's own font metrics.
-    w->setGeometry(platform::MapDialogRect(QRect(x, y, cx, cy), platform::kTemplateBaseUnits));
-    controls_[id] = w;
-}
-
 void CLumoDesklyDlg::CreateControls() {
     link_ = new skin::CHyperLink(this);
-    PlaceControl(link_, IDC_HYPERLINK, 327, 295, 92, 8);
+    link_->setGeometry(platform::MapDialogRect(QRect(327, 295, 92, 8), platform::kTemplateBaseUnits));
     // Fitting the link to its text loads the font database: that waits until the board's
     // window is on the screen (see showEvent), as the text of the first paint does.
     link_->hide();
@@ -145,55 +123,13 @@ void CLumoDesklyDlg::showEvent(QShowEvent* event) {
     QMetaObject::invokeMethod(link_, &QWidget::show, Qt::QueuedConnection);
 }
 
-void CLumoDesklyDlg::EnsurePageControls() {
-    // The fields of the note and birthday pages are made when first needed: the home page,
-    // which the board starts on, has none of them.
-    if (pageControlsMade_) return;
-    pageControlsMade_ = true;
-    auto place = [this](QWidget* w, int id, int x, int y, int cx, int cy) { PlaceControl(w, id, x, y, cx, cy); };
-
-    entryText_ = new EntryEdit(this);
-    place(entryText_, IDC_ENTRY_TEXT, 205, 119, 83, 58);
-    entryText_->hide();
-    entryText_->installEventFilter(this);
-    connect(entryText_, &QTextEdit::textChanged, this, [this] {
-        if (view_->CurrentPage() == PageNote) SetTimer(TIMER_NOTE_DRAFT, kNoteDraftDelayMs);
-    });
-
-    birthdayList_ = new organiser::CSortListCtrl(this);
-    place(birthdayList_, IDC_BIRTHDAY_LIST, 123, 101, 146, 79);
-    // The list ends above the delete and edit buttons of its page.
-    birthdayList_->setFixedHeight(std::min(birthdayList_->height(), 296 - birthdayList_->y()));
-    birthdayList_->hide();
-    birthdayList_->SetSelectionHandler([this] {
-        view_->SetNoSelection(birthdayList_->GetSelectedIndex() < 0);
-        InvalidateRect(QRect(293, 308, 371 - 293, 318 - 308));
-        InvalidateRect(QRect(263, 303, 286 - 263, 332 - 303));
-    });
-    // On a row: that birthday; on the empty space (the press took the selection): a new one.
-    birthdayList_->SetDoubleClickHandler(
-        [this] { view_->EnterBirthdayEdit(birthdayManager_->SelectedBirthdayIndex()); });
-
-    birthdayEditor_ = new organiser::CBirthdayEditor(this, entryText_);
-    for (int id : {IDC_NAME, IDC_REMINDER_PERIOD, IDC_DAY, IDC_MONTH, IDC_YEAR})
-        controls_[id] = birthdayEditor_->Field(id);
-    birthdayManager_->SetControls({birthdayList_, birthdayEditor_});
-    noteComposer_->SetField(entryText_);
-
-    birthdayManager_->SetUpList();
-    for (auto& [id, w] : controls_) w->setFont(app::ApplicationFont());
-    birthdayManager_->LayOut();
-}
-
-QWidget* CLumoDesklyDlg::Control(int id) {
-    if (id != IDC_HYPERLINK) EnsurePageControls();
-    auto it = controls_.find(id);
-    return it == controls_.end() ? nullptr : it->second;
-}
+QWidget* CLumoDesklyDlg::Control(int id) { return id == IDC_HYPERLINK ? link_ : fields_->Field(id); }
 
 void CLumoDesklyDlg::ShowControl(int id, bool show) {
-    if (!show && !pageControlsMade_ && id != IDC_HYPERLINK) return;  // never made, so never shown
-    if (QWidget* w = Control(id)) w->setVisible(show);
+    if (id == IDC_HYPERLINK)
+        link_->setVisible(show);
+    else
+        fields_->Show(id, show);
 }
 
 void CLumoDesklyDlg::InvalidateRect(const QRect& rect) { update(rect); }
@@ -323,18 +259,7 @@ BoardMenuState CLumoDesklyDlg::MenuState() const {
     return state;
 }
 
-void CLumoDesklyDlg::ShowAbout() {
-    // No nested loop: the box lives on its own and goes with deleteLater when closed.
-    if (about_) {
-        about_->raise();
-        about_->activateWindow();
-        return;
-    }
-    auto* about = new CAboutDlg(isVisible() ? this : nullptr, BrandPageUrl());
-    about->setAttribute(Qt::WA_DeleteOnClose);
-    about_ = about;
-    about->open();
-}
+void CLumoDesklyDlg::ShowAbout() { CAboutDlg::Open(about_, isVisible() ? this : nullptr, BrandPageUrl()); }
 
 bool CLumoDesklyDlg::OnCommand(platform::UINT id, const platform::CommandPayload& payload) {
     if (commandTable_.Has(id)) return commandTable_.Run(id, payload);
@@ -360,30 +285,11 @@ bool CLumoDesklyDlg::OnCommand(platform::UINT id, const platform::CommandPayload
 }
 
 platform::LRESULT CLumoDesklyDlg::OnMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) {
+    if (feeds_->OnMessage(msg, *view_, ticker_)) return 0;
     if (msg == WM_TRAY_NOTIFY) {
         if (lParam == platform::WM_LBUTTONDBLCLK) OnCommand(ID_TRAY, {});
         if (lParam == platform::WM_RBUTTONDOWN) OpenPopupMenu(QCursor::pos());
         return 1;
-    }
-    if (msg == BoardFeeds::WM_FEED_STATUS) {
-        view_->SetStatusText(feeds_->PendingStatus());
-        return 0;
-    }
-    if (msg == BoardFeeds::WM_FEED_HOROSCOPE) {
-        SetTimer(TIMER_HOROSCOPE_REFRESH, 10);
-        return 0;
-    }
-    if (msg == BoardFeeds::WM_FEED_TICKER) {
-        online::ApplyTickerChanges(feeds_->TakeTickerChanges(), ticker_, [this] {
-            SetTimer(TIMER_TICKER_MESSAGE, 5000,
-                     [this](platform::HWND, platform::UINT, platform::UINT_PTR, platform::DWORD) {
-                         KillTimer(TIMER_TICKER_MESSAGE);
-                         ticker_.SetMessage("");
-                         update(kTickerArea);
-                     });
-        });
-        update(kTickerArea);
-        return 0;
     }
     if (msg == WM_AMIGOLO_DONE) {
         mailer_->OnDone(static_cast<int>(wParam));
@@ -395,14 +301,10 @@ platform::LRESULT CLumoDesklyDlg::OnMessage(platform::UINT msg, platform::WPARAM
 
 void CLumoDesklyDlg::OnTimer(platform::UINT_PTR id) {
     switch (id) {
-        case TIMER_FEEDS: OnFeedsTimer(); break;
+        case TIMER_FEEDS:
         case TIMER_PICTURES:
-            KillTimer(TIMER_PICTURES);
-            feeds_->CheckPictures();
-            SetTimer(TIMER_PICTURES, 86400000);
-            break;
+        case TIMER_HOROSCOPE_REFRESH: feeds_->OnTimer(static_cast<unsigned>(id), *view_); break;
         case TIMER_REMINDERS: OnRemindersTimer(); break;
-        case TIMER_HOROSCOPE_REFRESH: OnHoroscopeRefresh(); break;
         case TIMER_TICKER: OnTickerTimer(); break;
         case TIMER_NOTE_DRAFT:
             KillTimer(TIMER_NOTE_DRAFT);
@@ -412,23 +314,11 @@ void CLumoDesklyDlg::OnTimer(platform::UINT_PTR id) {
     }
 }
 
-void CLumoDesklyDlg::OnFeedsTimer() {
-    KillTimer(TIMER_FEEDS);
-    feeds_->CheckFeeds();
-    SetTimer(TIMER_FEEDS, 3600000);
-}
-
 void CLumoDesklyDlg::OnRemindersTimer() {
     KillTimer(TIMER_REMINDERS);
     birthdayManager_->CheckReminders();
     int second = platform::COleDateTime::GetCurrentTime().GetSecond();
     SetTimer(TIMER_REMINDERS, static_cast<platform::UINT>((60 - second) * 1000));
-}
-
-void CLumoDesklyDlg::OnHoroscopeRefresh() {
-    KillTimer(TIMER_HOROSCOPE_REFRESH);
-    feeds_->ApplyHoroscope(*view_);
-    if (view_->CurrentPage() == PageHoroscope) update();
 }
 
 void CLumoDesklyDlg::OnTickerTimer() {
@@ -463,9 +353,7 @@ void CLumoDesklyDlg::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() != Qt::LeftButton) return;
-    pressBefore_ = lastPress_;
-    lastPress_ = {IsFace(pt), pressClock_.elapsed()};
-    pressHeld_ = true;
+    faceClicks_.Pressed(IsFace(pt));
     if (kTickerArea.contains(pt)) {
         if (!ticker_.ActiveLink().empty()) OpenLink(ticker_.ActiveLink());
     } else if (view_->ClickTest(pt)) {
@@ -480,22 +368,14 @@ bool CLumoDesklyDlg::IsFace(const QPoint& pt) const { return !view_->IsHotspot(p
 
 void CLumoDesklyDlg::mouseDoubleClickEvent(QMouseEvent* event) {
     // A double click never drags. It opens the brand page only when both its clicks went
-    // to the face: a double click whose first click was on a hotspot, a control or another
-    // window (Send of the send dialog closing over the board) reaches the board as well.
+    // to the face.
     CAmigoloDlg::mouseDoubleClickEvent(event);
-    if (event->button() != Qt::LeftButton) return;
-    // The window system delivers the second press before the double click; a double click
-    // that comes in place of its second press has only the first before it.
-    const Press first = pressHeld_ ? pressBefore_ : lastPress_;
-    const bool secondOnFace = pressHeld_ ? lastPress_.onFace : true;
-    const bool together = first.at >= 0 && pressClock_.elapsed() - first.at <= QApplication::doubleClickInterval();
-    if (first.onFace && secondOnFace && together && IsFace(event->position().toPoint()))
+    if (event->button() == Qt::LeftButton && faceClicks_.DoubleClickOnFace(IsFace(event->position().toPoint())))
         SendMessage(platform::WM_COMMAND, ID_WEBPAGE, 0);
-    lastPress_ = {};  // one double click per pair of presses
 }
 
 void CLumoDesklyDlg::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) pressHeld_ = false;
+    if (event->button() == Qt::LeftButton) faceClicks_.Released();
     CAmigoloDlg::mouseReleaseEvent(event);
 }
 
@@ -508,15 +388,6 @@ void CLumoDesklyDlg::mouseMoveEvent(QMouseEvent* event) {
 void CLumoDesklyDlg::leaveEvent(QEvent* event) {
     view_->HoverTest(QPoint(-1, -1));
     CAmigoloDlg::leaveEvent(event);
-}
-
-bool CLumoDesklyDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == entryText_ &&
-            platform::FromQString(platform::ExactPlainText(*entryText_->document())) == app::Tr("<Comment>"))
-            entryText_->clear();
-    }
-    return CAmigoloDlg::eventFilter(watched, event);
 }
 
 }  // namespace board

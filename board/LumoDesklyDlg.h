@@ -7,6 +7,7 @@
 #include "board/BoardFeeds.h"
 #include "board/BoardHost.h"
 #include "board/BoardView.h"
+#include "board/FaceClicks.h"
 #include "board/Ticker.h"
 #include "organiser/Action.h"
 #include "organiser/ui/BirthdayEditor.h"
@@ -17,8 +18,6 @@
 #include "skin/AmigoloDlg.h"
 #include "skin/SkinMenu.h"
 
-#include <QElapsedTimer>
-#include <QIcon>
 #include <QPointer>
 #include <functional>
 #include <map>
@@ -37,7 +36,7 @@ class PictureUpdater;
 
 namespace board {
 
-class EntryEdit;
+class PageFields;
 struct BoardMenuState;
 
 class CLumoDesklyDlg : public skin::CAmigoloDlg, public app::CTranslatable, public BoardHost {
@@ -104,15 +103,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
     // The board's own face: no hotspot of the page and no control under the point.
     bool IsFace(const QPoint& clientPoint) const;
-    const QIcon& ProgramIcon();
-    void PlaceControl(QWidget* w, int id, int x, int y, int cx, int cy);
-    void EnsurePageControls();
     // What the first paint does not need: started right after it (or on first need).
     void StartAfterFirstPaint();
     bool afterFirstPaintPending_ = false;
@@ -120,9 +115,7 @@ private:
     void ToggleTray();
     void OpenLink(const std::string& address);
     void OnTickerTimer();
-    void OnFeedsTimer();
     void OnRemindersTimer();
-    void OnHoroscopeRefresh();
     void OpenEntryWindows();
     void CreateSubsystems();
     void SaveStores();
@@ -145,25 +138,11 @@ private:
     bool sound_ = false;
     bool noInternet_ = false;
     bool puzzleOpen_ = false;
-    QIcon icon_;
-    bool iconLoaded_ = false;
 
     QPointer<QDialog> about_;
     skin::CHyperLink* link_ = nullptr;
-    EntryEdit* entryText_ = nullptr;
-    organiser::CSortListCtrl* birthdayList_ = nullptr;
-    organiser::CBirthdayEditor* birthdayEditor_ = nullptr;  // a child of the board
-    std::map<int, QWidget*> controls_;
-    bool pageControlsMade_ = false;
-    // The last two left presses on the board, for telling a double click on its face from
-    // one whose first click went to a hotspot, a control or another window.
-    struct Press {
-        bool onFace = false;
-        qint64 at = -1;  // on pressClock_
-    };
-    Press lastPress_, pressBefore_;
-    bool pressHeld_ = false;
-    QElapsedTimer pressClock_;
+    PageFields* fields_ = nullptr;  // a child of the board
+    FaceClicks faceClicks_;
     bool linkShown_ = false;
 };
 

@@ -3,6 +3,9 @@
 #include "image/PLAnyPicDecoder.h"
 #include "image/PLTextException.h"
 #include "image/SkinBackground.h"
+#include "platform/Resources.h"
+
+#include <QPixmap>
 
 namespace board {
 
@@ -35,6 +38,20 @@ bool LoadSkinBackground(std::string* error) {
         if (error) *error = e.GetMessage();
         return false;
     }
+}
+
+const QIcon& ProgramIcon() {
+    // Decoded when first shown (after the first paint): the board's face does not need it.
+    // Kept for the whole process, never destroyed after the application object.
+    static const QIcon* const icon = [] {
+        platform::ResourceBytes bytes;
+        if (!platform::FindResource(platform::ResourceType::ICON, 128, bytes)) return new QIcon();
+        QPixmap pm;
+        // Named, so that no image plugin is loaded to guess it.
+        pm.loadFromData(bytes.data, static_cast<uint>(bytes.size), "PNG");
+        return new QIcon(pm);
+    }();
+    return *icon;
 }
 
 }  // namespace board
