@@ -58,7 +58,7 @@ private:
 
 class MessageTarget::Host : public QObject {
 public:
-    Host(MessageTarget* owner, QObject* parent) : QObject(parent), owner_(owner) {}
+    explicit Host(MessageTarget* owner) : owner_(owner) {}
 
 protected:
     bool event(QEvent* e) override {
@@ -76,7 +76,7 @@ private:
 };
 
 MessageTarget::MessageTarget(QWidget* self) : self_(self), hwnd_(g_nextHandle.fetch_add(1)) {
-    host_ = new Host(this, self);
+    host_ = std::make_unique<Host>(this);
     std::lock_guard lock(g_registryMutex);
     g_registry[hwnd_] = this;
 }
@@ -87,7 +87,7 @@ MessageTarget::~MessageTarget() {
         g_registry.erase(hwnd_);
     }
     // Deleting the host drops its pending posted messages and timers.
-    delete host_.data();
+    host_.reset();
 }
 
 LRESULT MessageTarget::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <memory>
 
 class QObject;
 class QWidget;
@@ -26,7 +27,7 @@ public:
 
     HWND GetSafeHwnd() const { return hwnd_; }
     // The object that receives this window's posted messages and timers.
-    QObject* MessageHost() const { return host_.data(); }
+    QObject* MessageHost() const { return host_.get(); }
     QWidget* TargetWidget() const { return self_; }
 
     // On the window's thread a direct call; from another thread it waits for the answer.
@@ -76,7 +77,9 @@ private:
     void FireTimer(int qtTimerId);
 
     QWidget* self_;
-    QPointer<QObject> host_;
+    // Owned here, not by the widget: it outlives the widget's own parts whatever the order of
+    // the bases, and goes (with its posted messages and timers) when the target does.
+    std::unique_ptr<QObject> host_;
     HWND hwnd_;
     std::map<UINT_PTR, Timer> timers_;
 };
