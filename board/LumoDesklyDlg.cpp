@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "app/Translator.h"
 #include "board/AboutDlg.h"
+#include "board/BoardAccessible.h"
 #include "board/BoardMenu.h"
 #include "board/PageFields.h"
 #include "board/Pictures.h"
@@ -62,6 +63,7 @@ CLumoDesklyDlg::CLumoDesklyDlg() : notes_(), birthdays_() {
     fieldHooks.listDoubleClicked = [this] { view_->EnterBirthdayEdit(birthdayManager_->SelectedBirthdayIndex()); };
     fields_ = new PageFields(this, *birthdayManager_, *noteComposer_, std::move(fieldHooks));
     CreateControls();
+    AttachBoardAccessibility(this, view_.get(), &ticker_);
 }
 
 void CLumoDesklyDlg::CreateSubsystems() {
@@ -134,7 +136,10 @@ void CLumoDesklyDlg::ShowControl(int id, bool show) {
 
 void CLumoDesklyDlg::InvalidateRect(const QRect& rect) { update(rect); }
 
-void CLumoDesklyDlg::RedrawNow() { repaint(); }
+void CLumoDesklyDlg::RedrawNow() {
+    repaint();
+    NotifyBoardPageChanged(this);
+}
 
 void CLumoDesklyDlg::ReapplyRegion() { skin::ApplyWindowRegion(kRegionId, this); }
 

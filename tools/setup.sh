@@ -11,6 +11,7 @@ packages=(
   libexpat1-dev libjpeg62-turbo-dev zlib1g-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libpugixml-dev
   xvfb xauth dbus-daemon openbox trayer xdotool x11-utils xdg-utils imagemagick fonts-dejavu-core
+  at-spi2-core python3-pyatspi
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils
   desktop-file-utils appstream dpkg-dev file lintian
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good

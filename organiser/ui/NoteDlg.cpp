@@ -3,6 +3,7 @@
 #include "app/ErrorReport.h"
 #include "app/LumoDesklyApp.h"
 #include "app/Settings.h"
+#include "app/Translator.h"
 #include "image/PLTextException.h"
 #include "image/ResourcePictures.h"
 #include "organiser/Action.h"
@@ -22,12 +23,15 @@
 #include "skin/HyperLink.h"
 #include "skin/WindowRegion.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTextDocument>
 #include <QTimer>
@@ -37,6 +41,36 @@
 
 namespace organiser {
 namespace {
+
+// What assistive technology calls the windows and their painted buttons.
+void RegisterAccessibleNames() {
+    static const bool done = [] {
+        app::AddPairUtf8("Note", "Notiz@");
+        app::AddPairUtf8("Note text", "Notiztext@");
+        app::AddPairUtf8("Birthday reminder", "Geburtstagserinnerung@");
+        app::AddPairUtf8("Close", "Schließen@");
+        app::AddPairUtf8("Send an e-card", "E-Card verschicken@");
+        return true;
+    }();
+    (void)done;
+}
+
+QString TrQ(const char* english) { return QString::fromStdString(app::Tr(english)); }
+
+// A screen reader reads and edits a note in its text area: a note that assistive
+// technology asks about makes it (after the question, never during it). The window
+// itself keeps Qt's own interface.
+QAccessibleInterface* NoteAccessibleFactory(const QString&, QObject* object) {
+    if (auto* note = dynamic_cast<CNoteDlg*>(object); note && !note->IsBirthday() && !note->HasTextEdit()) {
+        QMetaObject::invokeMethod(
+            note,
+            [window = QPointer<CNoteDlg>(note)] {
+                if (window) window->TextEdit();
+            },
+            Qt::QueuedConnection);
+    }
+    return nullptr;
+}
 
 constexpr int kNoteBackground = 138;
 constexpr int kNoteRegion = 139;
@@ -79,6 +113,12 @@ int DistanceTo(const QRect& area, const QPoint& p) {
 
 CNoteDlg::CNoteDlg(Hooks hooks, std::shared_ptr<platform::WindowTree> tree)
     : QDialog(nullptr), MessageTarget(this), hooks_(std::move(hooks)), finder_(std::move(tree)) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(NoteAccessibleFactory);
+        return true;
+    }();
+    (void)accessible;
+    RegisterAccessibleNames();
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -127,6 +167,7 @@ NoteEdit* CNoteDlg::MakeTextEdit() {
     }
     if (IsBirthday()) edit_->setReadOnly(true);
     connect(edit_, &QTextEdit::textChanged, this, [this] { ScheduleStore(); });
+    edit_->setAccessibleName(TrQ(IsBirthday() ? "<Comment>" : "Note text"));
     if (isVisible()) {
         // Shown and laid out now, then opened at its beginning as a window's first paint does.
         edit_->show();
@@ -268,12 +309,18 @@ void CNoteDlg::SetTexts() {
 }
 
 void CNoteDlg::ShowTexts() {
+    close_->setAccessibleName(TrQ("Close"));
     if (!IsBirthday()) {
         date_->setText(platform::ToQString(entry_.date.Format("%d.%m.%Y")));
+        setAccessibleName(TrQ("Note"));
+        setAccessibleDescription(date_->text());
         return;
     }
     // No weekday of a year nobody gave.
     date_->setText(platform::ToQString(entry_.date.Format(HasYear(entry_.date) ? "%A, %d.%m.%Y" : "%d.%m.")));
+    ecard_->setAccessibleName(TrQ("Send an e-card"));
+    // Name, age and date, as the card shows them.
+    setAccessibleName(TrQ("Birthday reminder") + ": " + platform::ToQString(titleText_) + ", " + date_->text());
 }
 
 void CNoteDlg::LayOutControls() {

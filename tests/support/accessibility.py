@@ -1,0 +1,97 @@
+#!/usr/bin/python3
+"""Reads a running program's accessibility tree over AT-SPI, as a screen reader does.
+
+  accessibility.py enable             turns assistive technology on for the session bus
+  accessibility.py tree <pid>         one line per object: depth, role, name, states, text
+  accessibility.py press <pid> <name> runs the default action of the showing button named so
+Exit status 0 on success, 1 when the program or the button is not found.
+"""
+import sys
+
+
+def enable():
+    from gi.repository import Gio, GLib
+
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                  GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", True))),
+                  None, Gio.DBusCallFlags.NONE, 10000, None)
+    return 0
+
+
+def application(pyatspi, pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:
+            continue
+    return None
+
+
+def walk(node, depth=0):
+    yield depth, node
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield from walk(child, depth + 1)
+
+
+def one_line(text):
+    return text.replace("\\", "\\\\").replace("\n", "\\n").replace("\t", "\\t")
+
+
+def describe(pyatspi, node):
+    states = node.getState()
+    flags = [name for name, state in (("showing", pyatspi.STATE_SHOWING), ("enabled", pyatspi.STATE_ENABLED),
+                                      ("focusable", pyatspi.STATE_FOCUSABLE), ("editable", pyatspi.STATE_EDITABLE),
+                                      ("focused", pyatspi.STATE_FOCUSED), ("selected", pyatspi.STATE_SELECTED))
+             if states.contains(state)]
+    text = ""
+    try:
+        t = node.queryText()
+        text = t.getText(0, t.characterCount)
+    except NotImplementedError:
+        pass
+    actions = []
+    try:
+        a = node.queryAction()
+        actions = [a.getName(i) for i in range(a.nActions)]
+    except NotImplementedError:
+        pass
+    return "\t".join([node.getRoleName(), one_line(node.name or ""), ",".join(flags), one_line(text),
+                      ",".join(actions)])
+
+
+def main(argv):
+    if len(argv) >= 2 and argv[1] == "enable":
+        return enable()
+    import pyatspi
+
+    if len(argv) < 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    app = application(pyatspi, int(argv[2]))
+    if app is None:
+        return 1
+    if argv[1] == "tree":
+        for depth, node in walk(app):
+            print(f"{depth}\t{describe(pyatspi, node)}")
+        return 0
+    if argv[1] == "press" and len(argv) == 4:
+        for _, node in walk(app):
+            if node.name == argv[3] and node.getState().contains(pyatspi.STATE_SHOWING):
+                try:
+                    action = node.queryAction()
+                except NotImplementedError:
+                    continue
+                return 0 if action.doAction(0) else 1
+        return 1
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
