@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -64,6 +65,7 @@ CLumoDesklyDlg::CLumoDesklyDlg() : notes_(), birthdays_() {
     fields_ = new PageFields(this, *birthdayManager_, *noteComposer_, std::move(fieldHooks));
     CreateControls();
     AttachBoardAccessibility(this, view_.get(), &ticker_);
+    keyboard_ = std::make_unique<BoardKeyboard>(*this, *view_, [this](const QPoint& at) { OpenPopupMenu(at); });
 }
 
 void CLumoDesklyDlg::CreateSubsystems() {
@@ -137,6 +139,7 @@ void CLumoDesklyDlg::ShowControl(int id, bool show) {
 void CLumoDesklyDlg::InvalidateRect(const QRect& rect) { update(rect); }
 
 void CLumoDesklyDlg::RedrawNow() {
+    if (keyboard_) keyboard_->PageShown();
     repaint();
     NotifyBoardPageChanged(this);
 }
@@ -347,7 +350,16 @@ void CLumoDesklyDlg::paintEvent(QPaintEvent* event) {
         return;
     }
     view_->Paint(p);
+    keyboard_->Paint(p);
     ticker_.Paint(&p);
+}
+
+void CLumoDesklyDlg::keyPressEvent(QKeyEvent* event) {
+    if (keyboard_->Key(event)) {
+        event->accept();
+        return;
+    }
+    CAmigoloDlg::keyPressEvent(event);
 }
 
 void CLumoDesklyDlg::mousePressEvent(QMouseEvent* event) {

@@ -6,6 +6,7 @@
 #include "app/Translatable.h"
 #include "board/BoardFeeds.h"
 #include "board/BoardHost.h"
+#include "board/BoardKeyboard.h"
 #include "board/BoardView.h"
 #include "board/FaceClicks.h"
 #include "board/Ticker.h"
@@ -103,6 +104,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateControls();
@@ -121,6 +123,7 @@ private:
     void SaveStores();
 
     std::unique_ptr<CBoardView> view_;
+    std::unique_ptr<BoardKeyboard> keyboard_;
     std::unique_ptr<BoardFeeds> feeds_;
     CTicker ticker_;
     organiser::CActionNotes notes_;

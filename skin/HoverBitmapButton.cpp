@@ -2,6 +2,7 @@
 
 #include "skin/SkinBitmap.h"
 
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -71,6 +72,13 @@ void CHoverBitmapButton::paintEvent(QPaintEvent*) {
     } else if (!picture.isNull()) {
         p.drawImage(QPoint(0, 0), picture, QRect(QPoint(0, 0), size()));
     }
+    if (hasFocus() && keyboardFocus_) {
+        // The keyboard's mark, in the skin's gold.
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(182, 150, 62), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
+    }
     if (!text().isEmpty()) {
         p.setPen(palette().color(QPalette::WindowText));
         p.drawText(rect(), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, text());
@@ -84,6 +92,16 @@ void CHoverBitmapButton::mouseMoveEvent(QMouseEvent* event) {
         repaint();
     }
     QAbstractButton::mouseMoveEvent(event);
+}
+
+void CHoverBitmapButton::focusInEvent(QFocusEvent* event) {
+    keyboardFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void CHoverBitmapButton::focusOutEvent(QFocusEvent* event) {
+    keyboardFocus_ = false;
+    QAbstractButton::focusOutEvent(event);
 }
 
 void CHoverBitmapButton::leaveEvent(QEvent* event) {

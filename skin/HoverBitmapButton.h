@@ -31,6 +31,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -42,6 +44,7 @@ private:
     QImage fineNormal_;
     QImage finePressed_;
     QImage fineHover_;
+    bool keyboardFocus_ = false;  // the focus came with Tab: the mark shows
     int state_ = kNormal;
     int checkState_ = 0;
     bool tracking_ = false;

@@ -57,7 +57,9 @@ protected:
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
     void keyPressEvent(QKeyEvent* e) override {
-        if (menu_ && !e->text().isEmpty()) menu_->ChooseByCharacter(e->text());
+        if (!menu_) return;
+        if (menu_->Key(e->key())) return;
+        if (!e->text().isEmpty()) menu_->ChooseByCharacter(e->text());
     }
     // Closed from outside (the desktop dismissed the popup): closed without a command.
     void hideEvent(QHideEvent* e) override {
@@ -309,6 +311,50 @@ void CSkinMenu::MouseRelease(Qt::MouseButton button, const QPoint& p) {
     if (!Inside(p) || highlighted_ < 0) return;
     unsigned command = items_[static_cast<std::size_t>(highlighted_)].command;
     if (command != 0) Choose(command);
+}
+
+bool CSkinMenu::Selectable(int index) const {
+    return index >= 0 && index < static_cast<int>(items_.size()) &&
+           !(items_[static_cast<std::size_t>(index)].flags & (kSeparator | kNotSelectable | kGrey));
+}
+
+bool CSkinMenu::Key(int key) {
+    const int count = static_cast<int>(items_.size());
+    switch (key) {
+        case Qt::Key_Down:
+        case Qt::Key_Up: {
+            // The next selectable item in that direction, round the ends.
+            const int step = key == Qt::Key_Down ? 1 : -1;
+            int index = highlighted_;
+            for (int tries = 0; tries < count; ++tries) {
+                index = index < 0 ? (step > 0 ? 0 : count - 1) : (index + step + count) % count;
+                if (Selectable(index)) {
+                    Highlight(index);
+                    break;
+                }
+            }
+            return true;
+        }
+        case Qt::Key_Home:
+        case Qt::Key_End: {
+            for (int i = 0; i < count; ++i) {
+                const int index = key == Qt::Key_Home ? i : count - 1 - i;
+                if (Selectable(index)) {
+                    Highlight(index);
+                    break;
+                }
+            }
+            return true;
+        }
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (Selectable(highlighted_) && items_[static_cast<std::size_t>(highlighted_)].command != 0)
+                Choose(items_[static_cast<std::size_t>(highlighted_)].command);
+            return true;
+        case Qt::Key_Escape: Choose(0); return true;
+        default: return false;
+    }
 }
 
 bool CSkinMenu::ChooseByCharacter(const QString& character) {

@@ -91,6 +91,11 @@ private:
     void Choose(unsigned command);
     void OnDestroyed();
     bool ChooseByCharacter(const QString& character);
+    // Up and Down move the highlight over the items that can be chosen, Home and End go to
+    // the first and last, Enter or Space chooses the highlighted one, Escape closes; false
+    // for other keys.
+    bool Key(int key);
+    bool Selectable(int index) const;
 
     // Window events.
     void MouseMove(const QPoint& p, const QPoint& global);

@@ -137,7 +137,8 @@ void CNoteDlg::MakeControls() {
     close_->setFocusPolicy(Qt::NoFocus);
     ecard_ = new skin::CHoverBitmapButton(this);
     ecard_->setGeometry(TemplateRect(81, 85, 16, 16));
-    ecard_->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab, never taken by a click.
+    ecard_->setFocusPolicy(Qt::TabFocus);
     ecard_->hide();
     textArea_ = TemplateRect(15, 38, 76, 58);
     ecardLink_ = new skin::CHyperLink(this);
@@ -165,7 +166,10 @@ NoteEdit* CNoteDlg::MakeTextEdit() {
         edit_->setPlainText(ToWidgetText(IsBirthday() ? entry_.Comment() : displayText_));
         edit_->CaretToEnd();
     }
-    if (IsBirthday()) edit_->setReadOnly(true);
+    if (IsBirthday()) {
+        edit_->setReadOnly(true);
+        edit_->setTabChangesFocus(true);
+    }
     connect(edit_, &QTextEdit::textChanged, this, [this] { ScheduleStore(); });
     edit_->setAccessibleName(TrQ(IsBirthday() ? "<Comment>" : "Note text"));
     if (isVisible()) {

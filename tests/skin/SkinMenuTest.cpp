@@ -159,6 +159,41 @@ TEST(SkinMenu, AcceleratorsChooseInEitherCaseAndSkipGreyItems) {
     }
 }
 
+// Items: 0 Exit, 1 Minimize, 2 separator, 3 grey, 4 Notes, 5 Also notes.
+TEST(SkinMenu, ArrowsMoveOverChoosableItemsAndEnterOrEscapeEndsTheMenu) {
+    struct Case {
+        std::vector<int> keys;
+        int highlighted;         // after the keys, when still open
+        platform::UINT command;  // posted; 0 = none
+        bool open;
+    } cases[] = {
+        {{Qt::Key_Down}, 0, 0, true},
+        {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, 4, 0, true},  // over the separator and the grey item
+        {{Qt::Key_Up}, 5, 0, true},                                // round the end
+        {{Qt::Key_Down, Qt::Key_Up}, 5, 0, true},
+        {{Qt::Key_End, Qt::Key_Down}, 0, 0, true},
+        {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, -1, 106, false},
+        {{Qt::Key_Up, Qt::Key_Space}, -1, 151, false},
+        {{Qt::Key_Return}, -1, 0, true},  // nothing highlighted yet: nothing chosen
+        {{Qt::Key_Down, Qt::Key_Escape}, -1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.keys));
+        Owner owner;
+        Fill(owner.menu);
+        owner.menu.Show(150, 150, &owner);
+        for (int key : c.keys) QTest::keyClick(owner.menu.Window(), static_cast<Qt::Key>(key));
+        Pump();
+        EXPECT_EQ(owner.menu.IsOpen(), c.open);
+        if (c.open) {
+            EXPECT_EQ(owner.menu.HighlightedIndex(), c.highlighted);
+        }
+        const std::vector<platform::UINT> posted =
+            c.command ? std::vector<platform::UINT>{c.command} : std::vector<platform::UINT>{};
+        EXPECT_EQ(owner.commands, posted);
+    }
+}
+
 TEST(SkinMenu, OpensInsideTheWorkAreaNearTheBottomRightCorner) {
     Owner owner;
     Fill(owner.menu);
