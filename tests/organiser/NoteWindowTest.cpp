@@ -1082,6 +1082,38 @@ TEST_F(NoteWindowTest, TheAlarmShakesThenBlinksAndRunsOnce) {
     EXPECT_FALSE(card->HasTimer(CNoteDlg::TIMER_SHAKE));
 }
 
+// A keyboard user reaches the card's e-card button with Tab (a click never gives it the
+// focus), and a screen reader hears the card's name, age and date and the buttons' names.
+TEST_F(NoteWindowTest, ACardsECardButtonIsReachedWithTabAndTheCardIsNamed) {
+    platform::Clock::Set(std::chrono::system_clock::from_time_t(1136203200));  // January 2006
+    CActionTimer birthdays;
+    birthdays.LoadOrStartEmpty();
+    CActionEntry anna = AddBirthday(birthdays, "likes jazz", "Anna", 1980);
+    table_->Open(anna);
+    table_->Alarm(anna);
+    CNoteDlg* card = Window(anna);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->isVisible());
+    QWidget* ecard = card->Control(CNoteDlg::IDC_ECARD);
+    ASSERT_NE(ecard, nullptr);
+    EXPECT_EQ(ecard->focusPolicy(), Qt::TabFocus);
+    card->activateWindow();
+    QApplication::setActiveWindow(card);
+    bool reached = false;
+    for (int i = 0; i < 4 && !reached; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : card, Qt::Key_Tab);
+        reached = QApplication::focusWidget() == ecard;
+    }
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(ecard->accessibleName().toStdString(), "Send an e-card");
+    EXPECT_EQ(card->Control(CNoteDlg::IDC_CLOSE)->accessibleName().toStdString(), "Close");
+    EXPECT_TRUE(card->accessibleName().startsWith("Birthday reminder: Anna (26), "))
+        << card->accessibleName().toStdString();
+    table_->StoreAll();
+    birthdays.DeleteFile();
+}
+
 TEST_F(NoteWindowTest, ClosingACardDismissesItUntilNextYearWithoutAsking) {
     platform::Clock::Set(std::chrono::system_clock::from_time_t(1166011200));  // December 2006
     CActionTimer birthdays;
