@@ -1,10 +1,15 @@
 // Whole-process measurements of the board beside a minimal Qt window, in one run and from
-// outside the processes: the time from exec to the map of the program's window, resident and
-// private memory three seconds later, and the processor time used over the next ten seconds
-// while the news strip scrolls, and that processor time once more with both scrolling at the
-// same time. Medians of fresh starts, each on a fresh profile, with a session bus of their own.
-// Run it on a display (or a virtual one).
+// outside the processes, with a number of stored notes and birthdays (the peer opens as many
+// minimal note windows after its window shows): the time from exec to the map of the board's
+// window and to the map of the last note window, resident and private memory three seconds
+// later, the X windows the process made, and the time from SIGTERM to its end. With nothing
+// stored also the processor time used over ten seconds while the news strip scrolls, and that
+// processor time once more with both scrolling at the same time. Medians of fresh starts,
+// each on a fresh profile, with a session bus of their own. Run it on a display (or a
+// virtual one):
+//   board_bench [runs] [notes/birthdays ...]      (default: 5 0/0 100/300 2000/1000)
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,8 +30,10 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -37,12 +44,20 @@ struct Program {
     bool board;
 };
 
+struct Stored {
+    int notes = 0;
+    int birthdays = 0;
+};
+
 struct Run {
     double mapMs = -1;
+    double notesMs = -1;  // exec to the map of the last note window
     double rssMiB = 0;
     double anonMiB = 0;
     double cpuPercent = 0;
     double cpuTogether = 0;
+    double windows = 0;    // X windows the process made
+    double exitMs = -1;    // SIGTERM to the end of the process
     bool fetched = false;  // the horoscope arrived from the content server
 };
 
@@ -70,15 +85,31 @@ public:
         while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) free(e);
     }
 
-    // Waits until a window of the process pid is mapped; false at the deadline.
-    bool WaitForMap(qint64 pid, const QElapsedTimer& clock, qint64 deadlineMs) {
+    // Waits until the main window of the process pid (a window whose name holds no "ID:") and
+    // `notes` note windows (names with "ID:") are mapped; the times go to mapMs and notesMs.
+    // False at the deadline.
+    bool WaitForMaps(qint64 pid, int notes, const QElapsedTimer& clock, qint64 deadlineMs, double& mapMs,
+                     double& notesMs) {
+        std::set<xcb_window_t> noteWindows;
         while (clock.elapsed() < deadlineMs) {
             while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
-                bool mine = false;
-                if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY)
-                    mine = Holds(reinterpret_cast<xcb_map_notify_event_t*>(e)->window, pid, 3);
+                if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+                    const xcb_window_t client = Holds(reinterpret_cast<xcb_map_notify_event_t*>(e)->window, pid, 3);
+                    const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+                    if (client && Name(client).find("ID:") != std::string::npos)
+                        noteWindows.insert(client);
+                    else if (client && mapMs < 0) {
+                        mapMs = ms;
+                        mainWindow_ = client;
+                    }
+                    if (client && static_cast<int>(noteWindows.size()) == notes && notesMs < 0 && notes > 0)
+                        notesMs = ms;
+                }
                 free(e);
-                if (mine) return true;
+            }
+            if (mapMs >= 0 && (notes == 0 || notesMs >= 0)) {
+                if (notes == 0) notesMs = mapMs;
+                return true;
             }
             pollfd fd{xcb_get_file_descriptor(c_), POLLIN, 0};
             poll(&fd, 1, 5);
@@ -86,20 +117,57 @@ public:
         return false;
     }
 
+    // The windows the process of the last main window waited for holds, mapped or not: those
+    // below the root whose ids come from its connection (a window manager's frames do not).
+    int CountClientWindows() {
+        if (!mainWindow_) return 0;
+        const uint32_t mask = xcb_get_setup(c_)->resource_id_mask;
+        return CountBelow(root_, mainWindow_ & ~mask, mask);
+    }
+    bool Broken() { return xcb_connection_has_error(c_) != 0; }
+
 private:
-    // The window or one inside it (a window manager's frame) belongs to the process.
-    bool Holds(xcb_window_t window, qint64 pid, int depth) {
-        if (PidOf(window) == pid) return true;
-        if (depth == 0) return false;
+    // The window of the process: the window itself or one inside it (a window manager's frame
+    // holds it); 0 when none is the process's.
+    xcb_window_t Holds(xcb_window_t window, qint64 pid, int depth) {
+        if (PidOf(window) == pid) return window;
+        if (depth == 0) return 0;
         auto tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, window), nullptr);
-        bool found = false;
+        xcb_window_t found = 0;
         if (tree) {
+            // A frame's own decorations come from the same connection as the frame: only the
+            // others can be the client, which keeps this quick beside a window manager that
+            // draws its frames from dozens of small windows.
+            const uint32_t mask = xcb_get_setup(c_)->resource_id_mask;
             const xcb_window_t* children = xcb_query_tree_children(tree);
             for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i)
-                found = Holds(children[i], pid, depth - 1);
+                if ((children[i] & ~mask) != (window & ~mask)) found = Holds(children[i], pid, depth - 1);
         }
         free(tree);
         return found;
+    }
+
+    int CountBelow(xcb_window_t window, uint32_t base, uint32_t mask) {
+        auto tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, window), nullptr);
+        int count = 0;
+        if (tree) {
+            const xcb_window_t* children = xcb_query_tree_children(tree);
+            for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+                count += ((children[i] & ~mask) == base ? 1 : 0) + CountBelow(children[i], base, mask);
+        }
+        free(tree);
+        return count;
+    }
+
+    std::string Name(xcb_window_t window) {
+        auto reply = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+        std::string name;
+        if (reply)
+            name.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                        static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+        free(reply);
+        return name;
     }
 
     qint64 PidOf(xcb_window_t window) {
@@ -115,6 +183,7 @@ private:
     xcb_connection_t* c_ = nullptr;
     xcb_window_t root_ = 0;
     xcb_atom_t pidAtom_ = 0;
+    xcb_window_t mainWindow_ = 0;
     bool ok_ = false;
 };
 
@@ -146,7 +215,7 @@ double StatusMiB(qint64 pid, const char* field) {
 // A fresh start: a copy of the program, its own profile and runtime folders, its own session bus.
 class Instance {
 public:
-    Instance(const Program& program, const QString& contentServer, MapWatch& watch) {
+    Instance(const Program& program, const QString& contentServer, MapWatch& watch, Stored stored = {}) {
         for (const char* sub : {"config", "data", "cache", "runtime", "program"}) QDir(dir_.path()).mkpath(sub);
         QFile::setPermissions(dir_.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString exe = dir_.path() + "/program/" + QFileInfo(program.path).fileName();
@@ -159,6 +228,7 @@ public:
             QSettings s(dir_.path() + "/config/Nerovia/LumoDeskly.conf", QSettings::IniFormat);
             s.setValue("CLumoDesklyDlg/strContentServer", contentServer);
         }
+        if (program.board) WriteStores(stored);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", dir_.path() + "/config");
         env.insert("XDG_DATA_HOME", dir_.path() + "/data");
@@ -176,16 +246,23 @@ public:
         watch.Drain();
         QElapsedTimer clock;
         clock.start();
-        p_.start(exe, {});
-        if (p_.waitForStarted(10000) && watch.WaitForMap(p_.processId(), clock, 20000))
-            mapMs_ = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        p_.start(exe, program.board ? QStringList() : QStringList{QString::number(stored.notes)});
+        if (p_.waitForStarted(10000) &&
+            !watch.WaitForMaps(p_.processId(), stored.notes, clock, 120000, mapMs_, notesMs_))
+            std::fprintf(stderr, "%s: not every window mapped (state %d, map %.0f, notes %.0f, x %d)\n", program.name,
+                         static_cast<int>(p_.state()), mapMs_, notesMs_, watch.Broken() ? 1 : 0);
     }
     ~Instance() { Stop(); }
 
     void Stop() {
         if (p_.state() == QProcess::NotRunning && bus_.state() == QProcess::NotRunning) return;
+        QElapsedTimer end;
+        end.start();
         p_.terminate();
-        if (!p_.waitForFinished(10000)) p_.kill();
+        if (p_.waitForFinished(60000))
+            exitMs_ = static_cast<double>(end.nsecsElapsed()) / 1e6;
+        else
+            p_.kill();
         p_.waitForFinished(5000);
         bus_.terminate();
         bus_.waitForFinished(5000);
@@ -193,15 +270,45 @@ public:
 
     bool Mapped() const { return mapMs_ >= 0; }
     double MapMs() const { return mapMs_; }
+    double NotesMs() const { return notesMs_; }
+    double ExitMs() const { return exitMs_; }
     qint64 Pid() const { return p_.processId(); }
     // The horoscope arrived from the content server.
     bool Fetched() const { return QFile::exists(dir_.path() + "/program/LumoDeskly_Weather"); }
 
 private:
+    // The notes lie spread over the screen; the birthdays are half a year away, so that no
+    // reminder is due while the board is measured.
+    void WriteStores(Stored stored) {
+        const QString decl = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<DATABASE>";
+        QString notes = decl;
+        for (int i = 1; i <= stored.notes; ++i)
+            notes += QString("<ENTRY _id_=\"%1\" date=\"08/04/2006\" text=\"Note %1_BR_second line\" "
+                             "wndX=\"%2\" wndY=\"%3\" yearC=\"0\"/>")
+                         .arg(i)
+                         .arg(100 + i % 700)
+                         .arg(100 + i % 500);
+        QString birthdays = decl;
+        const QDate away = QDate::currentDate().addMonths(6);
+        for (int i = 1; i <= stored.birthdays; ++i)
+            birthdays += QString("<ENTRY _id_=\"%1\" date=\"%2/%3/1980\" notify=\"1440\" "
+                                 "text=\"likes jazz_name_Person %1\" wndX=\"-1\" wndY=\"-1\" yearC=\"0\"/>")
+                             .arg(i)
+                             .arg(away.month())
+                             .arg(std::min(away.day(), 28));
+        for (auto [name, text] : {std::pair{"LumoDeskly_Notes", notes}, std::pair{"LumoDeskly_Timer", birthdays}}) {
+            if (text == decl) continue;
+            QFile f(dir_.path() + "/program/" + name);
+            if (f.open(QIODevice::WriteOnly)) f.write((text + "</DATABASE>").toLatin1());
+        }
+    }
+
     QTemporaryDir dir_;
     QProcess bus_;
     QProcess p_;
     double mapMs_ = -1;
+    double notesMs_ = -1;
+    double exitMs_ = -1;
 };
 
 // Processor use of each process over the same ten seconds, in percent of one core.
@@ -217,20 +324,26 @@ std::vector<double> CpuPercentOver10s(const std::vector<qint64>& pids) {
     return percent;
 }
 
-Run Measure(const Program& program, const QString& contentServer, MapWatch& watch) {
+Run Measure(const Program& program, const QString& contentServer, MapWatch& watch, Stored stored, bool cpu) {
     Run run;
     {
-        Instance instance(program, contentServer, watch);
+        Instance instance(program, contentServer, watch, stored);
         if (instance.Mapped()) {
             run.mapMs = instance.MapMs();
+            run.notesMs = instance.NotesMs();
             QThread::sleep(3);
             run.rssMiB = StatusMiB(instance.Pid(), "VmRSS:");
             run.anonMiB = StatusMiB(instance.Pid(), "RssAnon:");
-            run.cpuPercent = CpuPercentOver10s({instance.Pid()})[0];
+            run.windows = watch.CountClientWindows();
+            if (cpu) run.cpuPercent = CpuPercentOver10s({instance.Pid()})[0];
         }
         instance.Stop();
+        run.exitMs = instance.ExitMs();
         run.fetched = instance.Fetched();
     }
+    // The X server and the window manager finish with the windows that went before the next
+    // start is timed.
+    QThread::sleep(2);
     return run;
 }
 
@@ -253,6 +366,42 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+void Report(const char* title, const std::vector<Run>& boardRuns, const std::vector<Run>& peerRuns, bool cpu,
+            bool goals) {
+    struct Row {
+        const char* what;
+        double Run::*field;
+        const char* unit;
+        double goal;
+        bool cpu;
+    } rows[] = {{"exec -> window mapped", &Run::mapMs, "ms", 1.1, false},
+                {"exec -> last note window mapped", &Run::notesMs, "ms", 0, false},
+                {"resident memory 3 s later", &Run::rssMiB, "MiB", 1.1, false},
+                {"private memory (RssAnon)", &Run::anonMiB, "MiB", 1.2, false},
+                {"X windows", &Run::windows, "", 0, false},
+                {"SIGTERM -> process ended", &Run::exitMs, "ms", 0, false},
+                {"processor over 10 s, strip scrolling", &Run::cpuPercent, "%", 1.0, true},
+                {"the same, both scrolling at once", &Run::cpuTogether, "%", 1.0, true}};
+    std::printf("\n%s: medians of %zu fresh starts\n%-38s %12s %16s %7s %6s\n", title, boardRuns.size(), "", "board",
+                "minimal window", "ratio", "goal");
+    for (const Row& r : rows) {
+        if (r.cpu && !cpu) continue;
+        std::vector<double> b, m;
+        for (const Run& x : boardRuns) b.push_back(x.*r.field);
+        for (const Run& x : peerRuns) m.push_back(x.*r.field);
+        const double mb = Median(b), mm = Median(m);
+        char goal[16] = "";
+        if (goals && r.goal > 0) std::snprintf(goal, sizeof goal, "%6.1f", r.goal);
+        std::printf("%-38s %8.2f %-3s %12.2f %-3s %7.2f %6s\n", r.what, mb, r.unit, mm, r.unit, mm > 0 ? mb / mm : 0.0,
+                    goal);
+    }
+    for (const Run& x : boardRuns) {
+        if (x.mapMs < 0) std::printf("note: a start of the board never mapped its window\n");
+        if (x.notesMs < 0) std::printf("note: a start of the board did not map every note window\n");
+        if (!x.fetched) std::printf("note: a start of the board fetched no horoscope\n");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -272,42 +421,67 @@ int main(int argc, char** argv) {
     const QString address = QString::fromUtf8(server.readLine()).trimmed();
 
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    std::vector<Run> boardRuns, peerRuns;
-    Measure(board, address, watch);  // warm-up: the file cache and fonts
-    Measure(peer, {}, watch);
-    for (int i = 0; i < runs; ++i) {
-        boardRuns.push_back(Measure(board, address, watch));
-        peerRuns.push_back(Measure(peer, {}, watch));
+    std::vector<Stored> cases;
+    for (int i = 2; i < argc; ++i) {
+        Stored s;
+        if (std::sscanf(argv[i], "%d/%d", &s.notes, &s.birthdays) == 2) cases.push_back(s);
     }
-    for (int i = 0; i < runs; ++i)
-        MeasureTogether(board, peer, address, watch, boardRuns[static_cast<size_t>(i)],
-                        peerRuns[static_cast<size_t>(i)]);
+    if (cases.empty()) cases = {{0, 0}, {100, 300}, {2000, 1000}};
+
+    Measure(board, address, watch, {}, false);  // warm-up: the file cache and fonts
+    Measure(peer, {}, watch, {}, false);
+    std::vector<std::vector<Run>> boardRuns(cases.size()), peerRuns(cases.size());
+    for (int i = 0; i < runs; ++i) {
+        for (std::size_t c = 0; c < cases.size(); ++c) {
+            const bool cpu = cases[c].notes == 0 && cases[c].birthdays == 0;
+            boardRuns[c].push_back(Measure(board, address, watch, cases[c], cpu));
+            peerRuns[c].push_back(Measure(peer, {}, watch, cases[c], cpu));
+            if (cpu) MeasureTogether(board, peer, address, watch, boardRuns[c].back(), peerRuns[c].back());
+        }
+    }
     server.terminate();
     server.waitForFinished(5000);
 
-    struct Row {
-        const char* what;
-        double Run::*field;
-        const char* unit;
-        double goal;
-    } rows[] = {{"exec -> window mapped", &Run::mapMs, "ms", 1.3},
-                {"resident memory 3 s later", &Run::rssMiB, "MiB", 1.3},
-                {"private memory (RssAnon)", &Run::anonMiB, "MiB", 1.5},
-                {"processor over 10 s, strip scrolling", &Run::cpuPercent, "%", 1.1},
-                {"the same, both scrolling at once", &Run::cpuTogether, "%", 1.1}};
-    std::printf("medians of %d fresh starts\n%-38s %12s %16s %7s %6s\n", runs, "", "board", "minimal window", "ratio",
-                "goal");
-    for (const Row& r : rows) {
-        std::vector<double> b, m;
-        for (const Run& x : boardRuns) b.push_back(x.*r.field);
-        for (const Run& x : peerRuns) m.push_back(x.*r.field);
-        const double mb = Median(b), mm = Median(m);
-        std::printf("%-38s %8.2f %-3s %12.2f %-3s %7.2f %6.1f\n", r.what, mb, r.unit, mm, r.unit,
-                    mm > 0 ? mb / mm : 0.0, r.goal);
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        char title[64];
+        std::snprintf(title, sizeof title, "%d notes, %d birthdays", cases[c].notes, cases[c].birthdays);
+        const bool empty = cases[c].notes == 0 && cases[c].birthdays == 0;
+        Report(title, boardRuns[c], peerRuns[c], empty, empty);
     }
-    for (const Run& x : boardRuns) {
-        if (x.mapMs < 0) std::printf("note: a start of the board never mapped its window\n");
-        if (!x.fetched) std::printf("note: a start of the board fetched no horoscope\n");
+    // What each stored note and birthday costs the board beyond the empty profile.
+    std::size_t emptyCase = cases.size();
+    for (std::size_t c = 0; c < cases.size(); ++c)
+        if (cases[c].notes == 0 && cases[c].birthdays == 0) emptyCase = c;
+    if (emptyCase == cases.size()) return 0;
+    auto median = [](const std::vector<Run>& runs, double Run::*field) {
+        std::vector<double> v;
+        for (const Run& r : runs) v.push_back(r.*field);
+        return Median(v);
+    };
+    std::printf("\nbeside the empty board (board's medians)       map ratio   +private MiB   +X windows\n");
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        if (c == emptyCase) continue;
+        std::printf("%5d notes, %5d birthdays                    %8.2f %13.2f %12.0f\n", cases[c].notes,
+                    cases[c].birthdays, median(boardRuns[c], &Run::mapMs) / median(boardRuns[emptyCase], &Run::mapMs),
+                    median(boardRuns[c], &Run::anonMiB) - median(boardRuns[emptyCase], &Run::anonMiB),
+                    median(boardRuns[c], &Run::windows) - median(boardRuns[emptyCase], &Run::windows));
+    }
+    // Two cases with data give the cost of one note and of one birthday (two equations).
+    std::vector<std::size_t> data;
+    for (std::size_t c = 0; c < cases.size(); ++c)
+        if (c != emptyCase) data.push_back(c);
+    if (data.size() != 2) return 0;
+    const double n1 = cases[data[0]].notes, b1 = cases[data[0]].birthdays;
+    const double n2 = cases[data[1]].notes, b2 = cases[data[1]].birthdays;
+    const double det = n1 * b2 - n2 * b1;
+    if (det == 0) return 0;
+    for (auto [what, field, scale] :
+         {std::tuple{"private memory, KiB", &Run::anonMiB, 1024.0}, std::tuple{"X windows", &Run::windows, 1.0}}) {
+        const double base = median(boardRuns[emptyCase], field);
+        const double d1 = (median(boardRuns[data[0]], field) - base) * scale;
+        const double d2 = (median(boardRuns[data[1]], field) - base) * scale;
+        std::printf("%-30s per note %8.2f   per birthday %8.2f\n", what, (d1 * b2 - d2 * b1) / det,
+                    (n1 * d2 - n2 * d1) / det);
     }
     return 0;
 }

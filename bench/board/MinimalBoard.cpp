@@ -1,9 +1,18 @@
 // The peer for the board's start-up and idle-cost measurements: one frameless, top-most
-// 517 x 407 window that repaints a 351 x 13 strip every 60 ms, and nothing else.
+// 517 x 407 window that repaints a 351 x 13 strip every 60 ms and, given a number of notes,
+// that many minimal note windows after it is shown: frameless, below others, 146 x 165 with
+// a cut corner, each drawing its text. Nothing else.
+//   minimal_board_peer [notes]
 #include <QApplication>
 #include <QPainter>
+#include <QPolygon>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -11,6 +20,7 @@ class Window : public QWidget {
 public:
     Window() {
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        setWindowTitle("minimal board");
         setFixedSize(517, 407);
         connect(&timer_, &QTimer::timeout, this, [this] {
             --x_;
@@ -34,11 +44,43 @@ private:
     int x_ = 351;
 };
 
+class Note : public QWidget {
+public:
+    Note(int i, const QRegion& shape) : text_(QString("Note %1\nsecond line").arg(i)) {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint | Qt::Tool);
+        setWindowTitle(QString("minimal note ID:%1").arg(i));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFixedSize(146, 165);
+        setMask(shape);
+        move(100 + i % 700, 100 + i % 500);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(255, 236, 140));
+        p.drawText(QRect(20, 50, 110, 100), Qt::TextWordWrap, text_);
+    }
+
+private:
+    QString text_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const int notes = argc > 1 ? std::max(0, std::atoi(argv[1])) : 0;
     Window w;
     w.show();
+    std::vector<std::unique_ptr<Note>> open;
+    QRegion shape(0, 0, 146, 165);
+    shape -= QRegion(QPolygon({QPoint(146, 130), QPoint(146, 165), QPoint(111, 165)}));
+    QTimer::singleShot(0, [&] {
+        for (int i = 1; i <= notes; ++i) {
+            open.push_back(std::make_unique<Note>(i, shape));
+            open.back()->show();
+        }
+    });
     return app.exec();
 }
