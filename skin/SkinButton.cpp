@@ -4,6 +4,7 @@
 #include "skin/Edge3d.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QPainter>
 
 namespace skin {
@@ -108,6 +109,13 @@ void CSkinButton::enterEvent(QEnterEvent* event) {
 void CSkinButton::leaveEvent(QEvent* event) {
     SetHovered(false);
     QPushButton::leaveEvent(event);
+}
+
+void CSkinButton::focusInEvent(QFocusEvent* event) {
+    // A flat button has no focus frame: reached with Tab it shows its hover face instead.
+    const Qt::FocusReason r = event->reason();
+    if (flat_ && isEnabled() && (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason)) SetHovered(true);
+    QPushButton::focusInEvent(event);
 }
 
 void CSkinButton::focusOutEvent(QFocusEvent* event) {

@@ -24,9 +24,48 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace puzzle {
+namespace {
+
+// Holds the keyboard for the tiles: the tiles take no focus, and the mouse goes through this
+// area to them. The first Tab stop of the window, before the panel's buttons.
+class PlayAreaFocus : public QWidget {
+public:
+    explicit PlayAreaFocus(CPuzzleDlg* dlg) : QWidget(dlg), dlg_(dlg) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::TabFocus);
+        setGeometry(kBoardOrigin, kBoardOrigin, kPictureWidth, kPictureHeight);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+    void keyPressEvent(QKeyEvent* event) override {
+        if (dlg_->PlayKey(event->key()))
+            event->accept();
+        else
+            QWidget::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        // The marks show once the keyboard brought the focus here, never for a mouse user.
+        // (A dialog being shown sends a focus event of its own without giving the focus.)
+        const Qt::FocusReason r = event->reason();
+        if (hasFocus() && (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason)) dlg_->ShowKeyMarks(true);
+        QWidget::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        dlg_->ShowKeyMarks(false);
+        QWidget::focusOutEvent(event);
+    }
+
+private:
+    CPuzzleDlg* dlg_;
+};
+
+}  // namespace
 
 CPuzzleDlg::CPuzzleDlg(QWidget* parent) : CAmigoloDlg(parent) {
     RegisterPuzzleTexts();
@@ -53,10 +92,15 @@ CPuzzleDlg::~CPuzzleDlg() {
     // The tiles use the game, which goes before the window's children do: the window's tiles
     // go first, those a new board let go of too.
     qDeleteAll(findChildren<CPuzzlePeace*>(QString(), Qt::FindDirectChildrenOnly));
+    // The play area tells this window when it loses the keyboard: it goes while the window
+    // is still whole.
+    delete playArea_;
+    playArea_ = nullptr;
 }
 
 bool CPuzzleDlg::OnInitDialog() {
     CAmigoloDlg::OnInitDialog();
+    playArea_ = new PlayAreaFocus(this);
     sheet_ = new CGameCtrlPropertySheet(this, game_);
     sheet_->setGeometry(kWidth - 129, 25, 116, kHeight - 37);
     sheet_->show();
@@ -105,16 +149,91 @@ void CPuzzleDlg::BoardRebuilt() {
         tile->show();
         tiles_.emplace_back(tile);
     }
+    // A new board may have fewer cells: the cursor stays on it, and nothing is held.
+    picked_ = -1;
+    const int n = std::max(1, game_.Grid());
+    cursor_ = QPoint(std::min(cursor_.x(), n - 1), std::min(cursor_.y(), n - 1));
+    UpdateKeyMarks();
     if (sheet_) sheet_->raise();
 }
 
 void CPuzzleDlg::TileMoved(int id) {
     if (CPuzzlePeace* t = Tile(id)) t->Refresh();
+    UpdateKeyMarks();
 }
 
 void CPuzzleDlg::TilesRefreshed() {
     for (auto& t : tiles_)
         if (t) t->Refresh();
+    if (!game_.Running()) picked_ = -1;
+    UpdateKeyMarks();
+}
+
+QRect CPuzzleDlg::CursorCell() const {
+    if (game_.Tiles().empty()) return {};
+    const PuzzleRect& home = game_.Tiles().front().home;
+    return QRect(kBoardOrigin + cursor_.x() * home.Width(), kBoardOrigin + cursor_.y() * home.Height(), home.Width(),
+                 home.Height());
+}
+
+int CPuzzleDlg::TileAtCursor() const {
+    const QRect cell = CursorCell();
+    const std::vector<PuzzleTile>& tiles = game_.Tiles();
+    for (std::size_t i = 0; i < tiles.size(); ++i)
+        if (tiles[i].cell == PuzzlePoint{cell.x(), cell.y()}) return static_cast<int>(i);
+    return -1;
+}
+
+void CPuzzleDlg::ShowKeyMarks(bool shown) {
+    keyMarksShown_ = shown;
+    UpdateKeyMarks();
+}
+
+void CPuzzleDlg::UpdateKeyMarks() {
+    const int under = keyMarksShown_ ? TileAtCursor() : -1;
+    for (std::size_t i = 0; i < tiles_.size(); ++i)
+        if (tiles_[i]) tiles_[i]->SetKeyMarks(static_cast<int>(i) == under, static_cast<int>(i) == picked_);
+}
+
+bool CPuzzleDlg::PlayKey(int key) {
+    const int n = game_.Grid();
+    QPoint step;
+    switch (key) {
+        case Qt::Key_Left: step = {-1, 0}; break;
+        case Qt::Key_Right: step = {1, 0}; break;
+        case Qt::Key_Up: step = {0, -1}; break;
+        case Qt::Key_Down: step = {0, 1}; break;
+        case Qt::Key_Space: {
+            keyMarksShown_ = true;
+            const int under = TileAtCursor();
+            if (picked_ < 0) {
+                // As a drag: only a tile not yet in place, while the game runs.
+                if (game_.Running() && under >= 0 && !game_.Tiles()[static_cast<std::size_t>(under)].InPlace())
+                    picked_ = under;
+            } else if (under == picked_ || !game_.Running()) {
+                picked_ = -1;  // put down where it was
+            } else {
+                const int dropped = picked_;
+                picked_ = -1;
+                const QRect cell = CursorCell();
+                game_.Drop(dropped, {cell.center().x(), cell.center().y()});
+            }
+            UpdateKeyMarks();
+            return true;
+        }
+        case Qt::Key_Escape:
+            // Escape first puts a picked tile down; then it closes the window as before.
+            if (picked_ < 0) return false;
+            picked_ = -1;
+            UpdateKeyMarks();
+            return true;
+        default: return false;
+    }
+    keyMarksShown_ = true;
+    cursor_ = QPoint(std::clamp(cursor_.x() + step.x(), 0, std::max(0, n - 1)),
+                     std::clamp(cursor_.y() + step.y(), 0, std::max(0, n - 1)));
+    UpdateKeyMarks();
+    return true;
 }
 
 void CPuzzleDlg::TileFrameChanged(int id, bool) {

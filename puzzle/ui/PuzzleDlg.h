@@ -28,6 +28,15 @@ public:
     CGameCtrlPropertySheet& Sheet() { return *sheet_; }
     CPuzzlePeace* Tile(int id) const;
 
+    // The play area from the keyboard: a cursor over the cells (column, row), Space picks the
+    // tile under it up and drops it on another, as a drag does.
+    QWidget* PlayArea() const { return playArea_.data(); }
+    QPoint Cursor() const { return cursor_; }
+    int PickedTile() const { return picked_; }
+    // The play area's key; false for keys it leaves to the window.
+    bool PlayKey(int key);
+    void ShowKeyMarks(bool shown);
+
     // Asks to save a changed game, then ends the dialog.
     void CloseWindow();
     // The end of the session ends the dialog without asking: a changed game is kept.
@@ -60,6 +69,13 @@ private:
     PLDIBSection background_;
     CGameCtrlPropertySheet* sheet_ = nullptr;
     std::vector<QPointer<CPuzzlePeace>> tiles_;
+    QPointer<QWidget> playArea_;
+    QPoint cursor_{0, 0};
+    int picked_ = -1;
+    bool keyMarksShown_ = false;
+    int TileAtCursor() const;
+    QRect CursorCell() const;
+    void UpdateKeyMarks();
     bool closing_ = false;
     bool closePressed_ = false;
 };

@@ -111,6 +111,27 @@ void CPuzzlePeace::paintEvent(QPaintEvent*) {
         skin::Draw3dRect(p, frame, kGreen, kDarkGreen);
     else if (hovered_ && !t.InPlace())
         skin::Draw3dRect(p, frame, palette().color(QPalette::Dark), palette().color(QPalette::Light));
+    // A picked tile stands raised in the panel's green; the cursor is a white frame with a
+    // black line inside it, seen on light and dark pictures alike.
+    if (picked_) {
+        skin::Draw3dRect(p, frame.adjusted(1, 1, -1, -1), kGreen, kDarkGreen);
+        skin::Draw3dRect(p, frame.adjusted(2, 2, -2, -2), kGreen, kDarkGreen);
+    }
+    if (cursor_) {
+        const QRect outer = frame.adjusted(3, 3, -3, -3);
+        p.setPen(Qt::white);
+        p.drawRect(outer);
+        p.drawRect(outer.adjusted(1, 1, -1, -1));
+        p.setPen(Qt::black);
+        p.drawRect(outer.adjusted(2, 2, -2, -2));
+    }
+}
+
+void CPuzzlePeace::SetKeyMarks(bool cursor, bool picked) {
+    if (cursor == cursor_ && picked == picked_) return;
+    cursor_ = cursor;
+    picked_ = picked;
+    update();
 }
 
 void CPuzzlePeace::mousePressEvent(QMouseEvent* event) {

@@ -26,6 +26,10 @@ public:
     void Refresh();
     bool Dragging() const { return dragging_; }
     bool EffectRunning() const { return effectTimer_.isActive() || showAgainTimer_.isActive(); }
+    // The keyboard's marks: the cursor is on this tile, or the tile is picked up to be dropped.
+    void SetKeyMarks(bool cursor, bool picked);
+    bool HasCursor() const { return cursor_; }
+    bool Picked() const { return picked_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,6 +57,8 @@ private:
     int id_;
     bool hovered_ = false;
     bool dragging_ = false;
+    bool cursor_ = false;
+    bool picked_ = false;
     QPoint grab_;
     QRect effect_;
     QTimer effectTimer_;

@@ -196,6 +196,125 @@ TEST(PuzzleEndToEnd, ABoardOfFourIsSolvedWithTheMouseAndScored) {
     board.waitForFinished(15000);
 }
 
+namespace {
+
+constexpr int kTileWidth = 320;
+constexpr int kTileHeight = 240;
+
+// The keyboard's cursor frame inside the tile at `cell` (column, row): two white lines with
+// a black one inside them.
+bool CursorShown(const QImage& screen, const QRect& puzzle, QPoint cell) {
+    if (screen.isNull()) return false;
+    const QPoint top =
+        puzzle.topLeft() + QPoint(14 + cell.x() * kTileWidth + kTileWidth / 2, 14 + cell.y() * kTileHeight + 3);
+    return screen.pixelColor(top) == QColor(Qt::white) && screen.pixelColor(top + QPoint(0, 1)) == QColor(Qt::white) &&
+           screen.pixelColor(top + QPoint(0, 2)) == QColor(Qt::black);
+}
+
+// Tab until the play area has the keyboard: its cursor shows.
+bool TabToPlayArea(const QRect& puzzle, QPoint cursor) {
+    for (int i = 0; i < 20; ++i) {
+        Key("Tab");
+        if (WaitUntil([&] { return CursorShown(testenv::Screenshot(), puzzle, cursor); }, 500)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// The same board of four from the keyboard alone: the board's Puzzle entry with Tab and
+// Enter, Start by its key, the tiles with the arrow keys and Space, the end's questions
+// with Enter.
+TEST(PuzzleEndToEnd, ABoardOfFourIsSolvedWithTheKeyboardAndScored) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    testenv::Installation inst(DESKLY_EXECUTABLE);
+    inst.SetProfileString("CLumoDesklyDlg", "strContentServer", "http://127.0.0.1:1");
+    inst.SetProfileString("CPuzzleGame", "iCurSizeSelection", "4");
+    QProcess board;
+    inst.Start(board, inst.Environment("en_US.UTF-8", ""));
+    QString boardId;
+    ASSERT_TRUE(WaitUntil([&] { return !(boardId = WindowOfSize({517, 407})).isEmpty(); }, 20000));
+    // The pointer stays off the windows: nothing here is done with the mouse.
+    RunTool("xdotool", {"mousemove", "1279", "1023"});
+    RunTool("xdotool", {"windowactivate", "--sync", boardId});
+
+    // Home's stops: the logo's link, Minimize, About, Horoscope, Notes, Birthdays, Puzzle.
+    QStringList known = ProgramWindows();
+    for (int i = 0; i < 7; ++i) Key("Tab");
+    Key("Return");
+    QString puzzleId;
+    ASSERT_TRUE(WaitUntil([&] { return !(puzzleId = WindowOfSize({795, 507})).isEmpty(); }, 10000));
+    RunTool("xdotool", {"windowactivate", "--sync", puzzleId});
+    const QRect p = WindowGeometry(puzzleId);
+    const QRect playArea(p.x() + 14, p.y() + 14, 640, 480);
+    WaitUntil([&] { return !testenv::Flat(testenv::Screenshot().copy(playArea)); });
+
+    const QImage unstarted = testenv::Screenshot();
+    Key("alt+s");  // Start
+    ASSERT_FALSE(testenv::WaitForChange(unstarted, playArea).isNull()) << "the tiles are shuffled";
+    QPoint cursor(0, 0);
+    ASSERT_TRUE(TabToPlayArea(p, cursor));
+    auto walk = [&](QPoint to) {
+        for (; cursor.x() < to.x(); cursor.rx()++) Key("Right");
+        for (; cursor.x() > to.x(); cursor.rx()--) Key("Left");
+        for (; cursor.y() < to.y(); cursor.ry()++) Key("Down");
+        for (; cursor.y() > to.y(); cursor.ry()--) Key("Up");
+    };
+    // A first swap of two corners (no tile is in place after the shuffle); the saved game
+    // then tells where every tile stands.
+    Key("space");
+    walk({1, 1});
+    const QImage beforeSwap = testenv::Screenshot();
+    Key("space");
+    ASSERT_FALSE(testenv::WaitForChange(beforeSwap, playArea).isNull());
+    const std::string saved = inst.ProgramFolder() + "keys.puz";
+    known = ProgramWindows();
+    Key("ctrl+s");
+    ASSERT_TRUE(NewWindowActive(known));  // the file dialog
+    RunTool("xdotool", {"type", "--delay", "20", QString::fromStdString(saved)});
+    Key("Return");
+    ASSERT_TRUE(testenv::WaitForFile(saved, 10));
+    puzzle::SavedGame game = ReadGame(saved);
+    ASSERT_EQ(game.tiles.size(), 4u);
+    RunTool("xdotool", {"windowactivate", "--sync", puzzleId});
+    ASSERT_TRUE(TabToPlayArea(p, cursor));
+
+    // Each wrong tile carried to its home cell, whoever stands there.
+    auto cellOf = [](const puzzle::PuzzlePoint& at) {
+        return QPoint((at.x - 14) / kTileWidth, (at.y - 14) / kTileHeight);
+    };
+    for (int guard = 0; guard < 4; ++guard) {
+        int wrong = -1;
+        for (int i = 0; i < 4 && wrong < 0; ++i)
+            if (!game.tiles[static_cast<size_t>(i)].InPlace()) wrong = i;
+        if (wrong < 0) break;
+        const puzzle::PuzzleTile from = game.tiles[static_cast<size_t>(wrong)];
+        const puzzle::PuzzlePoint home = puzzle::HomeTile(4, wrong).cell;
+        walk(cellOf(from.cell));
+        Key("space");
+        walk(cellOf(home));
+        Key("space");
+        for (auto& t : game.tiles)
+            if (t.cell == home) t.cell = from.cell;
+        game.tiles[static_cast<size_t>(wrong)].cell = home;
+    }
+
+    // "Game over", then the name question, then the list: all answered with keys.
+    ASSERT_TRUE(NewWindowActive(known));
+    Key("Return");
+    ASSERT_TRUE(testenv::WaitForWindow("^Input name", 10000).size() > 0);
+    Key("ctrl+a");
+    RunTool("xdotool", {"type", "--delay", "20", "Key Master"});
+    Key("Return");
+    ASSERT_TRUE(testenv::WaitForWindow("^Highscore", 10000).size() > 0);
+    Key("Return");
+    const std::string scores = inst.ProgramFolder() + "LumoDeskly.hs";
+    EXPECT_TRUE(WaitUntil([&] { return testenv::ReadFile(scores).find("Key Master") != std::string::npos; }, 10000));
+
+    board.terminate();
+    board.waitForFinished(15000);
+}
+
 // The program with a puzzle of the given size open on the display, for the tests of the
 // session's end.
 class PuzzleProcess {

@@ -1072,3 +1072,133 @@ TEST(PuzzleWindowSounds, TheWindowPlaysTheSoundsTheGameAsksFor) {
 }
 
 }  // namespace
+
+namespace {
+
+class PuzzleKeyboardTest : public PuzzleWindowTest {
+protected:
+    void Key(Qt::Key key) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : dlg->focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, key);
+    }
+    // The cursor walks with the arrow keys to the cell whose top-left corner is `cell`.
+    void WalkTo(puzzle::PuzzlePoint cell) {
+        const auto& home = dlg->Game().Tiles().front().home;
+        const QPoint want((cell.x - puzzle::kBoardOrigin) / home.Width(),
+                          (cell.y - puzzle::kBoardOrigin) / home.Height());
+        while (dlg->Cursor().x() < want.x()) Key(Qt::Key_Right);
+        while (dlg->Cursor().x() > want.x()) Key(Qt::Key_Left);
+        while (dlg->Cursor().y() < want.y()) Key(Qt::Key_Down);
+        while (dlg->Cursor().y() > want.y()) Key(Qt::Key_Up);
+    }
+    int CursorTile() {
+        for (auto* tile : TileWindows())
+            if (tile->HasCursor()) return tile->Id();
+        return -1;
+    }
+};
+
+}  // namespace
+
+TEST_F(PuzzleKeyboardTest, TabReachesThePlayAreaAndThePanelsButtons) {
+    dlg->show();
+    QApplication::setActiveWindow(dlg);
+    EXPECT_EQ(CursorTile(), -1);  // nothing of the keyboard shows for a mouse user
+    std::vector<QWidget*> seen;
+    button(Page::IDC_START)->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 30; ++i) {
+        Key(Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (std::find(seen.begin(), seen.end(), now) == seen.end()) seen.push_back(now);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             dlg->PlayArea(), button(Page::IDC_START), button(Page::IDC_HIGHSCORE), button(Page::IDC_RULES),
+             page().SmallButton(Page::IDC_NEW), page().SmallButton(Page::IDC_OPEN)})
+        EXPECT_NE(std::find(seen.begin(), seen.end(), w), seen.end()) << (w ? w->metaObject()->className() : "null");
+    // Reached with Tab, the play area shows its cursor on the top-left tile.
+    dlg->PlayArea()->clearFocus();
+    while (QApplication::focusWidget() != dlg->PlayArea()) Key(Qt::Key_Tab);
+    EXPECT_EQ(dlg->Cursor(), QPoint(0, 0));
+    EXPECT_EQ(CursorTile(), 0);
+    // A flat button reached with Tab shows its hover face as its mark.
+    auto* newButton = page().SmallButton(Page::IDC_NEW);
+    newButton->clearFocus();
+    const QImage rest = newButton->grab().toImage();
+    newButton->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(newButton->grab().toImage(), rest);
+}
+
+TEST_F(PuzzleKeyboardTest, ArrowsAndSpaceSwapTilesWithTheCountersUndoAndTheEnd) {
+    Answers answers;
+    auto player = std::make_shared<platform::FakeSoundPlayer>();
+    platform::SetSoundPlayer(player);
+    settings::Write(settings::kSound, 1);
+    dlg->show();
+    QApplication::setActiveWindow(dlg);
+    auto& game = dlg->Game();
+    platform::SeedRandom(5);
+    Click(Page::IDC_START);
+    ASSERT_TRUE(game.Running());
+    dlg->PlayArea()->setFocus(Qt::TabFocusReason);
+    // The cursor stays on the board.
+    for (Qt::Key k : {Qt::Key_Left, Qt::Key_Up}) Key(k);
+    EXPECT_EQ(dlg->Cursor(), QPoint(0, 0));
+    for (int i = 0; i < 3; ++i) Key(Qt::Key_Right);
+    for (int i = 0; i < 3; ++i) Key(Qt::Key_Down);
+    EXPECT_EQ(dlg->Cursor(), QPoint(1, 1));
+
+    // Space twice on one tile picks it up and puts it down: no move.
+    const int under = CursorTile();
+    Key(Qt::Key_Space);
+    EXPECT_EQ(dlg->PickedTile(), under);
+    EXPECT_TRUE(dlg->Tile(under)->Picked());
+    Key(Qt::Key_Space);
+    EXPECT_EQ(dlg->PickedTile(), -1);
+    // Escape puts a picked tile down and leaves the window open.
+    Key(Qt::Key_Space);
+    Key(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(dlg->PickedTile(), -1);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(game.Points().moves, 0u);
+
+    // Tile 0 carried to its home cell: the same swap as a drag, with its sound and undo.
+    WalkTo(game.Tiles()[0].cell);
+    Key(Qt::Key_Space);
+    ASSERT_EQ(dlg->PickedTile(), 0);
+    WalkTo(game.Tiles()[0].HomeCell());
+    Key(Qt::Key_Space);
+    EXPECT_TRUE(game.Tiles()[0].InPlace());
+    EXPECT_EQ(game.Points().moves, 1u);
+    EXPECT_TRUE(game.CanUndo());
+    EXPECT_EQ(page().Counter(Page::IDC_MOVES)->Text(), "0001");
+    {
+        std::lock_guard lock(player->mutex);
+        EXPECT_EQ(player->played.size(), 1u);
+    }
+    // A tile in place cannot be picked up.
+    Key(Qt::Key_Space);
+    EXPECT_EQ(dlg->PickedTile(), -1);
+
+    // The rest of the board from the keyboard, to the end of the game.
+    for (int guard = 0; guard < 8 && game.Running(); ++guard)
+        for (int i = 0; i < static_cast<int>(game.Tiles().size()); ++i)
+            if (!game.Tiles()[static_cast<size_t>(i)].InPlace()) {
+                WalkTo(game.Tiles()[static_cast<size_t>(i)].cell);
+                Key(Qt::Key_Space);
+                WalkTo(game.Tiles()[static_cast<size_t>(i)].HomeCell());
+                Key(Qt::Key_Space);
+                break;
+            }
+    EXPECT_EQ(game.CountInPlace(), 4);
+    QApplication::processEvents();  // the panel hears of the end from the event loop
+    EXPECT_FALSE(game.Running());
+    ASSERT_FALSE(answers.asked.empty());
+    EXPECT_EQ(answers.asked.back(), "Game over");
+    EXPECT_EQ(scores.size(), 1u);
+    // After the game nothing can be picked up.
+    Key(Qt::Key_Space);
+    EXPECT_EQ(dlg->PickedTile(), -1);
+    platform::SetSoundPlayer(nullptr);
+}
