@@ -537,6 +537,9 @@ void CNoteDlg::mousePressEvent(QMouseEvent* event) {
         QDialog::mousePressEvent(event);
         return;
     }
+    // A desktop item is not activated by the window manager on every desktop: the window
+    // asks for the keyboard itself, so that typing and Escape reach the note that was clicked.
+    if (!isActiveWindow()) activateWindow();
     if (!edit_ && textArea_.contains(event->position().toPoint())) {
         // The first press into a note's text: the area is made and takes the press as its own.
         MakeTextEdit()->setFocus(Qt::MouseFocusReason);
@@ -578,6 +581,12 @@ void CNoteDlg::keyPressEvent(QKeyEvent* event) {
             return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            // On the focused e-card button Enter follows the link, as Space does.
+            if (focusWidget() == ecard_) {
+                ecard_->click();
+                event->accept();
+                return;
+            }
             // Enter belongs to the text, never to the window.
             if (!edit_ && !IsBirthday()) {
                 MakeTextEdit()->setFocus(Qt::OtherFocusReason);

@@ -9,6 +9,8 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/OleDateTime.h"
+#include "platform/shell/ShellServices.h"
+#include "platform/shell/fake/FakeShellOpen.h"
 #include "platform/shell/fake/FakeWindowTree.h"
 #include "platform/ui/QtMessageBox.h"
 #include "skin/SkinBitmap.h"
@@ -1135,4 +1137,64 @@ TEST_F(NoteWindowTest, ClosingACardDismissesItUntilNextYearWithoutAsking) {
     EXPECT_EQ(stored.Comment(), "likes jazz");
     const std::string file = testenv::ReadFile(BirthdaysFile());
     EXPECT_LT(file.find("Ben"), file.find("Anna"));  // stored again at the end
+}
+
+TEST_F(NoteWindowTest, AClickedNoteTakesTheKeyboardAndTypingGoesIntoIt) {
+    CActionNotes notes;
+    notes.LoadOrStartEmpty();
+    CActionEntry entry = AddNote(notes, "note");
+    CNoteDlg* w = Window(entry);
+    ASSERT_TRUE(w && w->isVisible());
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return QApplication::activeWindow() == &other; }));
+    // A press on the face, away from the text: the note asks for the keyboard.
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, 8));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return QApplication::activeWindow() == w; }));
+    // Each key goes where the focus is, as the window system sends it.
+    for (char c : std::string("s!")) QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, c);
+    EXPECT_EQ(w->TextEdit()->toPlainText(), "notes!");
+    // Twice: the second click on an active note changes nothing.
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, 8));
+    EXPECT_EQ(QApplication::activeWindow(), w);
+}
+
+// The card's e-card button, once reached with the keyboard, follows its link on Enter as on
+// Space; Escape from it dismisses the card as ever.
+TEST_F(NoteWindowTest, EnterOrSpaceOnACardsECardButtonFollowsTheLink) {
+    auto shell = std::make_shared<platform::FakeShellOpen>();
+    platform::SetShellOpener(shell);
+    platform::Clock::Set(std::chrono::system_clock::from_time_t(1166011200));  // December 2006
+    CActionTimer birthdays;
+    birthdays.LoadOrStartEmpty();
+    CActionEntry anna = AddBirthday(birthdays, "likes jazz", "Anna", 1980);
+    table_->Open(anna);
+    table_->Alarm(anna);
+    CNoteDlg* card = Window(anna);
+    ASSERT_NE(card, nullptr);
+    card->activateWindow();
+    QApplication::setActiveWindow(card);
+    QWidget* ecard = card->Control(CNoteDlg::IDC_ECARD);
+    ecard->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(card->focusWidget(), ecard);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        {
+            std::lock_guard lock(shell->mutex);
+            shell->opened.clear();
+        }
+        QTest::keyClick(ecard, key);
+        ASSERT_TRUE(testenv::WaitUntil([&] {
+            std::lock_guard lock(shell->mutex);
+            return !shell->opened.empty();
+        })) << key;
+        std::lock_guard lock(shell->mutex);
+        ASSERT_EQ(shell->opened.size(), 1u) << key;
+        EXPECT_NE(shell->opened[0].find("/neuekarten/ecards.html"), std::string::npos);
+    }
+    MessageBoxAnswer never(platform::IDNO);
+    QTest::keyClick(ecard, Qt::Key_Escape);
+    EXPECT_TRUE(never.texts.empty());
+    EXPECT_EQ(Window(anna), nullptr);
+    platform::SetShellOpener(nullptr);
 }
