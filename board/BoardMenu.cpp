@@ -5,6 +5,8 @@
 #include "app/Translator.h"
 #include "skin/SkinMenu.h"
 
+#include <QWidget>
+
 #include <cstdio>
 
 namespace board {
@@ -81,6 +83,12 @@ void LoadBoardMenu(skin::CSkinMenu& menu, const std::vector<BoardMenuItem>& item
         else
             menu.AddItem(0, i.text, i.command, i.image, skin::RGB(48, 127, 72));
     }
+}
+
+void OpenBoardMenu(skin::CSkinMenu& menu, const BoardMenuState& state, const QPoint& screenPoint, QWidget* owner) {
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    LoadBoardMenu(menu, BuildBoardMenu(state));
+    menu.Show(screenPoint.x(), screenPoint.y(), owner);
 }
 
 }  // namespace board

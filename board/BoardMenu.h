@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+class QPoint;
+class QWidget;
+
 namespace skin {
 class CSkinMenu;
 }
@@ -44,5 +47,18 @@ std::vector<platform::TrayMenuItem> BuildTrayMenu(const BoardMenuState& state);
 std::string WithTitle(const char* english);
 // Colours, font, the image strip 129 and the items.
 void LoadBoardMenu(skin::CSkinMenu& menu, const std::vector<BoardMenuItem>& items);
+// The popup menu at a screen point, built for the state, owned by `owner`.
+void OpenBoardMenu(skin::CSkinMenu& menu, const BoardMenuState& state, const QPoint& screenPoint, QWidget* owner);
+
+// Menu commands that show the board (from the tray when it is hidden), then run a page code.
+struct PageCommand {
+    unsigned id;
+    BoardCommand code;
+};
+inline constexpr PageCommand kPageCommands[] = {{ID_SIGN_CHOICE, CmdSignChoice},
+                                                {ID_NEW_BIRTHDAY, CmdNewBirthday},
+                                                {ID_NEW_NOTE, CmdNewNote},
+                                                {ID_HOME, CmdHome},
+                                                {ID_PUZZLE_SHOWING, CmdPuzzle}};
 
 }  // namespace board

@@ -35,6 +35,9 @@ enum BoardCommand : int {
     CmdPuzzle = 29,
 };
 
+// The board's window region (RGNDATA resource).
+inline constexpr int kBoardRegionId = 115;
+
 // Board window command identifiers (WM_COMMAND).
 enum BoardCommandId : unsigned {
     ID_TOPMOST = 105,

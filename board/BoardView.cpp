@@ -336,6 +336,12 @@ bool CBoardView::EnterBirthdayEdit(int index) {
     return true;
 }
 
+void CBoardView::SelectionChanged(bool none) {
+    SetNoSelection(none);
+    host_.InvalidateRect(Rect(293, 308, 371, 318));
+    host_.InvalidateRect(Rect(263, 303, 286, 332));
+}
+
 void CBoardView::StartBlink() {
     host_.SetBoardTimer(TIMER_BLINK, 500,
                         [this](platform::HWND, platform::UINT, platform::UINT_PTR, platform::DWORD) { BlinkStep(); });

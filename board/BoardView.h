@@ -58,6 +58,8 @@ public:
 
     // Set while no birthday is selected in the list.
     void SetNoSelection(bool none) { noSelection_ = none ? 1 : 0; }
+    // The list's selection changed: the delete and edit buttons are drawn again.
+    void SelectionChanged(bool none);
     bool NoSelection() const { return noSelection_ != 0; }
 
     // Horoscope page content: the status line, the sign texts and the date text.

@@ -11,7 +11,7 @@
 #include "board/PageFields.h"
 #include "board/Pictures.h"
 #include "mail/ui/Mailer.h"
-#include "platform/OleDateTime.h"
+#include "online/ContentServer.h"
 #include "platform/Paths.h"
 #include "platform/shell/Autostart.h"
 #include "platform/shell/ShellServices.h"
@@ -29,64 +29,45 @@
 #include <QTimer>
 
 namespace board {
-namespace {
-
-constexpr int kRegionId = 115;
-
-// Menu commands that show the board (from the tray when it is hidden), then run a page code.
-struct PageCommand {
-    unsigned id;
-    BoardCommand code;
-};
-constexpr PageCommand kPageCommands[] = {{ID_SIGN_CHOICE, CmdSignChoice},
-                                         {ID_NEW_BIRTHDAY, CmdNewBirthday},
-                                         {ID_NEW_NOTE, CmdNewNote},
-                                         {ID_HOME, CmdHome},
-                                         {ID_PUZZLE_SHOWING, CmdPuzzle}};
-
-}  // namespace
-
-CLumoDesklyDlg::CLumoDesklyDlg() : notes_(), birthdays_() {
+CLumoDesklyDlg::CLumoDesklyDlg() {
     feeds_ = std::make_unique<BoardFeeds>(
         GetSafeHwnd(), [this] { return BoardExists(); }, *this);
     setMouseTracking(true);
     CreateSubsystems();
-    view_ = std::make_unique<CBoardView>(*this, PagePartners{*birthdayManager_, *noteComposer_, *feeds_});
+    view_ = std::make_unique<CBoardView>(*this, PagePartners{organiser_->Birthdays(), organiser_->NotePage(), *feeds_});
     PageFields::Hooks fieldHooks;
     fieldHooks.textChanged = [this] {
         if (view_->CurrentPage() == PageNote) SetTimer(TIMER_NOTE_DRAFT, kNoteDraftDelayMs);
     };
-    fieldHooks.selectionChanged = [this](bool none) {
-        view_->SetNoSelection(none);
-        InvalidateRect(QRect(293, 308, 371 - 293, 318 - 308));
-        InvalidateRect(QRect(263, 303, 286 - 263, 332 - 303));
+    fieldHooks.selectionChanged = [this](bool none) { view_->SelectionChanged(none); };
+    fieldHooks.listDoubleClicked = [this] {
+        view_->EnterBirthdayEdit(organiser_->Birthdays().SelectedBirthdayIndex());
     };
-    fieldHooks.listDoubleClicked = [this] { view_->EnterBirthdayEdit(birthdayManager_->SelectedBirthdayIndex()); };
-    fields_ = new PageFields(this, *birthdayManager_, *noteComposer_, std::move(fieldHooks));
-    CreateControls();
+    fields_ = new PageFields(this, organiser_->Birthdays(), organiser_->NotePage(), std::move(fieldHooks));
+    link_ = new skin::CHyperLink(this);
+    link_->setGeometry(platform::MapDialogRect(QRect(327, 295, 92, 8), platform::kTemplateBaseUnits));
+    // Fitting the link to its text loads the font database: that waits until the board's
+    // window is on the screen (see showEvent), as the text of the first paint does.
+    link_->hide();
     AttachBoardAccessibility(this, view_.get(), &ticker_);
     keyboard_ = std::make_unique<BoardKeyboard>(*this, *view_, [this](const QPoint& at) { OpenPopupMenu(at); });
 }
 
 void CLumoDesklyDlg::CreateSubsystems() {
-    organiser::CNoteWindows::Hooks hooks;
+    organiser::CBoardOrganiser::Hooks hooks;
     hooks.sendCommand = [this](platform::TypedCommand<std::string> command, const std::string& key) {
         SendCommand(command, key);
     };
-    hooks.refillBirthdayList = [this] { birthdayManager_->FillBirthdayList(); };
     hooks.playSound = [this](int waveId) {
         if (sound_) platform::Sounds()->PlayWave(waveId);
     };
-    noteWindows_ = std::make_unique<organiser::CNoteWindows>(std::move(hooks));
-    birthdayManager_ =
-        std::make_unique<organiser::CBirthdayManager>(birthdays_, *noteWindows_, organiser::BirthdayControls{},
-                                                      [this](unsigned ms) { SetTimer(TIMER_REMINDERS, ms); });
-    noteComposer_ =
-        std::make_unique<organiser::NoteComposer>(notes_, *noteWindows_, [this] { KillTimer(TIMER_NOTE_DRAFT); });
-    noteWindows_->RegisterCommands(commandTable_);
+    hooks.reminderTimer = [this](unsigned ms) { SetTimer(TIMER_REMINDERS, ms); };
+    hooks.stopKeeping = [this] { KillTimer(TIMER_NOTE_DRAFT); };
+    organiser_ = std::make_unique<organiser::CBoardOrganiser>(std::move(hooks));
+    organiser_->RegisterCommands(commandTable_);
     mailer_ = std::make_unique<mail::Mailer>(
         this, [hwnd = GetSafeHwnd()](int result) { platform::PostMessage(hwnd, WM_AMIGOLO_DONE, result, 0); },
-        platform::ModulePath(), &BrandPageUrl);
+        platform::ModulePath(), &online::BrandPageUrl);
     commandTable_.Add(ID_SEND_TO_FRIEND, [this] {
         mailer_->SendToFriend();
         mailInProgress_ = mailer_->Busy();
@@ -95,7 +76,7 @@ void CLumoDesklyDlg::CreateSubsystems() {
     commandTable_.Add(ID_PUZZLE, [this] { puzzle::OpenPuzzleWindow(this, [this](bool open) { puzzleOpen_ = open; }); });
     for (const PageCommand& page : kPageCommands)
         commandTable_.Add(page.id, [this, code = page.code] {
-            ShowFromTrayIfHidden();
+            if (!BoardShown()) ToggleTray();
             view_->RunCommand(code);
         });
 }
@@ -106,18 +87,6 @@ CLumoDesklyDlg::~CLumoDesklyDlg() {
     // both downloaders stop and join their workers first, then the feeds are freed.
     mailer_.reset();
     feeds_.reset();
-}
-
-std::string CLumoDesklyDlg::EntryKey(const organiser::CActionEntry& entry) {
-    return organiser::CNoteWindows::EntryKey(entry);
-}
-
-void CLumoDesklyDlg::CreateControls() {
-    link_ = new skin::CHyperLink(this);
-    link_->setGeometry(platform::MapDialogRect(QRect(327, 295, 92, 8), platform::kTemplateBaseUnits));
-    // Fitting the link to its text loads the font database: that waits until the board's
-    // window is on the screen (see showEvent), as the text of the first paint does.
-    link_->hide();
 }
 
 void CLumoDesklyDlg::showEvent(QShowEvent* event) {
@@ -144,7 +113,7 @@ void CLumoDesklyDlg::RedrawNow() {
     NotifyBoardPageChanged(this);
 }
 
-void CLumoDesklyDlg::ReapplyRegion() { skin::ApplyWindowRegion(kRegionId, this); }
+void CLumoDesklyDlg::ReapplyRegion() { skin::ApplyWindowRegion(kBoardRegionId, this); }
 
 void CLumoDesklyDlg::Beep() { QApplication::beep(); }
 
@@ -165,7 +134,7 @@ bool CLumoDesklyDlg::OnInitDialog() {
     setWindowTitle(QString::fromLatin1(kAppTitle));
 
     ticker_.SetArea(kTickerArea);
-    link_->SetURL(BrandPageUrl());
+    link_->SetURL(online::BrandPageUrl());
     SetTimer(TIMER_TICKER, 60);
     link_->setFont(app::ApplicationFont());
 
@@ -175,8 +144,7 @@ bool CLumoDesklyDlg::OnInitDialog() {
     ReapplyRegion();
     // Loaded before the first paint, so that nothing is saved over data not yet read; the
     // entries' windows open after it (StartAfterFirstPaint).
-    notes_.LoadOrStartEmpty();
-    birthdays_.LoadOrStartEmpty();
+    organiser_->Load();
     // The windows, the transfers, the tray and the timers wait for the board to be on the
     // screen; a board that is never painted starts them a moment later.
     afterFirstPaintPending_ = true;
@@ -195,37 +163,20 @@ void CLumoDesklyDlg::StartAfterFirstPaint() {
     SetTimer(TIMER_PICTURES, 10000);
     SetTimer(TIMER_FEEDS, 0);
     SetTimer(TIMER_REMINDERS, 1000);
-    OpenEntryWindows();
-}
-
-void CLumoDesklyDlg::OpenEntryWindows() {
     // Birthdays first, then notes, a few at a time: the board answers while they open.
-    noteWindows_->OpenInBatches({&birthdays_, &notes_});
+    organiser_->OpenWindows();
 }
 
 void CLumoDesklyDlg::OnDestroy() {
     afterFirstPaintPending_ = false;  // nothing starts once the board is going
-    // A note still being written when the program ends is kept, as leaving its page would.
-    if (view_->CurrentPage() == PageNote) noteComposer_->StoreEditedNote();
-    noteWindows_->StoreAll();
-    SaveStores();
+    organiser_->Shutdown(view_->CurrentPage() == PageNote);
     KillTimer(TIMER_TICKER);
     menu_.Close();
     tray_.DeleteTrayIcon();
     CAmigoloDlg::OnDestroy();
 }
 
-void CLumoDesklyDlg::SaveStores() {
-    // Birthdays first, then notes; the horoscope is saved as it arrives.
-    birthdays_.Save();
-    notes_.Save();
-}
-
 bool CLumoDesklyDlg::BoardShown() const { return isVisible() && !isMinimized(); }
-
-void CLumoDesklyDlg::ShowFromTrayIfHidden() {
-    if (!BoardShown()) ToggleTray();
-}
 
 void CLumoDesklyDlg::ToggleTray() {
     StartAfterFirstPaint();
@@ -238,24 +189,7 @@ void CLumoDesklyDlg::ToggleTray() {
     }
 }
 
-std::string CLumoDesklyDlg::BrandPageUrl() {
-    std::string base = settings::Read(settings::kContentServer);
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    return base + "/index.html";
-}
-
-void CLumoDesklyDlg::OpenLink(const std::string& address) {
-    // The link control opens it on its own thread; its own address comes back afterwards.
-    std::string own = link_->SetURL(address);
-    link_->FollowLink();
-    link_->SetURL(own);
-}
-
-void CLumoDesklyDlg::OpenPopupMenu(const QPoint& screenPoint) {
-    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-    LoadBoardMenu(menu_, BuildBoardMenu(MenuState()));
-    menu_.Show(screenPoint.x(), screenPoint.y(), this);
-}
+void CLumoDesklyDlg::OpenPopupMenu(const QPoint& screenPoint) { OpenBoardMenu(menu_, MenuState(), screenPoint, this); }
 
 BoardMenuState CLumoDesklyDlg::MenuState() const {
     BoardMenuState state;
@@ -267,7 +201,7 @@ BoardMenuState CLumoDesklyDlg::MenuState() const {
     return state;
 }
 
-void CLumoDesklyDlg::ShowAbout() { CAboutDlg::Open(about_, isVisible() ? this : nullptr, BrandPageUrl()); }
+void CLumoDesklyDlg::ShowAbout() { CAboutDlg::Open(about_, isVisible() ? this : nullptr, online::BrandPageUrl()); }
 
 bool CLumoDesklyDlg::OnCommand(platform::UINT id, const platform::CommandPayload& payload) {
     if (commandTable_.Has(id)) return commandTable_.Run(id, payload);
@@ -312,27 +246,21 @@ void CLumoDesklyDlg::OnTimer(platform::UINT_PTR id) {
         case TIMER_FEEDS:
         case TIMER_PICTURES:
         case TIMER_HOROSCOPE_REFRESH: feeds_->OnTimer(static_cast<unsigned>(id), *view_); break;
-        case TIMER_REMINDERS: OnRemindersTimer(); break;
-        case TIMER_TICKER: OnTickerTimer(); break;
+        case TIMER_REMINDERS:
+            KillTimer(TIMER_REMINDERS);
+            organiser_->CheckReminders();
+            break;
+        case TIMER_TICKER:
+            if (!isVisible()) break;
+            ticker_.Step();
+            update(kTickerArea);
+            break;
         case TIMER_NOTE_DRAFT:
             KillTimer(TIMER_NOTE_DRAFT);
-            if (view_->CurrentPage() == PageNote) noteComposer_->Keep();
+            if (view_->CurrentPage() == PageNote) organiser_->NotePage().Keep();
             break;
         default: break;
     }
-}
-
-void CLumoDesklyDlg::OnRemindersTimer() {
-    KillTimer(TIMER_REMINDERS);
-    birthdayManager_->CheckReminders();
-    int second = platform::COleDateTime::GetCurrentTime().GetSecond();
-    SetTimer(TIMER_REMINDERS, static_cast<platform::UINT>((60 - second) * 1000));
-}
-
-void CLumoDesklyDlg::OnTickerTimer() {
-    if (!isVisible()) return;
-    ticker_.Step();
-    update(kTickerArea);
 }
 
 void CLumoDesklyDlg::paintEvent(QPaintEvent* event) {
@@ -372,7 +300,12 @@ void CLumoDesklyDlg::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     faceClicks_.Pressed(IsFace(pt));
     if (kTickerArea.contains(pt)) {
-        if (!ticker_.ActiveLink().empty()) OpenLink(ticker_.ActiveLink());
+        // The link control opens it on its own thread; its own address comes back afterwards.
+        if (!ticker_.ActiveLink().empty()) {
+            const std::string own = link_->SetURL(ticker_.ActiveLink());
+            link_->FollowLink();
+            link_->SetURL(own);
+        }
     } else if (view_->ClickTest(pt)) {
         event->accept();
         return;

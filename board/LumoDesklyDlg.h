@@ -13,6 +13,7 @@
 #include "organiser/Action.h"
 #include "organiser/ui/BirthdayEditor.h"
 #include "organiser/ui/BirthdayManager.h"
+#include "organiser/ui/BoardOrganiser.h"
 #include "organiser/ui/NoteComposer.h"
 #include "organiser/ui/NoteWindows.h"
 #include "platform/shell/SystemTray.h"
@@ -51,11 +52,13 @@ public:
 
     CBoardView& View() { return *view_; }
     CTicker& Ticker() { return ticker_; }
-    organiser::CActionNotes& Notes() { return notes_; }
+    organiser::CActionNotes& Notes() { return organiser_->Notes(); }
     bool SoundOn() const { return sound_; }
     bool NoInternet() const { return noInternet_; }
-    const std::map<std::string, QPointer<organiser::CNoteDlg>>& EntryWindows() const { return noteWindows_->Windows(); }
-    organiser::CBirthdayManager& BirthdayManager() { return *birthdayManager_; }
+    const std::map<std::string, QPointer<organiser::CNoteDlg>>& EntryWindows() const {
+        return organiser_->Windows().Windows();
+    }
+    organiser::CBirthdayManager& BirthdayManager() { return organiser_->Birthdays(); }
     skin::CSkinMenu& Menu() { return menu_; }
     // The popup menu at a screen point, built for the current page and state.
     void OpenPopupMenu(const QPoint& screenPoint);
@@ -65,11 +68,6 @@ public:
     void ShowAbout();
     // Visible and not minimised: not hidden to the tray.
     bool BoardShown() const;
-
-    // The entry-window key of an entry: application title, "N" or "T", "ID:" and the id.
-    static std::string EntryKey(const organiser::CActionEntry& entry);
-    // The brand's web page on the content server's site.
-    static std::string BrandPageUrl();
 
     // BoardHost
     QWidget* Control(int id) override;
@@ -107,30 +105,19 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void CreateControls();
     // The board's own face: no hotspot of the page and no control under the point.
     bool IsFace(const QPoint& clientPoint) const;
     // What the first paint does not need: started right after it (or on first need).
     void StartAfterFirstPaint();
     bool afterFirstPaintPending_ = false;
-    void ShowFromTrayIfHidden();
     void ToggleTray();
-    void OpenLink(const std::string& address);
-    void OnTickerTimer();
-    void OnRemindersTimer();
-    void OpenEntryWindows();
     void CreateSubsystems();
-    void SaveStores();
 
     std::unique_ptr<CBoardView> view_;
     std::unique_ptr<BoardKeyboard> keyboard_;
     std::unique_ptr<BoardFeeds> feeds_;
     CTicker ticker_;
-    organiser::CActionNotes notes_;
-    organiser::CActionTimer birthdays_;
-    std::unique_ptr<organiser::CNoteWindows> noteWindows_;
-    std::unique_ptr<organiser::CBirthdayManager> birthdayManager_;
-    std::unique_ptr<organiser::NoteComposer> noteComposer_;  // the Note page
+    std::unique_ptr<organiser::CBoardOrganiser> organiser_;
     // Commands that belong to a subsystem: id → its handler.
     platform::CommandTable commandTable_;
     skin::CSkinMenu menu_;

@@ -55,6 +55,12 @@ std::string ContentServerAddress() { return BaseAddressOf(settings::Read(setting
 
 std::string ContentUrl(const std::string& path) { return ContentServerAddress() + path; }
 
+std::string BrandPageUrl() {
+    std::string base = settings::Read(settings::kContentServer);
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base + "/index.html";
+}
+
 void ConfigureDownloader(HttpDownloader& downloader) {
     downloader.SetUserName(HostNameOf(settings::Read(settings::kContentServer)));
     downloader.SetPassword(settings::Read(settings::kContentCredential));

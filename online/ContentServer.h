@@ -21,6 +21,8 @@ std::string BaseAddressOf(const std::string& address);
 std::string ContentServerAddress();
 // The configured base address followed by `path` ("/Deskly/Ticker.txt").
 std::string ContentUrl(const std::string& path);
+// The brand's web page on the content server's site.
+std::string BrandPageUrl();
 // User name = the server's host name, password = the configured credential.
 void ConfigureDownloader(HttpDownloader& downloader);
 

@@ -204,7 +204,7 @@ TEST(BoardDialog, ANoteWrittenOnTheBoardIsStoredWhenThePageIsLeft) {
     ASSERT_TRUE(reread.Next(entry));
     EXPECT_EQ(entry.DisplayText(), "Milch kaufen f\xC3\xBCr Oma");
     entry.kind = reread.GetType();
-    EXPECT_EQ(board.EntryWindows().count(CLumoDesklyDlg::EntryKey(entry)), 1u);
+    EXPECT_EQ(board.EntryWindows().count(organiser::CNoteWindows::EntryKey(entry)), 1u);
 }
 
 // A note being written on the Note page is kept two seconds after typing stops, so that a

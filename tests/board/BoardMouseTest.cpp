@@ -1,6 +1,7 @@
 // Dragging the board and double-clicking it: a drag begins with the press that starts it
 // and ends with its release; a double click never drags and opens the brand page.
 #include "board/LumoDesklyDlg.h"
+#include "online/ContentServer.h"
 #include "tests/board/OpenBoard.h"
 
 #include "platform/shell/ShellServices.h"
@@ -94,7 +95,7 @@ TEST(BoardMouse, ADoubleClickOpensTheBrandPageOnceAndNeverDrags) {
     board.Release(kTicker + QPoint(40, -30));
     // Each opening runs on its own thread: the order is not fixed.
     std::vector<std::string> opened = fake.OpenedAfter(2);
-    std::vector<std::string> expected{"https://news.example/?a=1&b=2", CLumoDesklyDlg::BrandPageUrl()};
+    std::vector<std::string> expected{"https://news.example/?a=1&b=2", online::BrandPageUrl()};
     std::sort(opened.begin(), opened.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(opened, expected);
@@ -155,8 +156,7 @@ TEST(BoardMouse, ADoubleClickOpensTheBrandPageOnlyOnTheFaceItself) {
             board.Release(c.second);
         }
         const std::vector<std::string> opened = fake.OpenedAfter(c.opens ? 1 : 0);
-        EXPECT_EQ(opened,
-                  c.opens ? std::vector<std::string>{CLumoDesklyDlg::BrandPageUrl()} : std::vector<std::string>{});
+        EXPECT_EQ(opened, c.opens ? std::vector<std::string>{online::BrandPageUrl()} : std::vector<std::string>{});
     }
 }
 
