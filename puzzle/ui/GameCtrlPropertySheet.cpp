@@ -18,7 +18,10 @@ CGameCtrlPropertySheet::CGameCtrlPropertySheet(QWidget* parent, CPuzzleGame& gam
         "QTabBar::tab { background: rgb(232,232,232); border: 1px solid rgb(190,190,190); padding: 3px 3px;"
         " margin-right: 1px; color: rgb(60,60,60); }"
         "QTabBar::tab:selected { background: rgb(250,250,250); border-bottom-color: rgb(250,250,250);"
-        " color: rgb(0,102,39); }"));
+        " color: rgb(0,102,39); }"
+        // Reached with Tab, the chosen tab turns the panel's green instead of a desktop focus frame.
+        "QTabBar { outline: none; }"
+        "QTabBar::tab:selected:focus { background: rgb(0,102,39); color: white; }"));
     game_ = new CGameCtrlPPageGame(this, game);
     options_ = new CGameCtrlPPageOptions(this, game);
     options_->SetSizeHooks([this] { return game_->EndOpenedGame(); }, [this] { game_->BoardReplaced(); });

@@ -39,6 +39,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -1121,6 +1122,15 @@ TEST_F(PuzzleKeyboardTest, TabReachesThePlayAreaAndThePanelsButtons) {
     while (QApplication::focusWidget() != dlg->PlayArea()) Key(Qt::Key_Tab);
     EXPECT_EQ(dlg->Cursor(), QPoint(0, 0));
     EXPECT_EQ(CursorTile(), 0);
+    // The pages' tabs, reached with Tab, mark the chosen tab in the panel's green.
+    QTabBar* tabs = dlg->Sheet().tabBar();
+    tabs->clearFocus();
+    const QImage tabsRest = tabs->grab().toImage();
+    tabs->setFocus(Qt::TabFocusReason);
+    const QImage tabsFocused = tabs->grab().toImage();
+    EXPECT_NE(tabsFocused, tabsRest);
+    const QRect chosen = tabs->tabRect(0);
+    EXPECT_EQ(tabsFocused.pixelColor(chosen.left() + 3, chosen.center().y()), QColor(0, 102, 39));
     // A flat button reached with Tab shows its hover face as its mark.
     auto* newButton = page().SmallButton(Page::IDC_NEW);
     newButton->clearFocus();
