@@ -153,7 +153,7 @@ TEST(BirthdayEndToEnd, HiddenCardsHaveNoXWindowsAndADueOneStillAlarms) {
 
     const QString card = testenv::WaitForProcessWindow(board.processId(), "Lumo Deskly 1.0TID:301");
     ASSERT_FALSE(card.isEmpty());
-    EXPECT_EQ(Geometry(card).size(), QSize(339, 252));
+    EXPECT_EQ(WindowGeometry(card).size(), QSize(339, 252));
     const QString state = RunTool("xprop", {"-id", card, "_NET_WM_STATE"});
     EXPECT_TRUE(state.contains("_NET_WM_STATE_ABOVE")) << state.toStdString();
     // Every X window of the program, shown or not: the board's few, the card that alarms,
