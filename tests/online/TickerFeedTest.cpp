@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 using online::TickerChange;
@@ -141,6 +142,7 @@ protected:
         TickerTest::SetUp();
         server.RequireBasicAuth("127.0.0.1", "Tq8vLm2RzWc_kN4e");
         server.Server().Get("/Deskly/Ticker.txt", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard lock(feedMutex);
             res.set_content(feed, "text/plain");
         });
         server.Start();
@@ -164,7 +166,7 @@ protected:
     // headlines stay; neither the cache nor the time is replaced.
     void ExpectRefused(const std::string& body, const std::string& message, const std::string& name) {
         const std::string cachePath = platform::TempFolder() + "LumoDeskly_ticker.txt";
-        feed = body;
+        Serve(body);
         std::remove(cachePath.c_str());
         ticker = FakeTicker{};
         clearLaters = 0;
@@ -186,6 +188,12 @@ protected:
         EXPECT_EQ(settings::Read(settings::kTickerLastUpdate), settings::kNever) << name;
     }
 
+    // What the server answers: set by the test, read by the server's threads.
+    void Serve(const std::string& body) {
+        std::lock_guard lock(feedMutex);
+        feed = body;
+    }
+    std::mutex feedMutex;
     std::string feed =
         "Board wins design award;;http://example.org/one;;;\r\nFish & chips on friday;;http://example.org/two;;;\r\n";
     testhttp::TestHttpServer server;
@@ -306,11 +314,11 @@ TEST_F(TickerDownloadTest, OnlyTextReplacesTheCache) {
 TEST_F(TickerDownloadTest, AwkwardTextIsStillNews) {
     const std::string longest(1024, 'h');
     const std::string longestLink = "/" + std::string(2047, 'l');
-    feed = "Gr\xC3\xBC\xC3\x9F"
-           "e aus K\xC3\xB6ln \xE2\x80\x94 \xE2\x80\x9EZitat\xE2\x80\x9C \xE2\x82\xAC \xF0\x9F\x98\x80;;/u;;;\r\n"
-           "Gr\xFC\xDF"
-           "e \x80 \x93quoted\x94\tand tabbed;;/w;;;\n" +
-           longest + ";;" + longestLink + ";;;\r\n";
+    Serve("Gr\xC3\xBC\xC3\x9F"
+          "e aus K\xC3\xB6ln \xE2\x80\x94 \xE2\x80\x9EZitat\xE2\x80\x9C \xE2\x82\xAC \xF0\x9F\x98\x80;;/u;;;\r\n"
+          "Gr\xFC\xDF"
+          "e \x80 \x93quoted\x94\tand tabbed;;/w;;;\n" +
+          longest + ";;" + longestLink + ";;;\r\n");
     feedUnderTest.UpdateTicker();
     ASSERT_TRUE(board.WaitTickerChanged(2));
     Apply();
