@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs the built tests on a virtual X display; tools/test.sh calls it on a private session
-# bus. Usage: run-tests.sh <build folder> <sanitizer build folder>
+# bus. Usage: run-tests.sh <build folder> <sanitizer build folder> <thread sanitizer build folder>
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$1
 asan=$2
+tsan=$3
 jobs=$(nproc)
 
 # shellcheck source=tools/xserver.sh
@@ -23,4 +24,8 @@ ctest --test-dir "$build" --output-on-failure -j"$jobs" || status=1
 show_skips "$build"
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$asan" -L sanitize --output-on-failure -j"$jobs" || status=1
 show_skips "$asan"
+# The ThreadSanitizer build's test programs carry their options and suppressions
+# (tests/support/SanitizerOptions.cpp).
+ctest --test-dir "$tsan" -L tsan --output-on-failure -j"$jobs" || status=1
+show_skips "$tsan"
 exit $status
