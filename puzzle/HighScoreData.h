@@ -11,8 +11,8 @@ namespace puzzle {
 
 struct CHighScoreDataEntry {
     CHighScoreDataEntry();
-    CHighScoreDataEntry(std::string name, std::int64_t date, std::uint32_t moves)
-        : name(std::move(name)), date(date), moves(moves) {}
+    CHighScoreDataEntry(std::string entryName, std::int64_t entryDate, std::uint32_t entryMoves)
+        : name(std::move(entryName)), date(entryDate), moves(entryMoves) {}
 
     std::string name = "Lumo Deskly";
     std::int64_t date = 0;  // seconds since 1970-01-01 00:00 UTC

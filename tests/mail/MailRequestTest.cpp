@@ -115,7 +115,7 @@ TEST_F(MailTest, FooterInBothLanguagesWithTheSiteAddress) {
     const std::string end = "\n\nViel Spa\xc3\x9f damit!";
     EXPECT_EQ(german.substr(german.size() - end.size()), end);
     {
-        testenv::GermanUser german;
+        testenv::GermanUser germanUser;
         EXPECT_EQ(mail::MailFooter(site), mail::MailFooter(site, app::kGerman));
     }
     EXPECT_EQ(mail::MailFooter(site), english);

@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kBeside,
                  {{"lumodeskly-fetch", "lumodeskly-fetch in lumodeskly"},
                   {"lumodeskly-sound.so", "lumodeskly-sound.so in bin"}}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& tested) { return tested.param.name; });
 
 namespace {
 
@@ -187,53 +187,56 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   {{"LumoDeskly", "program one"}, {"lumodeskly-fetch", "fetch one"}}},
         ReuseCase{"TouchedOnly",
-                  [](const ProgramTree& t, fs::file_time_type) {
-                      fs::last_write_time(t.program, fs::file_time_type::clock::now() + std::chrono::hours(1));
+                  [](const ProgramTree& tree, fs::file_time_type) {
+                      fs::last_write_time(tree.program, fs::file_time_type::clock::now() + std::chrono::hours(1));
                   },
                   false,
                   {{"LumoDeskly", "program one"}, {"lumodeskly-fetch", "fetch one"}}},
         // An update installs a program of the same size, stamped with its older build time.
-        ReuseCase{"UpdatedProgramWithAnOlderTime",
-                  [](const ProgramTree& t, fs::file_time_type earlier) { Rewrite(t.program, "program two", earlier); },
-                  true,
-                  {{"LumoDeskly", "program two"}, {"lumodeskly-fetch", "fetch one"}}},
-        ReuseCase{"UpdatedProgramOfAnotherSize",
-                  [](const ProgramTree& t, fs::file_time_type earlier) { Rewrite(t.program, "program 2.0", earlier); },
-                  true,
-                  {{"LumoDeskly", "program 2.0"}, {"lumodeskly-fetch", "fetch one"}}},
+        ReuseCase{
+            "UpdatedProgramWithAnOlderTime",
+            [](const ProgramTree& tree, fs::file_time_type earlier) { Rewrite(tree.program, "program two", earlier); },
+            true,
+            {{"LumoDeskly", "program two"}, {"lumodeskly-fetch", "fetch one"}}},
+        ReuseCase{
+            "UpdatedProgramOfAnotherSize",
+            [](const ProgramTree& tree, fs::file_time_type earlier) { Rewrite(tree.program, "program 2.0", earlier); },
+            true,
+            {{"LumoDeskly", "program 2.0"}, {"lumodeskly-fetch", "fetch one"}}},
         ReuseCase{"UpdatedCompanion",
-                  [](const ProgramTree& t, fs::file_time_type earlier) {
-                      Rewrite(t.programFolder + platform::kFetchProgramName, "fetch two", earlier);
+                  [](const ProgramTree& tree, fs::file_time_type earlier) {
+                      Rewrite(tree.programFolder + platform::kFetchProgramName, "fetch two", earlier);
                   },
                   true,
                   {{"LumoDeskly", "program one"}, {"lumodeskly-fetch", "fetch two"}}},
         ReuseCase{"CompanionAppeared",
-                  [](const ProgramTree& t, fs::file_time_type earlier) {
-                      Rewrite(t.libraryFolder + platform::kSoundModuleName, "sound", earlier);
+                  [](const ProgramTree& tree, fs::file_time_type earlier) {
+                      Rewrite(tree.libraryFolder + platform::kSoundModuleName, "sound", earlier);
                   },
                   true,
                   {{"LumoDeskly", "program one"}, {"lumodeskly-fetch", "fetch one"}, {"lumodeskly-sound.so", "sound"}}},
-        ReuseCase{
-            "CompanionWentAway",
-            [](const ProgramTree& t, fs::file_time_type) { fs::remove(t.programFolder + platform::kFetchProgramName); },
-            true,
-            {{"LumoDeskly", "program one"}}},
+        ReuseCase{"CompanionWentAway",
+                  [](const ProgramTree& tree, fs::file_time_type) {
+                      fs::remove(tree.programFolder + platform::kFetchProgramName);
+                  },
+                  true,
+                  {{"LumoDeskly", "program one"}}},
         // The same files found in another place make the same archive.
         ReuseCase{"CompanionMoved",
-                  [](const ProgramTree& t, fs::file_time_type) {
-                      fs::rename(t.programFolder + platform::kFetchProgramName,
-                                 t.libraryFolder + platform::kFetchProgramName);
+                  [](const ProgramTree& tree, fs::file_time_type) {
+                      fs::rename(tree.programFolder + platform::kFetchProgramName,
+                                 tree.libraryFolder + platform::kFetchProgramName);
                   },
                   false,
                   {{"LumoDeskly", "program one"}, {"lumodeskly-fetch", "fetch one"}}},
         // Something else under the archive's name is not mailed.
         ReuseCase{"NotAnArchive",
-                  [](const ProgramTree& t, fs::file_time_type) {
-                      testenv::WriteFile(t.root + "tmp/LumoDeskly.zip", "not an archive");
+                  [](const ProgramTree& tree, fs::file_time_type) {
+                      testenv::WriteFile(tree.root + "tmp/LumoDeskly.zip", "not an archive");
                   },
                   true,
                   {{"LumoDeskly", "program one"}, {"lumodeskly-fetch", "fetch one"}}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& tested) { return tested.param.name; });
 
 TEST(ProgramArchive, NameIsTheProgramNameWithoutExtension) {
     EXPECT_EQ(mail::ArchiveName("/opt/lumo/LumoDeskly"), "LumoDeskly.zip");

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, ZipWriterOpens,
                                            // More than one read block, and incompressible data.
                                            ZipCase{"SeveralBlocks", Incompressible(3 * mail::kZipReadBlock + 17)},
                                            ZipCase{"Repetitive", std::string(200000, 'L')}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& tested) { return tested.param.name; });
 
 TEST(ZipWriter, AFileThatCannotBeReadLeavesNoArchive) {
     const std::string dir = testenv::MakeTempDir("zipmissing");
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, ZipWriterRefuses,
                                            BadEntryCase{"TooLargeWithTheOthers", "@fills-up", "helper", "too large"},
                                            BadEntryCase{"NameTwice", "@LumoDeskly", "LumoDeskly", "twice"},
                                            BadEntryCase{"NoName", "@LumoDeskly", "", "needs a name"}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& tested) { return tested.param.name; });
 
 // The names come back from an archive as written; any damage to its directory or end record
 // makes it "no archive", never a read beyond what is there.

@@ -48,14 +48,14 @@ protected:
     }
 
     // One transfer to its end; the collected result, and whether it failed.
-    std::string Fetch(HttpDownloader& downloader, const std::string& url, bool& failed) {
+    std::string Fetch(HttpDownloader& client, const std::string& url, bool& failed) {
         DownloadRecorder recorder;
-        EXPECT_TRUE(downloader.StartDownload(url, &DownloadRecorder::Callback, &recorder));
+        EXPECT_TRUE(client.StartDownload(url, &DownloadRecorder::Callback, &recorder));
         EXPECT_TRUE(recorder.WaitFor(1));
         const auto calls = recorder.Calls();
         failed = calls.empty() || calls[0].failed;
         std::string result;
-        EXPECT_TRUE(downloader.GetResult(url, result));
+        EXPECT_TRUE(client.GetResult(url, result));
         return result;
     }
 

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, CompanionLookup,
                                            LookupCase{"Neither", false, false, false, Where::Nowhere},
                                            LookupCase{"AFolderIsPassedOver", false, true, true, Where::Program},
                                            LookupCase{"OnlyAFolder", false, true, false, Where::Nowhere}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& tested) { return tested.param.name; });
 
 TEST(CompanionLookup, CandidatesAreThePrivateLibraryThenTheProgramFolder) {
     const InstalledTree tree = MakeTree(testenv::MakeTempDir("candidates"));

@@ -704,7 +704,7 @@ TEST_F(SessionEndTest, AGameWithAFileIsSavedThereAtomically) {
 TEST_F(SessionEndTest, TheNameTypedSoFarIsKeptAndNoListOpens) {
     bool heldUp = false;
     {
-        puzzle::CHighScoreDlg scores(nullptr, 2);
+        puzzle::CHighScoreDlg list(nullptr, 2);
         QTimer::singleShot(0, [&] {
             auto* ask = dynamic_cast<puzzle::CNameDlg*>(QApplication::activeModalWidget());
             ASSERT_NE(ask, nullptr);
@@ -721,8 +721,8 @@ TEST_F(SessionEndTest, TheNameTypedSoFarIsKeptAndNoListOpens) {
             }
         });
         guard.start();
-        EXPECT_TRUE(scores.EnterScore(17, 2));
-        EXPECT_EQ(scores.Data().Entries(2)[0].name, "Half Na");
+        EXPECT_TRUE(list.EnterScore(17, 2));
+        EXPECT_EQ(list.Data().Entries(2)[0].name, "Half Na");
         // A dialog opened after the end closes by itself.
         QDialog late;
         late.exec();
@@ -843,21 +843,21 @@ TEST_F(PuzzleWindowTest, TheRulesFitWithoutAScrollBar) {
 TEST_F(PuzzleWindowTest, TheHighScoreListOpensOnceAndGoesWhenClosed) {
     Click(Page::IDC_HIGHSCORE);
     Click(Page::IDC_HIGHSCORE);
-    QPointer<puzzle::CHighScoreDlg> scores = page().HighScores();
-    ASSERT_NE(scores, nullptr);
-    EXPECT_TRUE(scores->isVisible());
-    EXPECT_NE(scores->windowModality(), Qt::NonModal);
+    QPointer<puzzle::CHighScoreDlg> list = page().HighScores();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_NE(list->windowModality(), Qt::NonModal);
     EXPECT_EQ(dlg->findChildren<puzzle::CHighScoreDlg*>().size(), 1);
-    EXPECT_EQ(scores->List()->topLevelItemCount(), 10);
+    EXPECT_EQ(list->List()->topLevelItemCount(), 10);
     // A second OK while the list still shows (fading out) ends it once.
     int finished = 0;
-    QObject::connect(scores, &QDialog::finished, [&] { ++finished; });
-    scores->accept();
-    if (scores->isVisible()) scores->accept();
+    QObject::connect(list, &QDialog::finished, [&] { ++finished; });
+    list->accept();
+    if (list->isVisible()) list->accept();
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished > 0; }));
-    EXPECT_FALSE(scores->isVisible());
+    EXPECT_FALSE(list->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(scores.isNull());
+    EXPECT_TRUE(list.isNull());
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(platform::FileExists(puzzle::CHighScoreData::FilePath()));
 }
