@@ -393,24 +393,32 @@ int CWndSpecialFX::RunClose(int effect, int direction, bool slide, int timeMs, i
     return 1;
 }
 
-int CWndSpecialFX::AlphaFadeIn(int timeMs, int a, int b, Done done) {
-    a &= 0xFF;
-    b &= 0xFF;
-    const AlphaSteps steps = ComputeAlphaSteps(a, b, timeMs);
-    animator_->SetAlpha(window_, 0);
-    window_->showNormal();
+// A fade of the window from alpha a to b over timeMs, not yet started.
+static std::shared_ptr<AlphaFade> NewFade(const std::shared_ptr<FxAnimator>& animator,
+                                          const std::shared_ptr<bool>& abort, QWidget* window, bool in, int a, int b,
+                                          int timeMs, CWndSpecialFX::Done done) {
+    const CWndSpecialFX::AlphaSteps steps = CWndSpecialFX::ComputeAlphaSteps(a, b, timeMs);
     auto fade = std::make_shared<AlphaFade>();
-    fade->animator = animator_;
-    fade->abort = abort_;
-    fade->window = window_;
-    fade->watch = new CloseWatch(window_);
-    window_->installEventFilter(fade->watch);
-    fade->in = true;
+    fade->animator = animator;
+    fade->abort = abort;
+    fade->window = window;
+    fade->in = in;
     fade->alpha = a;
     fade->end = b;
     fade->step = steps.step;
     fade->delay = static_cast<unsigned>(steps.delay);
     fade->done = std::move(done);
+    return fade;
+}
+
+int CWndSpecialFX::AlphaFadeIn(int timeMs, int a, int b, Done done) {
+    a &= 0xFF;
+    b &= 0xFF;
+    animator_->SetAlpha(window_, 0);
+    window_->showNormal();
+    auto fade = NewFade(animator_, abort_, window_, true, a, b, timeMs, std::move(done));
+    fade->watch = new CloseWatch(window_);
+    window_->installEventFilter(fade->watch);
     // The first step now: a fade-out of this object that came first stops it at once.
     return fade->Step();
 }
@@ -419,18 +427,7 @@ int CWndSpecialFX::AlphaFadeOut(int timeMs, int a, int b, Done done) {
     a &= 0xFF;
     b &= 0xFF;
     *abort_ = true;
-    const AlphaSteps steps = ComputeAlphaSteps(a, b, timeMs);
-    auto fade = std::make_shared<AlphaFade>();
-    fade->animator = animator_;
-    fade->abort = abort_;
-    fade->window = window_;
-    fade->in = false;
-    fade->alpha = a;
-    fade->end = b;
-    fade->step = steps.step;
-    fade->delay = static_cast<unsigned>(steps.delay);
-    fade->done = std::move(done);
-    return fade->Step();
+    return NewFade(animator_, abort_, window_, false, a, b, timeMs, std::move(done))->Step();
 }
 
 }  // namespace skin
