@@ -93,6 +93,21 @@ bool Drag(const QPoint& from, const QPoint& to, const QRect& area) {
     return !testenv::WaitForChange(before, area).isNull();
 }
 
+// At the end of a game: "Game over", then the name question, then the list, all answered
+// with keys; the name must reach the high-score file.
+void EnterScoreAtGameOver(const QStringList& known, testenv::Installation& inst, const char* name) {
+    ASSERT_TRUE(NewWindowActive(known));
+    Key("Return");
+    ASSERT_TRUE(testenv::WaitForWindow("^Input name", 10000).size() > 0);
+    Key("ctrl+a");
+    RunTool("xdotool", {"type", "--delay", "20", name});
+    Key("Return");
+    ASSERT_TRUE(testenv::WaitForWindow("^Highscore", 10000).size() > 0);
+    Key("Return");
+    const std::string scores = inst.ProgramFolder() + "LumoDeskly.hs";
+    EXPECT_TRUE(WaitUntil([&] { return testenv::ReadFile(scores).find(name) != std::string::npos; }, 10000));
+}
+
 puzzle::SavedGame ReadGame(const std::string& path) {
     puzzle::SavedGame g;
     std::string error;
@@ -179,18 +194,7 @@ TEST(PuzzleEndToEnd, ABoardOfFourIsSolvedWithTheMouseAndScored) {
         game.tiles[wrong].cell = puzzle::HomeTile(4, wrong).cell;
     }
 
-    // "Game over", then the name question, then the list.
-    ASSERT_TRUE(NewWindowActive(known));
-    Key("Return");
-    ASSERT_TRUE(testenv::WaitForWindow("^Input name", 10000).size() > 0);
-    Key("ctrl+a");
-    RunTool("xdotool", {"type", "--delay", "20", "Mouse Master"});
-    Key("Return");
-    ASSERT_TRUE(testenv::WaitForWindow("^Highscore", 10000).size() > 0);
-    Key("Return");
-
-    const std::string scores = inst.ProgramFolder() + "LumoDeskly.hs";
-    ASSERT_TRUE(WaitUntil([&] { return testenv::ReadFile(scores).find("Mouse Master") != std::string::npos; }, 10000));
+    EnterScoreAtGameOver(known, inst, "Mouse Master");
 
     board.terminate();
     board.waitForFinished(15000);
@@ -299,17 +303,7 @@ TEST(PuzzleEndToEnd, ABoardOfFourIsSolvedWithTheKeyboardAndScored) {
         game.tiles[static_cast<size_t>(wrong)].cell = home;
     }
 
-    // "Game over", then the name question, then the list: all answered with keys.
-    ASSERT_TRUE(NewWindowActive(known));
-    Key("Return");
-    ASSERT_TRUE(testenv::WaitForWindow("^Input name", 10000).size() > 0);
-    Key("ctrl+a");
-    RunTool("xdotool", {"type", "--delay", "20", "Key Master"});
-    Key("Return");
-    ASSERT_TRUE(testenv::WaitForWindow("^Highscore", 10000).size() > 0);
-    Key("Return");
-    const std::string scores = inst.ProgramFolder() + "LumoDeskly.hs";
-    EXPECT_TRUE(WaitUntil([&] { return testenv::ReadFile(scores).find("Key Master") != std::string::npos; }, 10000));
+    EnterScoreAtGameOver(known, inst, "Key Master");
 
     board.terminate();
     board.waitForFinished(15000);
