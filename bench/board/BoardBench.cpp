@@ -453,9 +453,9 @@ int main(int argc, char** argv) {
     for (std::size_t c = 0; c < cases.size(); ++c)
         if (cases[c].notes == 0 && cases[c].birthdays == 0) emptyCase = c;
     if (emptyCase == cases.size()) return 0;
-    auto median = [](const std::vector<Run>& runs, double Run::*field) {
+    auto median = [](const std::vector<Run>& measured, double Run::*field) {
         std::vector<double> v;
-        for (const Run& r : runs) v.push_back(r.*field);
+        for (const Run& r : measured) v.push_back(r.*field);
         return Median(v);
     };
     std::printf("\nbeside the empty board (board's medians)       map ratio   +private MiB   +X windows\n");
