@@ -840,6 +840,10 @@ TEST_F(NoteWindowTest, ANoteMakesItsTextAreaOnlyWhenWorkedIn) {
         ASSERT_TRUE(Window(e));
         EXPECT_FALSE(Window(e)->HasTextEdit());
     }
+    // Shown, painted and named, with no screen reader about, they still have none.
+    for (const CActionEntry& e : {pressed, looked, typed}) ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(e)));
+    QTest::qWait(50);
+    for (const CActionEntry& e : {pressed, looked, typed}) EXPECT_FALSE(Window(e)->HasTextEdit());
 
     CNoteDlg* w = Window(looked);
     const QImage resting = w->grab().toImage();
