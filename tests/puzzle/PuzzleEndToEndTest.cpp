@@ -93,6 +93,22 @@ bool Drag(const QPoint& from, const QPoint& to, const QRect& area) {
     return !testenv::WaitForChange(before, area).isNull();
 }
 
+// Saves the game under `path` through the file dialog Ctrl+S opens. The dialog can be
+// active before its name field takes keys, and the field's completer can swallow a
+// Return, so while the dialog stays open the name is typed again over what it holds.
+bool SaveThroughDialog(const QStringList& known, const std::string& path) {
+    Key("ctrl+s");
+    if (!NewWindowActive(known)) return false;  // the file dialog
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Key("ctrl+a");
+        RunTool("xdotool", {"type", "--delay", "20", QString::fromStdString(path)});
+        Key("Return");
+        if (testenv::WaitForFile(path, 5)) return true;
+        if (!NewWindowActive(known, 1000)) return false;  // closed without saving
+    }
+    return false;
+}
+
 // At the end of a game: "Game over", then the name question, then the list, all answered
 // with keys; the name must reach the high-score file.
 void EnterScoreAtGameOver(const QStringList& known, testenv::Installation& inst, const char* name) {
@@ -171,11 +187,7 @@ TEST(PuzzleEndToEnd, ABoardOfFourIsSolvedWithTheMouseAndScored) {
     ASSERT_TRUE(Drag(cellCentre(puzzle::HomeTile(4, 0)), cellCentre(puzzle::HomeTile(4, 3)), playArea));
     const std::string saved = inst.ProgramFolder() + "e2e.puz";
     QStringList known = ProgramWindows();
-    Key("ctrl+s");
-    ASSERT_TRUE(NewWindowActive(known));  // the file dialog
-    RunTool("xdotool", {"type", "--delay", "20", QString::fromStdString(saved)});
-    Key("Return");
-    ASSERT_TRUE(testenv::WaitForFile(saved, 10));
+    ASSERT_TRUE(SaveThroughDialog(known, saved));
     puzzle::SavedGame game = ReadGame(saved);
     ASSERT_EQ(game.tiles.size(), 4u);
 
@@ -273,11 +285,7 @@ TEST(PuzzleEndToEnd, ABoardOfFourIsSolvedWithTheKeyboardAndScored) {
     ASSERT_FALSE(testenv::WaitForChange(beforeSwap, playArea).isNull());
     const std::string saved = inst.ProgramFolder() + "keys.puz";
     known = ProgramWindows();
-    Key("ctrl+s");
-    ASSERT_TRUE(NewWindowActive(known));  // the file dialog
-    RunTool("xdotool", {"type", "--delay", "20", QString::fromStdString(saved)});
-    Key("Return");
-    ASSERT_TRUE(testenv::WaitForFile(saved, 10));
+    ASSERT_TRUE(SaveThroughDialog(known, saved));
     puzzle::SavedGame game = ReadGame(saved);
     ASSERT_EQ(game.tiles.size(), 4u);
     RunTool("xdotool", {"windowactivate", "--sync", puzzleId});
@@ -353,12 +361,7 @@ public:
 
     // Save As into `path`; the game as saved.
     puzzle::SavedGame SaveAs(const std::string& path) {
-        const QStringList known = ProgramWindows();
-        Key("ctrl+s");
-        EXPECT_TRUE(NewWindowActive(known));  // the file dialog
-        RunTool("xdotool", {"type", "--delay", "20", QString::fromStdString(path)});
-        Key("Return");
-        EXPECT_TRUE(testenv::WaitForFile(path, 10));
+        EXPECT_TRUE(SaveThroughDialog(ProgramWindows(), path));
         return ReadGame(path);
     }
 
