@@ -97,6 +97,9 @@ QRect TemplateRect(int x, int y, int cx, int cy) {
     return platform::MapDialogRect(QRect(x, y, cx, cy), platform::kTemplateBaseUnits);
 }
 
+// Where a note's date stands, and where a card's label starts.
+QRect DateRect() { return TemplateRect(36, 22, 53, 10); }
+
 // The strip along the top by which a window is seen and taken: it must stay on a screen.
 constexpr int kTitleHeight = 40;
 
@@ -132,21 +135,23 @@ CNoteDlg::CNoteDlg(Hooks hooks, std::shared_ptr<platform::WindowTree> tree)
 CNoteDlg::~CNoteDlg() = default;
 
 void CNoteDlg::MakeControls() {
-    date_ = new skin::CColourLabel(this);
-    date_->setGeometry(TemplateRect(36, 22, 53, 10));
+    // A note draws its date itself: every child costs memory in each of perhaps hundreds of
+    // notes. The date label, the e-card button and its link are a card's alone.
+    if (IsBirthday()) {
+        date_ = new skin::CColourLabel(this);
+        date_->setGeometry(DateRect());
+    }
     close_ = new skin::CHoverBitmapButton(this);
     close_->setGeometry(TemplateRect(82, 19, 16, 16));
     close_->setFocusPolicy(Qt::NoFocus);
+    textArea_ = TemplateRect(15, 38, 76, 58);
+    connect(close_, &QAbstractButton::clicked, this, [this] { OnCancel(); });
+    if (!IsBirthday()) return;
     ecard_ = new skin::CHoverBitmapButton(this);
-    ecard_->setGeometry(TemplateRect(81, 85, 16, 16));
     // Reached with Tab, never taken by a click.
     ecard_->setFocusPolicy(Qt::TabFocus);
-    ecard_->hide();
-    textArea_ = TemplateRect(15, 38, 76, 58);
     ecardLink_ = new skin::CHyperLink(this);
     ecardLink_->hide();
-
-    connect(close_, &QAbstractButton::clicked, this, [this] { OnCancel(); });
     connect(ecard_, &QAbstractButton::clicked, this, [this] { ecardLink_->FollowLink(); });
 }
 
@@ -265,9 +270,11 @@ void CNoteDlg::MakeFace() {
     MakeControls();
     faceMade_ = true;
     setWindowTitle(QString::fromLatin1(key_.c_str()));
-    date_->SetTextColour(skin::RGB(0, 0, 0));
-    date_->SetTransparent();
-    date_->setFont(app::ApplicationFont());
+    if (date_) {
+        date_->SetTextColour(skin::RGB(0, 0, 0));
+        date_->SetTransparent();
+        date_->setFont(app::ApplicationFont());
+    }
     ShowTexts();
     LayOutControls();
     skin::ApplyWindowRegion(IsBirthday() ? kCardRegion : kNoteRegion, this);
@@ -317,9 +324,9 @@ void CNoteDlg::SetTexts() {
 void CNoteDlg::ShowTexts() {
     close_->setAccessibleName(TrQ("Close"));
     if (!IsBirthday()) {
-        date_->setText(platform::ToQString(entry_.date.Format("%d.%m.%Y")));
+        dateText_ = platform::ToQString(entry_.date.Format("%d.%m.%Y"));
         setAccessibleName(TrQ("Note"));
-        setAccessibleDescription(date_->text());
+        setAccessibleDescription(dateText_);
         return;
     }
     // No weekday of a year nobody gave.
@@ -361,6 +368,12 @@ void CNoteDlg::paintEvent(QPaintEvent*) {
             edit_->CaretToEnd();
             edit_->viewport()->update();
         }
+    }
+    if (!dateText_.isEmpty()) {
+        // As the card's date label draws its text.
+        p.setFont(app::ApplicationFont());
+        p.setPen(Qt::black);
+        p.drawText(DateRect(), Qt::AlignLeft | Qt::AlignVCenter, dateText_);
     }
     if (!edit_) NoteEdit::PaintResting(p, textArea_, ToWidgetText(displayText_), app::ApplicationFont());
     if (!titleText_.empty()) {
@@ -584,7 +597,7 @@ void CNoteDlg::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             // On the focused e-card button Enter follows the link, as Space does.
-            if (focusWidget() == ecard_) {
+            if (ecard_ && focusWidget() == ecard_) {
                 ecard_->click();
                 event->accept();
                 return;

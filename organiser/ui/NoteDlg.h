@@ -134,6 +134,7 @@ private:
     std::shared_ptr<const PLDIBSection> blink_;
     std::string displayText_;
     std::string titleText_;
+    QString dateText_;  // a note's, drawn by the window itself
     platform::COleDateTime savedDate_;
     int savedLeft_ = -1;
     int savedTop_ = -1;

@@ -205,7 +205,10 @@ TEST_F(NoteWindowTest, NewNotesCascadeAndLieOnTheDesktop) {
     // The text area stays inside the window and the close button shows its picture.
     EXPECT_TRUE(w->rect().contains(w->TextEdit()->geometry()));
     EXPECT_EQ(w->Control(CNoteDlg::IDC_CLOSE)->size(), QSize(16, 16));
-    EXPECT_FALSE(w->Control(CNoteDlg::IDC_ECARD)->isVisible());
+    // A note has no e-card button, no link and no date label: it draws its date itself.
+    EXPECT_EQ(w->Control(CNoteDlg::IDC_ECARD), nullptr);
+    EXPECT_EQ(w->Control(CNoteDlg::IDC_DATE), nullptr);
+    EXPECT_TRUE(w->findChildren<QLabel*>().isEmpty());
 
     // A second 143 for a key in the table opens nothing new.
     CActionEntry again = first;
@@ -419,6 +422,15 @@ TEST_F(NoteWindowTest, EscapeAsksLikeTheCloseButtonAndEnterMakesANewLine) {
     QApplication::sendEvent(w->TextEdit(), &escape);
     EXPECT_EQ(no.texts.size(), 1u);
     EXPECT_TRUE(w->isVisible());
+
+    // Enter on a note nobody has worked in yet goes into its text as well.
+    CActionEntry untouched = AddNote(notes, "other", 300, 40);
+    CNoteDlg* u = Window(untouched);
+    ASSERT_FALSE(u->HasTextEdit());
+    QKeyEvent enterWindow(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(u, &enterWindow);
+    ASSERT_TRUE(u->HasTextEdit());
+    EXPECT_EQ(u->TextEdit()->toPlainText(), "other\n");
 }
 
 TEST_F(NoteWindowTest, AMovedNoteKeepsItsPlaceAcrossARestart) {
