@@ -249,8 +249,9 @@ public:
         p_.start(exe, program.board ? QStringList() : QStringList{QString::number(stored.notes)});
         if (p_.waitForStarted(10000) &&
             !watch.WaitForMaps(p_.processId(), stored.notes, clock, 120000, mapMs_, notesMs_))
-            std::fprintf(stderr, "%s: not every window mapped (state %d, map %.0f, notes %.0f, x %d)\n", program.name,
-                         static_cast<int>(p_.state()), mapMs_, notesMs_, watch.Broken() ? 1 : 0);
+            std::fprintf(stderr, "%s with %d/%d: not every window mapped (state %d, map %.0f, notes %.0f, x %d)\n",
+                         program.name, stored.notes, stored.birthdays, static_cast<int>(p_.state()), mapMs_, notesMs_,
+                         watch.Broken() ? 1 : 0);
     }
     ~Instance() { Stop(); }
 
@@ -277,8 +278,9 @@ public:
     bool Fetched() const { return QFile::exists(dir_.path() + "/program/LumoDeskly_Weather"); }
 
 private:
-    // The notes lie spread over the screen; the birthdays are half a year away, so that no
-    // reminder is due while the board is measured.
+    // The notes lie spread over the screen. The birthdays' reminders were dismissed this year
+    // (a birthday earlier in the year would alarm at once otherwise), so their cards wait
+    // hidden while the board is measured.
     void WriteStores(Stored stored) {
         const QString decl = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<DATABASE>";
         QString notes = decl;
@@ -292,10 +294,11 @@ private:
         const QDate away = QDate::currentDate().addMonths(6);
         for (int i = 1; i <= stored.birthdays; ++i)
             birthdays += QString("<ENTRY _id_=\"%1\" date=\"%2/%3/1980\" notify=\"1440\" "
-                                 "text=\"likes jazz_name_Person %1\" wndX=\"-1\" wndY=\"-1\" yearC=\"0\"/>")
+                                 "text=\"likes jazz_name_Person %1\" wndX=\"-1\" wndY=\"-1\" yearC=\"%4\"/>")
                              .arg(i)
                              .arg(away.month())
-                             .arg(std::min(away.day(), 28));
+                             .arg(std::min(away.day(), 28))
+                             .arg(QDate::currentDate().year());
         for (auto [name, text] : {std::pair{"LumoDeskly_Notes", notes}, std::pair{"LumoDeskly_Timer", birthdays}}) {
             if (text == decl) continue;
             QFile f(dir_.path() + "/program/" + name);
