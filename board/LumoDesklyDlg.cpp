@@ -3,17 +3,13 @@
 #include "app/AppTitle.h"
 #include "app/BoardHandle.h"
 #include "app/LumoDesklyApp.h"
-#include "app/Settings.h"
 #include "app/Translator.h"
-#include "board/AboutDlg.h"
 #include "board/BoardAccessible.h"
-#include "board/BoardMenu.h"
 #include "board/PageFields.h"
 #include "board/Pictures.h"
 #include "mail/ui/Mailer.h"
 #include "online/ContentServer.h"
 #include "platform/Paths.h"
-#include "platform/shell/Autostart.h"
 #include "platform/shell/ShellServices.h"
 #include "platform/ui/DialogUnits.h"
 #include "puzzle/ui/PuzzleDlg.h"
@@ -21,7 +17,6 @@
 #include "skin/WindowRegion.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -50,7 +45,14 @@ CLumoDesklyDlg::CLumoDesklyDlg() {
     // window is on the screen (see showEvent), as the text of the first paint does.
     link_->hide();
     AttachBoardAccessibility(this, view_.get(), &ticker_);
-    keyboard_ = std::make_unique<BoardKeyboard>(*this, *view_, [this](const QPoint& at) { OpenPopupMenu(at); });
+    BoardToggles::Hooks toggleHooks;
+    toggleHooks.page = [this] { return view_->CurrentPage(); };
+    toggleHooks.runPage = [this](BoardCommand code) { view_->RunCommand(code); };
+    toggleHooks.beforeHiding = [this] { StartAfterFirstPaint(); };
+    toggles_ = std::make_unique<BoardToggles>(*this, *link_, std::move(toggleHooks));
+    toggles_->RegisterCommands(commandTable_);
+    keyboard_ =
+        std::make_unique<BoardKeyboard>(*this, *view_, [this](const QPoint& at) { toggles_->OpenPopupMenu(at); });
 }
 
 void CLumoDesklyDlg::CreateSubsystems() {
@@ -59,7 +61,7 @@ void CLumoDesklyDlg::CreateSubsystems() {
         SendCommand(command, key);
     };
     hooks.playSound = [this](int waveId) {
-        if (sound_) platform::Sounds()->PlayWave(waveId);
+        if (toggles_->SoundOn()) platform::Sounds()->PlayWave(waveId);
     };
     hooks.reminderTimer = [this](unsigned ms) { SetTimer(TIMER_REMINDERS, ms); };
     hooks.stopKeeping = [this] { KillTimer(TIMER_NOTE_DRAFT); };
@@ -74,11 +76,6 @@ void CLumoDesklyDlg::CreateSubsystems() {
     });
     feeds_->RegisterCommands(commandTable_);
     commandTable_.Add(ID_PUZZLE, [this] { puzzle::OpenPuzzleWindow(this, [this](bool open) { puzzleOpen_ = open; }); });
-    for (const PageCommand& page : kPageCommands)
-        commandTable_.Add(page.id, [this, code = page.code] {
-            if (!BoardShown()) ToggleTray();
-            view_->RunCommand(code);
-        });
 }
 
 CLumoDesklyDlg::~CLumoDesklyDlg() {
@@ -137,9 +134,7 @@ bool CLumoDesklyDlg::OnInitDialog() {
     link_->SetURL(online::BrandPageUrl());
     SetTimer(TIMER_TICKER, 60);
     link_->setFont(app::ApplicationFont());
-
-    sound_ = settings::Read(settings::kSound, sound_ ? 1 : 0) != 0;
-    noInternet_ = settings::Read(settings::kNoInetConnect, noInternet_ ? 1 : 0) != 0;
+    toggles_->Load();
 
     ReapplyRegion();
     // Loaded before the first paint, so that nothing is saved over data not yet read; the
@@ -157,9 +152,7 @@ void CLumoDesklyDlg::StartAfterFirstPaint() {
     afterFirstPaintPending_ = false;
     feeds_->Start();
     setWindowIcon(ProgramIcon());
-    // The icon shows only while the board is hidden: it is created hidden.
-    tray_.Create(GetSafeHwnd(), WM_TRAY_NOTIFY, kAppTitle, ProgramIcon(), 100, true);
-    tray_.SetMenu([this] { return BuildTrayMenu(MenuState()); });
+    toggles_->CreateTrayIcon(WM_TRAY_NOTIFY);
     SetTimer(TIMER_PICTURES, 10000);
     SetTimer(TIMER_FEEDS, 0);
     SetTimer(TIMER_REMINDERS, 1000);
@@ -171,66 +164,18 @@ void CLumoDesklyDlg::OnDestroy() {
     afterFirstPaintPending_ = false;  // nothing starts once the board is going
     organiser_->Shutdown(view_->CurrentPage() == PageNote);
     KillTimer(TIMER_TICKER);
-    menu_.Close();
-    tray_.DeleteTrayIcon();
+    toggles_->Close();
     CAmigoloDlg::OnDestroy();
 }
 
-bool CLumoDesklyDlg::BoardShown() const { return isVisible() && !isMinimized(); }
-
-void CLumoDesklyDlg::ToggleTray() {
-    StartAfterFirstPaint();
-    if (BoardShown()) {
-        tray_.ShowTrayIcon();
-        tray_.HideToTray(this);
-    } else {
-        tray_.RestoreFromTray(this);
-        tray_.HideTrayIcon();
-    }
-}
-
-void CLumoDesklyDlg::OpenPopupMenu(const QPoint& screenPoint) { OpenBoardMenu(menu_, MenuState(), screenPoint, this); }
-
-BoardMenuState CLumoDesklyDlg::MenuState() const {
-    BoardMenuState state;
-    state.page = view_->CurrentPage();
-    state.boardVisible = BoardShown();
-    state.sound = sound_;
-    state.topMost = IsTopMost();
-    state.autostart = platform::IsAutostartOn();
-    return state;
-}
-
-void CLumoDesklyDlg::ShowAbout() { CAboutDlg::Open(about_, isVisible() ? this : nullptr, online::BrandPageUrl()); }
-
 bool CLumoDesklyDlg::OnCommand(platform::UINT id, const platform::CommandPayload& payload) {
-    if (commandTable_.Has(id)) return commandTable_.Run(id, payload);
-    switch (id) {
-        case ID_TOPMOST: ToggleTopMost(); return true;
-        case ID_TRAY: ToggleTray(); return true;
-        case ID_AUTOSTART: platform::ToggleAutostart(); return true;
-        case ID_ABOUT: ShowAbout(); return true;
-        case ID_WEBPAGE: link_->FollowLink(); return true;
-        case ID_SOUND:
-            sound_ = !sound_;
-            settings::Write(settings::kSound, sound_ ? 1 : 0);
-            return true;
-        case ID_NO_INTERNET:
-            noInternet_ = !noInternet_;
-            settings::Write(settings::kNoInetConnect, noInternet_ ? 1 : 0);
-            return true;
-        case ID_APP_EXIT: done(QDialog::Accepted); return true;
-        case ID_QUIET_FIRST_CONTROL:
-        case ID_QUIET_HIDDEN_LINK: return true;
-        default: return false;
-    }
+    return commandTable_.Run(id, payload);
 }
 
 platform::LRESULT CLumoDesklyDlg::OnMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) {
     if (feeds_->OnMessage(msg, *view_, ticker_)) return 0;
     if (msg == WM_TRAY_NOTIFY) {
-        if (lParam == platform::WM_LBUTTONDBLCLK) OnCommand(ID_TRAY, {});
-        if (lParam == platform::WM_RBUTTONDOWN) OpenPopupMenu(QCursor::pos());
+        toggles_->OnTrayNotify(lParam);
         return 1;
     }
     if (msg == WM_AMIGOLO_DONE) {
@@ -293,7 +238,7 @@ void CLumoDesklyDlg::keyPressEvent(QKeyEvent* event) {
 void CLumoDesklyDlg::mousePressEvent(QMouseEvent* event) {
     QPoint pt = event->position().toPoint();
     if (event->button() == Qt::RightButton) {
-        if (!puzzleOpen_) OpenPopupMenu(event->globalPosition().toPoint());
+        if (!puzzleOpen_) toggles_->OpenPopupMenu(event->globalPosition().toPoint());
         event->accept();
         return;
     }

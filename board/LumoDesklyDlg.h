@@ -7,24 +7,15 @@
 #include "board/BoardFeeds.h"
 #include "board/BoardHost.h"
 #include "board/BoardKeyboard.h"
+#include "board/BoardToggles.h"
 #include "board/BoardView.h"
 #include "board/FaceClicks.h"
 #include "board/Ticker.h"
-#include "organiser/Action.h"
-#include "organiser/ui/BirthdayEditor.h"
-#include "organiser/ui/BirthdayManager.h"
 #include "organiser/ui/BoardOrganiser.h"
-#include "organiser/ui/NoteComposer.h"
-#include "organiser/ui/NoteWindows.h"
-#include "platform/shell/SystemTray.h"
 #include "skin/AmigoloDlg.h"
-#include "skin/SkinMenu.h"
 
-#include <QPointer>
 #include <functional>
-#include <map>
 #include <memory>
-#include <string>
 
 namespace skin {
 class CHyperLink;
@@ -39,7 +30,6 @@ class PictureUpdater;
 namespace board {
 
 class PageFields;
-struct BoardMenuState;
 
 class CLumoDesklyDlg : public skin::CAmigoloDlg, public app::CTranslatable, public BoardHost {
 public:
@@ -50,24 +40,14 @@ public:
     CLumoDesklyDlg();
     ~CLumoDesklyDlg() override;
 
+    // The page and the toggles, as the menus show them.
+    BoardMenuState MenuState() const { return toggles_->MenuState(); }
+    // The parts whose state shows only as pixels or arrives only from the network, for the
+    // tests that drive them: the page controller (page codes no menu offers, the birthday
+    // buttons' live state), the news strip's headlines and the puzzle pictures' transfer.
     CBoardView& View() { return *view_; }
     CTicker& Ticker() { return ticker_; }
-    organiser::CActionNotes& Notes() { return organiser_->Notes(); }
-    bool SoundOn() const { return sound_; }
-    bool NoInternet() const { return noInternet_; }
-    const std::map<std::string, QPointer<organiser::CNoteDlg>>& EntryWindows() const {
-        return organiser_->Windows().Windows();
-    }
-    organiser::CBirthdayManager& BirthdayManager() { return organiser_->Birthdays(); }
-    skin::CSkinMenu& Menu() { return menu_; }
-    // The popup menu at a screen point, built for the current page and state.
-    void OpenPopupMenu(const QPoint& screenPoint);
-    // The page and the toggles the menus show.
-    BoardMenuState MenuState() const;
-    // Opens the About box (or raises the open one).
-    void ShowAbout();
-    // Visible and not minimised: not hidden to the tray.
-    bool BoardShown() const;
+    puzzle::PictureUpdater& PuzzlePictures() { return feeds_->PuzzlePictures(); }
 
     // BoardHost
     QWidget* Control(int id) override;
@@ -82,8 +62,6 @@ public:
     // The Note page's text is kept this long after typing stops, as a note window's is.
     static constexpr platform::UINT_PTR TIMER_NOTE_DRAFT = 25;
     static constexpr platform::UINT kNoteDraftDelayMs = 2000;
-
-    puzzle::PictureUpdater& PuzzlePictures() { return feeds_->PuzzlePictures(); }
 
 protected:
     // Whether the feeds' news may still reach the board; asked from download threads.
@@ -110,7 +88,6 @@ private:
     // What the first paint does not need: started right after it (or on first need).
     void StartAfterFirstPaint();
     bool afterFirstPaintPending_ = false;
-    void ToggleTray();
     void CreateSubsystems();
 
     std::unique_ptr<CBoardView> view_;
@@ -118,18 +95,14 @@ private:
     std::unique_ptr<BoardFeeds> feeds_;
     CTicker ticker_;
     std::unique_ptr<organiser::CBoardOrganiser> organiser_;
-    // Commands that belong to a subsystem: id → its handler.
+    // Every command, the subsystems' and the board's own: id → its handler.
     platform::CommandTable commandTable_;
-    skin::CSkinMenu menu_;
-    platform::CSystemTray tray_;
-    std::unique_ptr<mail::Mailer> mailer_;  // send to a friend
+    std::unique_ptr<BoardToggles> toggles_;  // its own commands, the tray and the menu
+    std::unique_ptr<mail::Mailer> mailer_;   // send to a friend
 
     bool mailInProgress_ = false;
-    bool sound_ = false;
-    bool noInternet_ = false;
     bool puzzleOpen_ = false;
 
-    QPointer<QDialog> about_;
     skin::CHyperLink* link_ = nullptr;
     PageFields* fields_ = nullptr;  // a child of the board
     FaceClicks faceClicks_;

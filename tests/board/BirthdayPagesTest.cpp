@@ -2,6 +2,8 @@
 // and edit buttons follow the list's selection, whatever changes it.
 #include "board/LumoDesklyDlg.h"
 #include "organiser/Action.h"
+#include "organiser/ui/BirthdayEditor.h"
+#include "organiser/ui/NoteWindows.h"
 #include "organiser/ui/SortListCtrl.h"
 #include "platform/OleDateTime.h"
 #include "tests/board/OpenBoard.h"
@@ -16,6 +18,7 @@
 #include <QStyleOptionComboBox>
 #include <QTest>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -75,6 +78,12 @@ public:
         QTest::mouseDClick(w, Qt::LeftButton, {}, at);
         QTest::mouseRelease(w, Qt::LeftButton, {}, at);
     }
+    // The editor's fields and the birthday they edit: a child of the board.
+    organiser::CBirthdayEditor& Editor() {
+        for (QObject* child : children())
+            if (auto* editor = dynamic_cast<organiser::CBirthdayEditor*>(child)) return *editor;
+        throw std::logic_error("the board has no birthday editor");
+    }
     // The buttons are live: the list has a selection and the page draws the live bin.
     bool ButtonsLive() { return !View().NoSelection(); }
 };
@@ -132,7 +141,7 @@ TEST(BirthdayPages, TheButtonsFollowTheSelectionWhateverChangesIt) {
     QTest::keyClick(board.List(), Qt::Key_Down);
     EXPECT_TRUE(board.ButtonsLive());
     // A refill (a card closing refills the list) leaves nothing selected.
-    board.BirthdayManager().FillBirthdayList();
+    board.SendCommand(organiser::CNoteWindows::kBirthdayClosed, std::string("no window of this key"));
     EXPECT_TRUE(board.NothingSelected());
     EXPECT_FALSE(board.ButtonsLive());
     // Selected, then the page left and entered again: a fresh list, greyed buttons.
@@ -165,7 +174,7 @@ TEST(BirthdayPages, ADoubleClickOnTheEmptySpaceOpensANewBirthday) {
         ASSERT_LT(below.y(), board.List()->viewport()->height());
         board.DoubleClick(board.List()->viewport(), below);
         ASSERT_EQ(board.View().CurrentPage(), PageBirthdayEdit);
-        EXPECT_EQ(board.BirthdayManager().EditedId(), 0);
+        EXPECT_EQ(board.Editor().EditedId(), 0);
         EXPECT_TRUE(name->text().isEmpty());
     }
     board.View().RunCommand(CmdBirthdayList);
@@ -173,7 +182,7 @@ TEST(BirthdayPages, ADoubleClickOnTheEmptySpaceOpensANewBirthday) {
     board.DoubleClick(board.List()->viewport(), ben.center());
     ASSERT_EQ(board.View().CurrentPage(), PageBirthdayEdit);
     EXPECT_EQ(name->text(), "Ben");
-    EXPECT_NE(board.BirthdayManager().EditedId(), 0);
+    EXPECT_NE(board.Editor().EditedId(), 0);
 }
 
 // The editor's fields fit their texts and keep clear of each other, of the divider above

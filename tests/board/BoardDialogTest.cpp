@@ -24,10 +24,51 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTextEdit>
 #include <QThread>
 
 using namespace board;
+
+namespace {
+
+// The note windows on the desktop with the text; windows of an earlier board are hidden and
+// wait for their deletion.
+std::size_t NoteWindowsShowing(const QString& text) {
+    std::size_t n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* note = dynamic_cast<organiser::CNoteDlg*>(w);
+            note && note->isVisible() && note->TextEdit()->toPlainText() == text)
+            ++n;
+    return n;
+}
+
+// One window with the text, once it has faded in.
+bool NoteWindowShows(const QString& text) {
+    testenv::WaitUntil([&] { return NoteWindowsShowing(text) != 0; }, 5000);
+    return NoteWindowsShowing(text) == 1;
+}
+
+// The board's popup menu window while it is open; a closed one is hidden at once.
+QWidget* OpenMenuWindow(QWidget& board) {
+    for (QWidget* menu : board.findChildren<QWidget*>(skin::CSkinMenu::kWindowClass))
+        if (menu->isVisible()) return menu;
+    return nullptr;
+}
+
+// The menu fades in: its window shows a moment after the press.
+QWidget* MenuWindowOpening(QWidget& board) {
+    testenv::WaitUntil([&] { return OpenMenuWindow(board) != nullptr; }, 5000);
+    return OpenMenuWindow(board);
+}
+
+void RightPress(QWidget& board, QPoint at) {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(at), QPointF(board.mapToGlobal(at)), Qt::RightButton,
+                  Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(&board, &e);
+}
+
+}  // namespace
 
 TEST(BoardDialog, EmptyProfilePlacesTheBoardBottomRightAboveOtherWindows) {
     OpenBoard board;
@@ -36,8 +77,7 @@ TEST(BoardDialog, EmptyProfilePlacesTheBoardBottomRightAboveOtherWindows) {
     EXPECT_EQ(board.pos(), QPoint(work.right() + 1 - 20 - 517, work.bottom() + 1 - 407 - 50));
     EXPECT_TRUE(board.IsTopMost());
     EXPECT_TRUE(board.windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_FALSE(board.SoundOn());
-    EXPECT_FALSE(board.NoInternet());
+    EXPECT_FALSE(board.MenuState().sound);
     EXPECT_FALSE(board.mask().isEmpty());  // shaped by its region
 }
 
@@ -106,16 +146,28 @@ TEST(BoardDialog, ThePictureTimerRunsThePuzzlePictureCheckAndReArmsForADay) {
     EXPECT_EQ(platform::GetProfileString("CLumoDesklyDlg", "strLastUpdate", "none"), "none");
 }
 
+// Each toggle inverts what the board read at its start and writes it at once: an empty
+// profile starts both off, a stored "on" is turned off.
 TEST(BoardDialog, ToggleCommandsWriteTheProfile) {
-    OpenBoard board;
-    board.SendMessage(platform::WM_COMMAND, ID_SOUND, 0);
-    EXPECT_TRUE(board.SoundOn());
-    EXPECT_EQ(platform::GetProfileInt("CLumoDesklyDlg", "bSound", -1), 1);
-    board.SendMessage(platform::WM_COMMAND, ID_NO_INTERNET, 0);
-    EXPECT_EQ(platform::GetProfileInt("CLumoDesklyDlg", "bNoInetConnect", -1), 1);
-    board.SendMessage(platform::WM_COMMAND, ID_SOUND, 0);
-    board.SendMessage(platform::WM_COMMAND, ID_NO_INTERNET, 0);
-    EXPECT_EQ(platform::GetProfileInt("CLumoDesklyDlg", "bSound", -1), 0);
+    {
+        OpenBoard board;
+        board.SendMessage(platform::WM_COMMAND, ID_SOUND, 0);
+        EXPECT_TRUE(board.MenuState().sound);
+        EXPECT_EQ(platform::GetProfileInt("CLumoDesklyDlg", "bSound", -1), 1);
+        board.SendMessage(platform::WM_COMMAND, ID_NO_INTERNET, 0);
+        EXPECT_EQ(platform::GetProfileInt("CLumoDesklyDlg", "bNoInetConnect", -1), 1);
+        board.SendMessage(platform::WM_COMMAND, ID_SOUND, 0);
+        EXPECT_FALSE(board.MenuState().sound);
+        EXPECT_EQ(platform::GetProfileInt("CLumoDesklyDlg", "bSound", -1), 0);
+    }
+    platform::WriteProfileInt("CLumoDesklyDlg", "bSound", 1);
+    {
+        OpenBoard board;
+        EXPECT_TRUE(board.MenuState().sound);
+        board.SendMessage(platform::WM_COMMAND, ID_NO_INTERNET, 0);
+        EXPECT_EQ(platform::GetProfileInt("CLumoDesklyDlg", "bNoInetConnect", -1), 0);
+    }
+    platform::WriteProfileInt("CLumoDesklyDlg", "bSound", 0);
 }
 
 // The home page has no fields: the ones of the note and birthday pages are made when a page
@@ -204,35 +256,39 @@ TEST(BoardDialog, ANoteWrittenOnTheBoardIsStoredWhenThePageIsLeft) {
     ASSERT_TRUE(reread.Next(entry));
     EXPECT_EQ(entry.DisplayText(), "Milch kaufen f\xC3\xBCr Oma");
     entry.kind = reread.GetType();
-    EXPECT_EQ(board.EntryWindows().count(organiser::CNoteWindows::EntryKey(entry)), 1u);
+    EXPECT_TRUE(NoteWindowShows("Milch kaufen f\xC3\xBCr Oma"));
 }
 
 // A note being written on the Note page is kept two seconds after typing stops, so that a
 // crash loses nothing; leaving the page then opens its window once, and the file holds it once.
 TEST(BoardDialog, ANoteOnTheNotePageIsKeptWhileWrittenAndBecomesOneNoteWhenLeft) {
     OpenBoard board;
+    ASSERT_TRUE(board.Started());  // the stored entries' windows are open
     const std::string path = organiser::CActionDocument::DataFilePath("Notes");
     auto count = [&](const std::string& what) {
-        board.Notes().FinishBackgroundSaves();
         const std::string file = testenv::ReadFile(path);
         std::size_t n = 0;
         for (std::size_t at = file.find(what); at != std::string::npos; at = file.find(what, at + 1)) ++n;
         return n;
+    };
+    // The store writes on a thread of its own: the file is read once it holds the text.
+    auto written = [&](const std::string& what, std::size_t times) {
+        return testenv::WaitUntil([&] { return count(what) == times; }, 10000);
     };
     board.SendMessage(platform::WM_COMMAND, ID_NEW_NOTE, 0);
     auto* edit = static_cast<QTextEdit*>(board.Control(IDC_ENTRY_TEXT));
     edit->setPlainText("draft");
     EXPECT_EQ(board.TimerElapse(CLumoDesklyDlg::TIMER_NOTE_DRAFT), 2000);
     board.Dispatch(platform::WM_TIMER, CLumoDesklyDlg::TIMER_NOTE_DRAFT, 0);
-    EXPECT_EQ(count("text=\"draft\""), 1u);
+    EXPECT_TRUE(written("text=\"draft\"", 1));
     edit->setPlainText("draft two");
     board.Dispatch(platform::WM_TIMER, CLumoDesklyDlg::TIMER_NOTE_DRAFT, 0);
+    EXPECT_TRUE(written("text=\"draft two\"", 1));
     EXPECT_EQ(count("<ENTRY"), 1u);
-    EXPECT_EQ(count("text=\"draft two\""), 1u);
-    EXPECT_TRUE(board.EntryWindows().empty());  // still being written on the page
+    EXPECT_EQ(NoteWindowsShowing("draft two"), 0u);  // still being written on the page
 
     board.SendMessage(platform::WM_COMMAND, ID_HOME, 0);
-    EXPECT_EQ(board.EntryWindows().size(), 1u);
+    EXPECT_TRUE(NoteWindowShows("draft two"));
     EXPECT_EQ(count("<ENTRY"), 1u);
     EXPECT_EQ(count("text=\"draft two\""), 1u);
     EXPECT_EQ(board.TimerElapse(CLumoDesklyDlg::TIMER_NOTE_DRAFT), -1);
@@ -241,12 +297,14 @@ TEST(BoardDialog, ANoteOnTheNotePageIsKeptWhileWrittenAndBecomesOneNoteWhenLeft)
     board.SendMessage(platform::WM_COMMAND, ID_NEW_NOTE, 0);
     edit->setPlainText("gone");
     board.Dispatch(platform::WM_TIMER, CLumoDesklyDlg::TIMER_NOTE_DRAFT, 0);
+    EXPECT_TRUE(written("text=\"gone\"", 1));
     EXPECT_EQ(count("<ENTRY"), 2u);
     edit->clear();
     board.Dispatch(platform::WM_TIMER, CLumoDesklyDlg::TIMER_NOTE_DRAFT, 0);
-    EXPECT_EQ(count("<ENTRY"), 1u);
+    EXPECT_TRUE(written("<ENTRY", 1));
     board.SendMessage(platform::WM_COMMAND, ID_HOME, 0);
-    EXPECT_EQ(board.EntryWindows().size(), 1u);
+    EXPECT_TRUE(NoteWindowShows("draft two"));
+    EXPECT_EQ(NoteWindowsShowing("gone") + NoteWindowsShowing(""), 0u);
     EXPECT_EQ(count("text=\"gone\""), 0u);
 }
 
@@ -258,11 +316,7 @@ TEST(BoardDialog, ANoteOfSeveralLinesKeepsThemAndOpensOnTheDesktop) {
     EXPECT_NE(
         testenv::ReadFile(organiser::CActionDocument::DataFilePath("Notes")).find("text=\"Buy milk_BR_2 bottles\""),
         std::string::npos);
-    organiser::CNoteDlg* note = nullptr;
-    for (const auto& [key, window] : board.EntryWindows())
-        if (window && window->TextEdit()->toPlainText() == "Buy milk\n2 bottles") note = window;
-    ASSERT_NE(note, nullptr);
-    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(NoteWindowShows("Buy milk\n2 bottles"));
 }
 
 TEST(BoardDialog, PagesShowTheirControlsOnTheRealBoard) {
@@ -295,16 +349,16 @@ TEST(BoardDialog, CommandsShowAHiddenBoardFirst) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         board.SendMessage(platform::WM_COMMAND, ID_TRAY, 0);
-        EXPECT_FALSE(board.BoardShown());
+        EXPECT_FALSE(board.MenuState().boardVisible);
         EXPECT_EQ(board.SendMessage(platform::WM_COMMAND, c.command, 0), 1);
-        EXPECT_TRUE(board.BoardShown());
+        EXPECT_TRUE(board.MenuState().boardVisible);
         EXPECT_EQ(board.View().CurrentPage(), c.page);
     }
     // The tray icon's double click toggles as the command does.
     board.SendMessage(CLumoDesklyDlg::WM_TRAY_NOTIFY, 100, platform::WM_LBUTTONDBLCLK);
-    EXPECT_FALSE(board.BoardShown());
+    EXPECT_FALSE(board.MenuState().boardVisible);
     board.SendMessage(CLumoDesklyDlg::WM_TRAY_NOTIFY, 100, platform::WM_LBUTTONDBLCLK);
-    EXPECT_TRUE(board.BoardShown());
+    EXPECT_TRUE(board.MenuState().boardVisible);
 }
 
 // Two control ids are taken and dropped; a number nobody handles is left to the default.
@@ -314,18 +368,30 @@ TEST(BoardDialog, OnlyTheQuietIdsAreTakenWithoutAnAction) {
     for (const unsigned id : {ID_QUIET_FIRST_CONTROL, ID_QUIET_HIDDEN_LINK}) {
         EXPECT_EQ(board.SendMessage(platform::WM_COMMAND, id, 0), 1) << id;
         EXPECT_EQ(board.View().CurrentPage(), PageSignChoice);
-        EXPECT_TRUE(board.BoardShown());
+        EXPECT_TRUE(board.MenuState().boardVisible);
     }
     for (const unsigned id : {1001u, 1002u, 1004u, 170u})
         EXPECT_EQ(board.SendMessage(platform::WM_COMMAND, id, 0), 0) << id;
 }
 
+// A right press on the board, and one on the tray icon while the board is hidden, opens the
+// menu; closed from outside, it goes.
 TEST(BoardDialog, RightClickOpensTheMenuForThePage) {
     OpenBoard board;
-    board.OpenPopupMenu(board.mapToGlobal(QPoint(250, 300)));
-    EXPECT_TRUE(board.Menu().IsOpen());
-    board.Menu().Close();
-    EXPECT_FALSE(board.Menu().IsOpen());
+    ASSERT_EQ(OpenMenuWindow(board), nullptr);
+    RightPress(board, QPoint(250, 300));
+    QWidget* menu = MenuWindowOpening(board);
+    ASSERT_NE(menu, nullptr);
+    menu->close();
+    EXPECT_EQ(OpenMenuWindow(board), nullptr);
+
+    board.SendMessage(platform::WM_COMMAND, ID_TRAY, 0);
+    ASSERT_FALSE(board.MenuState().boardVisible);
+    board.SendMessage(CLumoDesklyDlg::WM_TRAY_NOTIFY, 100, platform::WM_RBUTTONDOWN);
+    menu = MenuWindowOpening(board);
+    ASSERT_NE(menu, nullptr);
+    menu->close();
+    EXPECT_EQ(OpenMenuWindow(board), nullptr);
 }
 
 TEST(BoardDialog, ANoteStillBeingWrittenIsKeptWhenTheProgramEnds) {
@@ -346,23 +412,22 @@ TEST(BoardDialog, ANoteStillBeingWrittenIsKeptWhenTheProgramEnds) {
 // The menu's marks come from what is really there: the autostart entry on disk, the board
 // hidden to the tray, the sound and top-most settings.
 TEST(BoardDialog, MenuMarksFollowTheRealState) {
-    auto image = [](const skin::CSkinMenu& menu, unsigned command) {
-        for (const auto& item : menu.Items())
+    // The menu is built from this state each time it opens.
+    auto image = [](const BoardMenuState& state, unsigned command) {
+        for (const auto& item : BuildBoardMenu(state))
             if (item.command == command) return item.image;
         return -2;
     };
-    auto text = [](const skin::CSkinMenu& menu, unsigned command) {
-        for (const auto& item : menu.Items())
+    auto text = [](const BoardMenuState& state, unsigned command) {
+        for (const auto& item : BuildBoardMenu(state))
             if (item.command == command) return item.text;
         return std::string("(missing)");
     };
     OpenBoard board;
-    board.OpenPopupMenu(board.mapToGlobal(QPoint(250, 300)));
-    EXPECT_EQ(image(board.Menu(), ID_AUTOSTART), -1);
-    EXPECT_EQ(image(board.Menu(), ID_SOUND), -1);
-    EXPECT_EQ(image(board.Menu(), ID_TOPMOST), kImageCheck);
-    EXPECT_EQ(text(board.Menu(), ID_TRAY), "&Minimize");
-    board.Menu().Close();
+    EXPECT_EQ(image(board.MenuState(), ID_AUTOSTART), -1);
+    EXPECT_EQ(image(board.MenuState(), ID_SOUND), -1);
+    EXPECT_EQ(image(board.MenuState(), ID_TOPMOST), kImageCheck);
+    EXPECT_EQ(text(board.MenuState(), ID_TRAY), "&Minimize");
 
     // The entry appears on disk by other means than the menu: the mark follows the file.
     ASSERT_TRUE(platform::MakeFolder(platform::AutostartFolder(), 0700));
@@ -370,16 +435,12 @@ TEST(BoardDialog, MenuMarksFollowTheRealState) {
     board.SendMessage(platform::WM_COMMAND, ID_SOUND, 0);
     board.SendMessage(platform::WM_COMMAND, ID_TOPMOST, 0);
     board.SendMessage(platform::WM_COMMAND, ID_TRAY, 0);
-    ASSERT_FALSE(board.BoardShown());
-    board.OpenPopupMenu(QPoint(250, 300));
-    EXPECT_EQ(image(board.Menu(), ID_AUTOSTART), kImageCheck);
-    EXPECT_EQ(image(board.Menu(), ID_SOUND), kImageCheck);
-    EXPECT_EQ(image(board.Menu(), ID_TOPMOST), -1);
-    EXPECT_EQ(text(board.Menu(), ID_TRAY), "&Maximize");
-    board.Menu().Close();
+    ASSERT_FALSE(board.MenuState().boardVisible);
+    EXPECT_EQ(image(board.MenuState(), ID_AUTOSTART), kImageCheck);
+    EXPECT_EQ(image(board.MenuState(), ID_SOUND), kImageCheck);
+    EXPECT_EQ(image(board.MenuState(), ID_TOPMOST), -1);
+    EXPECT_EQ(text(board.MenuState(), ID_TRAY), "&Maximize");
 
     std::remove(platform::AutostartLinkPath().c_str());
-    board.OpenPopupMenu(QPoint(250, 300));
-    EXPECT_EQ(image(board.Menu(), ID_AUTOSTART), -1);
-    board.Menu().Close();
+    EXPECT_EQ(image(board.MenuState(), ID_AUTOSTART), -1);
 }
