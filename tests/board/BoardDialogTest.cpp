@@ -38,7 +38,7 @@ std::size_t NoteWindowsShowing(const QString& text) {
     std::size_t n = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* note = dynamic_cast<organiser::CNoteDlg*>(w);
-            note && note->isVisible() && note->TextEdit()->toPlainText() == text)
+            note && note->isVisible() && note->TextEdit() && note->TextEdit()->toPlainText() == text)
             ++n;
     return n;
 }
