@@ -41,23 +41,36 @@ protected:
         face_ = Face();
     }
     QImage Face() const { return testenv::Screenshot().copy(place_); }
-    // Presses keys (xdotool names) one after the other.
+    // Presses keys (xdotool names) one after the other, on the window that has the keyboard,
+    // as a keyboard does. (Sent to a named window, a key whose press hides that window had
+    // its release sent to the window alone: the display kept the key down and repeated it
+    // into the next test's board.)
     void Keys(const QStringList& keys) {
-        for (const QString& k : keys) RunTool("xdotool", {"key", "--window", id_, k});
+        for (const QString& k : keys) RunTool("xdotool", {"key", k});
     }
-    void Type(const QString& text) { RunTool("xdotool", {"type", "--window", id_, "--delay", "20", text}); }
-    // Keys that turn the page: true once the board looks different.
+    void Type(const QString& text) { RunTool("xdotool", {"type", "--delay", "20", text}); }
+    // Keys that turn the page: true once the board shows another page. The keys before the
+    // last one only move the focus, whose ring changes a few pixels while the keys are still
+    // on their way: a new page changes most of the board above the news strip.
     bool KeysTurnThePage(const QStringList& keys) {
         const QImage before = Face();
         Keys(keys);
-        const bool changed = testenv::WaitUntil([&] {
-            const QImage now = Face();
-            // Above the news strip, which moves on its own.
-            return now.copy(0, 0, now.width(), 350) != before.copy(0, 0, before.width(), 350);
+        const bool turned = testenv::WaitUntil([&] {
+            face_ = Face();
+            return ChangedPixels(before, face_) > kPageTurn;
         });
-        face_ = Face();
+        return turned;
+    }
+    // Pixels that differ between two faces above the news strip, which moves on its own.
+    static int ChangedPixels(const QImage& a, const QImage& b) {
+        if (a.size() != b.size()) return a.width() * kAboveStrip;
+        int changed = 0;
+        for (int y = 0; y < kAboveStrip && y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) changed += a.pixel(x, y) != b.pixel(x, y);
         return changed;
     }
+    static constexpr int kAboveStrip = 350;
+    static constexpr int kPageTurn = 517 * kAboveStrip / 10;
     QString DataFile(const char* name) const {
         QFile f(QString::fromStdString(inst_.ProgramFolder()) + name);
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
