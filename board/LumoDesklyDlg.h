@@ -42,10 +42,8 @@ public:
 
     // The page and the toggles, as the menus show them.
     BoardMenuState MenuState() const { return toggles_->MenuState(); }
-    // The parts whose state shows only as pixels or arrives only from the network, for the
-    // tests that drive them: the page controller (page codes no menu offers, the birthday
-    // buttons' live state), the news strip's headlines and the puzzle pictures' transfer.
-    CBoardView& View() { return *view_; }
+    // What arrives only from the network, for the tests that drive it: the news strip's
+    // headlines and the puzzle pictures' transfer, whose end shows nowhere.
     CTicker& Ticker() { return ticker_; }
     puzzle::PictureUpdater& PuzzlePictures() { return feeds_->PuzzlePictures(); }
 

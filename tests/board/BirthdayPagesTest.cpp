@@ -10,6 +10,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -84,8 +85,24 @@ public:
             if (auto* editor = dynamic_cast<organiser::CBirthdayEditor*>(child)) return *editor;
         throw std::logic_error("the board has no birthday editor");
     }
-    // The buttons are live: the list has a selection and the page draws the live bin.
-    bool ButtonsLive() { return !View().NoSelection(); }
+    // The buttons are live: the list has a selection and the page draws the live bin. Both
+    // painted buttons say so to assistive technology as one.
+    bool ButtonsLive() {
+        const bool bin = PaintedButtonLive(kDeleteButton);
+        EXPECT_EQ(PaintedButtonLive(kEditButton), bin);
+        return bin;
+    }
+    bool PaintedButtonLive(QPoint at) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(this);
+        for (int i = 0; face && i < face->childCount(); ++i) {
+            QAccessibleInterface* part = face->child(i);
+            if (part && part->role() == QAccessible::Button && !part->state().invisible &&
+                part->rect().contains(mapToGlobal(at)))
+                return !part->state().disabled;
+        }
+        ADD_FAILURE() << "no painted button at " << at.x() << "," << at.y();
+        return false;
+    }
 };
 
 }  // namespace
@@ -99,7 +116,7 @@ TEST(BirthdayPages, ASecondQuickClickOnDeleteDeletesNothingMore) {
         BirthdayBoard board;
         ASSERT_TRUE(board.Started());
         board.SendMessage(platform::WM_COMMAND, ID_HOME, 0);
-        board.View().RunCommand(CmdBirthdayList);
+        board.GoTo(PageBirthdayList);
         ASSERT_EQ(board.Rows(), (std::vector<std::string>{"Anna", "Ben", "Cleo"}));
         EXPECT_FALSE(board.ButtonsLive());
         board.ClickRow(row);
@@ -114,7 +131,7 @@ TEST(BirthdayPages, ASecondQuickClickOnDeleteDeletesNothingMore) {
         EXPECT_EQ(StoredNames(), left);
         // The greyed edit button opens no editor either.
         board.ClickBoard(kEditButton);
-        EXPECT_EQ(board.View().CurrentPage(), PageBirthdayList);
+        EXPECT_EQ(board.Page(), PageBirthdayList);
         organiser::CActionTimer().DeleteFile();
     }
 }
@@ -125,7 +142,7 @@ TEST(BirthdayPages, TheButtonsFollowTheSelectionWhateverChangesIt) {
     StoreBirthdays({"Anna", "Ben", "Cleo"});
     BirthdayBoard board;
     ASSERT_TRUE(board.Started());
-    board.View().RunCommand(CmdBirthdayList);
+    board.GoTo(PageBirthdayList);
     board.ClickRow(1);
     EXPECT_TRUE(board.ButtonsLive());
     // Sorting keeps the selected birthday selected.
@@ -147,8 +164,8 @@ TEST(BirthdayPages, TheButtonsFollowTheSelectionWhateverChangesIt) {
     // Selected, then the page left and entered again: a fresh list, greyed buttons.
     board.ClickRow(0);
     EXPECT_TRUE(board.ButtonsLive());
-    board.View().RunCommand(CmdHome);
-    board.View().RunCommand(CmdBirthdayList);
+    board.GoTo(PageHome);
+    board.GoTo(PageBirthdayList);
     EXPECT_TRUE(board.NothingSelected());
     EXPECT_FALSE(board.ButtonsLive());
     // A selection cleared from the program.
@@ -167,20 +184,20 @@ TEST(BirthdayPages, ADoubleClickOnTheEmptySpaceOpensANewBirthday) {
     auto* name = static_cast<QLineEdit*>(board.Control(IDC_NAME));
     for (const bool selectedFirst : {false, true}) {
         SCOPED_TRACE(selectedFirst);
-        board.View().RunCommand(CmdBirthdayList);
+        board.GoTo(PageBirthdayList);
         if (selectedFirst) board.ClickRow(1);
         const QRect last = board.RowRect(1);
         const QPoint below(last.center().x(), last.bottom() + 20);
         ASSERT_LT(below.y(), board.List()->viewport()->height());
         board.DoubleClick(board.List()->viewport(), below);
-        ASSERT_EQ(board.View().CurrentPage(), PageBirthdayEdit);
+        ASSERT_EQ(board.Page(), PageBirthdayEdit);
         EXPECT_EQ(board.Editor().EditedId(), 0);
         EXPECT_TRUE(name->text().isEmpty());
     }
-    board.View().RunCommand(CmdBirthdayList);
+    board.GoTo(PageBirthdayList);
     const QRect ben = board.RowRect(1);
     board.DoubleClick(board.List()->viewport(), ben.center());
-    ASSERT_EQ(board.View().CurrentPage(), PageBirthdayEdit);
+    ASSERT_EQ(board.Page(), PageBirthdayEdit);
     EXPECT_EQ(name->text(), "Ben");
     EXPECT_NE(board.Editor().EditedId(), 0);
 }
@@ -190,7 +207,7 @@ TEST(BirthdayPages, ADoubleClickOnTheEmptySpaceOpensANewBirthday) {
 TEST(BirthdayPages, TheEditorsFieldsFitAndOverlapNothing) {
     BirthdayBoard board;
     ASSERT_TRUE(board.Started());
-    board.View().RunCommand(CmdNewBirthday);
+    board.GoTo(PageBirthdayEdit);
     const int ids[] = {IDC_NAME, IDC_ENTRY_TEXT, IDC_DAY, IDC_MONTH, IDC_YEAR, IDC_REMINDER_PERIOD};
     const QRect back(138, 306, 249 - 138, 326 - 306);
     const int divider = 300;

@@ -187,7 +187,7 @@ TEST(BoardDialog, ThePagesFieldsAreMadeWhenAPageFirstNeedsThem) {
     EXPECT_FALSE(notes.HasEntries());
 
     board.SendMessage(platform::WM_COMMAND, ID_NEW_BIRTHDAY, 0);
-    ASSERT_EQ(board.View().CurrentPage(), PageBirthdayEdit);
+    ASSERT_EQ(board.Page(), PageBirthdayEdit);
     EXPECT_EQ(board.findChildren<QTextEdit*>().size(), 1);
     auto* days = static_cast<QComboBox*>(board.Control(IDC_DAY));
     auto* period = static_cast<QComboBox*>(board.Control(IDC_REMINDER_PERIOD));
@@ -242,11 +242,11 @@ TEST(BoardDialog, AnAlarmAsksForItsWaveOnlyWithSoundOn) {
 TEST(BoardDialog, ANoteWrittenOnTheBoardIsStoredWhenThePageIsLeft) {
     OpenBoard board;
     board.SendMessage(platform::WM_COMMAND, ID_NEW_NOTE, 0);
-    ASSERT_EQ(board.View().CurrentPage(), PageNote);
+    ASSERT_EQ(board.Page(), PageNote);
     auto* edit = static_cast<QTextEdit*>(board.Control(IDC_ENTRY_TEXT));
     edit->setPlainText(QString::fromUtf8("Milch kaufen für Oma"));
     board.SendMessage(platform::WM_COMMAND, ID_HOME, 0);
-    EXPECT_EQ(board.View().CurrentPage(), PageHome);
+    EXPECT_EQ(board.Page(), PageHome);
     EXPECT_TRUE(edit->toPlainText().isEmpty());
     organiser::CActionNotes reread;
     ASSERT_TRUE(reread.Load());
@@ -352,7 +352,7 @@ TEST(BoardDialog, CommandsShowAHiddenBoardFirst) {
         EXPECT_FALSE(board.MenuState().boardVisible);
         EXPECT_EQ(board.SendMessage(platform::WM_COMMAND, c.command, 0), 1);
         EXPECT_TRUE(board.MenuState().boardVisible);
-        EXPECT_EQ(board.View().CurrentPage(), c.page);
+        EXPECT_EQ(board.Page(), c.page);
     }
     // The tray icon's double click toggles as the command does.
     board.SendMessage(CLumoDesklyDlg::WM_TRAY_NOTIFY, 100, platform::WM_LBUTTONDBLCLK);
@@ -367,7 +367,7 @@ TEST(BoardDialog, OnlyTheQuietIdsAreTakenWithoutAnAction) {
     board.SendMessage(platform::WM_COMMAND, ID_SIGN_CHOICE, 0);
     for (const unsigned id : {ID_QUIET_FIRST_CONTROL, ID_QUIET_HIDDEN_LINK}) {
         EXPECT_EQ(board.SendMessage(platform::WM_COMMAND, id, 0), 1) << id;
-        EXPECT_EQ(board.View().CurrentPage(), PageSignChoice);
+        EXPECT_EQ(board.Page(), PageSignChoice);
         EXPECT_TRUE(board.MenuState().boardVisible);
     }
     for (const unsigned id : {1001u, 1002u, 1004u, 170u})

@@ -130,24 +130,24 @@ TEST(BoardMouse, ADoubleClickOpensTheBrandPageOnlyOnTheFaceItself) {
     const QPoint back(200, 315);       // "Zurück" on the sign page
     struct Case {
         const char* what;
-        int page;  // the command that shows the page first
+        BoardPage page;  // shown first
         QPoint first, second;
         bool firstReachesTheBoard;
         bool opens;
     } cases[] = {
-        {"the face twice", CmdHome, kFace, kFace, true, true},
-        {"the news strip twice", CmdHome, kTicker, kTicker, true, true},
-        {"a hotspot that changes the page, then the face", CmdHome, horoscope, horoscope, true, false},
-        {"back on the sign page twice", CmdSignChoice, back, back, true, false},
-        {"the face, then a hotspot", CmdHome, horoscope + QPoint(0, 1), horoscope, true, false},
-        {"the birthday bin twice", CmdBirthdayList, QPoint(274, 317), QPoint(274, 317), true, false},
-        {"a click in another window, then the face", CmdHome, kFace, kFace, false, false},
+        {"the face twice", PageHome, kFace, kFace, true, true},
+        {"the news strip twice", PageHome, kTicker, kTicker, true, true},
+        {"a hotspot that changes the page, then the face", PageHome, horoscope, horoscope, true, false},
+        {"back on the sign page twice", PageSignChoice, back, back, true, false},
+        {"the face, then a hotspot", PageHome, horoscope + QPoint(0, 1), horoscope, true, false},
+        {"the birthday bin twice", PageBirthdayList, QPoint(274, 317), QPoint(274, 317), true, false},
+        {"a click in another window, then the face", PageHome, kFace, kFace, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FakeShell fake;
         MouseBoard board;
-        board.View().RunCommand(c.page);
+        board.GoTo(c.page);
         if (c.firstReachesTheBoard) {
             board.RealDoubleClick(c.first, c.second);
         } else {
@@ -164,7 +164,7 @@ TEST(BoardMouse, ADoubleClickOpensTheBrandPageOnlyOnTheFaceItself) {
 TEST(BoardMouse, ADoubleClickOnAControlOpensNothing) {
     FakeShell fake;
     MouseBoard board;
-    board.View().RunCommand(CmdNewBirthday);
+    board.GoTo(PageBirthdayEdit);
     QWidget* day = board.Control(IDC_DAY);
     ASSERT_TRUE(day->isVisible());
     const QPoint at = day->geometry().center();
