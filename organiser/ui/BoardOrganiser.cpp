@@ -31,10 +31,11 @@ void CBoardOrganiser::CheckReminders() {
 void CBoardOrganiser::Shutdown(bool notePageShown) {
     // A note still being written when the program ends is kept, as leaving its page would.
     if (notePageShown) notePage_->StoreEditedNote();
-    windows_->StoreAll();
+    windows_->StoreEntries();
     // Birthdays first, then notes; the horoscope is saved as it arrives.
     birthdayStore_.Save();
     notes_.Save();
+    windows_->CloseAll();
 }
 
 }  // namespace organiser

@@ -122,6 +122,20 @@ void CNoteWindows::OpenNextBatch() {
     if (!waiting_.empty()) batches_.start();
 }
 
+void CNoteWindows::StoreEntries() {
+    batches_.stop();
+    waiting_.clear();
+    for (auto& [key, window] : windows_)
+        if (window) window->StoreEntry(false);
+}
+
+void CNoteWindows::CloseAll() {
+    auto windows = std::move(windows_);
+    windows_.clear();
+    for (auto& [key, window] : windows)
+        if (window) window->Discard();
+}
+
 void CNoteWindows::StoreAll() {
     // Entries still waiting stay in their stores as they are; they get no window now.
     batches_.stop();

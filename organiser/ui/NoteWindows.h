@@ -71,6 +71,11 @@ public:
     // The end of the program: every window stores its entry into its store (not the file)
     // and closes; entries still waiting get no window; the table is empty afterwards.
     void StoreAll();
+    // The same in two steps, so that the files can be written before the windows go: every
+    // window stores its entry and stays; entries still waiting get no window.
+    void StoreEntries();
+    // Then every window goes without storing again; the table is empty afterwards.
+    void CloseAll();
 
     CNoteDlg* Find(const std::string& key) const;
     // Forgets a window and lets it go without storing anything.

@@ -1,6 +1,7 @@
 // Entry windows on the desktop and their table: placement, storing, closing and the alarm.
 #include "app/ErrorReport.h"
 #include "organiser/Action.h"
+#include "organiser/ui/BoardOrganiser.h"
 #include "organiser/ui/NoteCascade.h"
 #include "organiser/ui/NoteDlg.h"
 #include "organiser/ui/NoteEdit.h"
@@ -558,6 +559,56 @@ TEST_F(NoteWindowTest, AnUnchangedNoteIsNotRewrittenAtShutdown) {
     Shutdown(notes);
     const std::string after = testenv::ReadFile(NotesFile());
     EXPECT_LT(after.find("text=\"b\""), after.find("text=\"a2\""));
+}
+
+// The end of the program writes both files before any window leaves the screen: with
+// thousands of windows the window system takes seconds to let them go, and a session that
+// ends meanwhile must find everything saved.
+TEST_F(NoteWindowTest, TheProgramsEndWritesTheFilesBeforeAnyWindowGoes) {
+    {
+        CActionNotes notes;
+        notes.LoadOrStartEmpty();
+        for (int i = 0; i < 3; ++i) {
+            CActionEntry entry;
+            entry.SetText("note " + std::to_string(i));
+            entry.wndX = 40 + 30 * i;
+            entry.wndY = 40;
+            notes.Add(entry);
+        }
+        notes.Save();
+    }
+    CBoardOrganiser::Hooks hooks;
+    hooks.sendCommand = [](platform::TypedCommand<std::string>, const std::string&) {};
+    hooks.playSound = [](int) {};
+    hooks.reminderTimer = [](unsigned) {};
+    hooks.stopKeeping = [] {};
+    CBoardOrganiser organiser(std::move(hooks));
+    organiser.Load();
+    organiser.OpenWindows();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return organiser.Windows().Waiting() == 0; }, 30000));
+    ASSERT_EQ(organiser.Windows().Windows().size(), 3u);
+
+    // Each window reads the notes file as it leaves the screen.
+    std::vector<std::string> seenOnLeaving;
+    struct OnHide : QObject {
+        std::function<void()> seen;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Hide) seen();
+            return false;
+        }
+    } onHide;
+    onHide.seen = [&] { seenOnLeaving.push_back(testenv::ReadFile(NotesFile())); };
+    int x = 300;
+    for (const auto& [key, window] : organiser.Windows().Windows()) {
+        window->installEventFilter(&onHide);
+        window->move(x += 40, 200);  // a new place, stored only by the end of the program
+    }
+    organiser.Shutdown(false);
+    const std::string saved = testenv::ReadFile(NotesFile());
+    EXPECT_NE(saved.find("wndX=\"340\""), std::string::npos) << saved;
+    ASSERT_EQ(seenOnLeaving.size(), 3u);
+    for (const std::string& seen : seenOnLeaving) EXPECT_EQ(seen, saved);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(NoteWindowTest, AMultiLineNoteIsStoredWithBreakMarksAndShowsItsLinesAgain) {
