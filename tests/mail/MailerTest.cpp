@@ -76,10 +76,14 @@ TEST_F(MailerTest, SendMailsTheProgramToEveryRecipientWithTheFooterAndShowsEachS
     mail::CProgressWnd* progress = mailer_->Progress();
     ASSERT_NE(progress, nullptr);
     EXPECT_TRUE(progress->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->Percent() == 100; }, 20000));
-    EXPECT_EQ(progress->StepText(), "Done !");
-    EXPECT_EQ(progress->windowTitle(), "Send Amigolo [100%]");
+    // The window goes soon after its last step, possibly within one turn of the wait below:
+    // each step is seen as it is shown, not by looking at a window that may be gone.
+    std::vector<std::pair<QString, QString>> shown;
+    QObject::connect(progress, &QWidget::windowTitleChanged, progress,
+                     [&shown, progress](const QString& title) { shown.emplace_back(title, progress->StepText()); });
     ASSERT_TRUE(WaitUntilDone());
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), std::make_pair(QString("Send Amigolo [100%]"), QString("Done !")));
     EXPECT_EQ(reports_, 1);
     EXPECT_EQ(mailer_->Progress(), nullptr) << "the progress window goes";
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -128,6 +129,7 @@ protected:
         server.Server().Get("/Deskly/horoscpe.xml", [this](const httplib::Request&, httplib::Response& res) {
             // Long enough that a second forced update comes while the first still runs.
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::lock_guard lock(feedMutex);
             res.set_content(feed, "text/xml");
         });
         server.Start();
@@ -141,6 +143,12 @@ protected:
         return !weather.IsUpdating();
     }
 
+    // What the server answers: set by the test, read by the server's threads.
+    void Serve(const std::string& body) {
+        std::lock_guard lock(feedMutex);
+        feed = body;
+    }
+    std::mutex feedMutex;
     std::string feed = Feed("<DATE>3/14/2026</DATE>" + Signs(12));
     testhttp::TestHttpServer server;
 };
@@ -250,7 +258,7 @@ TEST_F(WeatherDownloadTest, HtmlPageOrOversizedBodyKeepsTheStoredDocument) {
     for (const std::string& page :
          {std::string("<!DOCTYPE html><html><head><title>502</title></head><body>Bad gateway</body></html>"),
           std::string("<HTML><HEAD><TITLE>Error</TITLE></HEAD><BODY><P>Proxy error</P></BODY></HTML>"), oversized}) {
-        feed = page;
+        Serve(page);
         weather.CheckForUpdate(true);
         ASSERT_TRUE(WaitIdle(weather));
         const std::string name = page.substr(0, 30);
