@@ -64,14 +64,7 @@ void CHoverBitmapButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QImage& picture = state_ == kPressed ? pressed_ : state_ == kHover ? hover_ : normal_;
     const QImage& fine = state_ == kPressed ? finePressed_ : state_ == kHover ? fineHover_ : fineNormal_;
-    // Copied from its top left, never stretched.
-    if (!fine.isNull() && devicePixelRatioF() > 1.0) {
-        const QSize shown = size().boundedTo(picture.size());
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRectF(QPointF(0, 0), shown), fine, QRectF(QPointF(0, 0), shown * 2));
-    } else if (!picture.isNull()) {
-        p.drawImage(QPoint(0, 0), picture, QRect(QPoint(0, 0), size()));
-    }
+    DrawPicture(p, rect(), picture, fine, devicePixelRatioF());
     if (hasFocus() && keyboardFocus_) {
         // The keyboard's mark, in the skin's gold.
         p.setRenderHint(QPainter::Antialiasing);
@@ -82,6 +75,19 @@ void CHoverBitmapButton::paintEvent(QPaintEvent*) {
     if (!text().isEmpty()) {
         p.setPen(palette().color(QPalette::WindowText));
         p.drawText(rect(), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    }
+}
+
+void CHoverBitmapButton::DrawPicture(QPainter& p, const QRect& place, const QImage& picture, const QImage& fine,
+                                     qreal devicePixelRatio) {
+    if (!fine.isNull() && fine.size() == 2 * picture.size() && devicePixelRatio > 1.0) {
+        const QSize shown = place.size().boundedTo(picture.size());
+        p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(place.topLeft(), shown), fine, QRectF(QPointF(0, 0), shown * 2));
+        p.restore();
+    } else if (!picture.isNull()) {
+        p.drawImage(place.topLeft(), picture, QRect(QPoint(0, 0), place.size()));
     }
 }
 

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QImage>
 
+class QPainter;
+
 namespace skin {
 
 class CHoverBitmapButton : public QAbstractButton {
@@ -26,6 +28,11 @@ public:
     bool IsTracking() const { return tracking_; }
 
     QSize sizeHint() const override;
+
+    // Draws a button picture into place as the button draws it: from its 2× variant on a
+    // dense screen, copied from its top left and never stretched.
+    static void DrawPicture(QPainter& p, const QRect& place, const QImage& picture, const QImage& fine,
+                            qreal devicePixelRatio);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -21,6 +21,7 @@
 #include "skin/ColourLabel.h"
 #include "skin/HoverBitmapButton.h"
 #include "skin/HyperLink.h"
+#include "skin/SkinBitmap.h"
 #include "skin/WindowRegion.h"
 
 #include <QAccessible>
@@ -38,6 +39,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace organiser {
 namespace {
@@ -127,32 +129,50 @@ CNoteDlg::CNoteDlg(Hooks hooks, std::shared_ptr<platform::WindowTree> tree)
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    titleFont_.SetFaceName("MS Sans Serif");
-    titleFont_.SetWeight(700);
-    titleFont_.SetHeight(-14);
 }
 
 CNoteDlg::~CNoteDlg() = default;
 
 void CNoteDlg::MakeControls() {
-    // A note draws its date itself: every child costs memory in each of perhaps hundreds of
-    // notes. The date label, the e-card button and its link are a card's alone.
-    if (IsBirthday()) {
-        date_ = new skin::CColourLabel(this);
-        date_->setGeometry(DateRect());
-    }
-    close_ = new skin::CHoverBitmapButton(this);
-    close_->setGeometry(TemplateRect(82, 19, 16, 16));
-    close_->setFocusPolicy(Qt::NoFocus);
+    // Every child costs memory in each of perhaps hundreds of notes: a note draws its date
+    // itself and its close button until someone comes near it. The title font, the date
+    // label, the e-card button and its link are a card's alone.
     textArea_ = TemplateRect(15, 38, 76, 58);
-    connect(close_, &QAbstractButton::clicked, this, [this] { OnCancel(); });
     if (!IsBirthday()) return;
+    titleFont_ = std::make_unique<app::CLogFont>();
+    titleFont_->SetFaceName("MS Sans Serif");
+    titleFont_->SetWeight(700);
+    titleFont_->SetHeight(-14);
+    date_ = new skin::CColourLabel(this);
+    date_->setGeometry(DateRect());
+    MakeCloseButton();
     ecard_ = new skin::CHoverBitmapButton(this);
     // Reached with Tab, never taken by a click.
     ecard_->setFocusPolicy(Qt::TabFocus);
     ecardLink_ = new skin::CHyperLink(this);
     ecardLink_->hide();
     connect(ecard_, &QAbstractButton::clicked, this, [this] { ecardLink_->FollowLink(); });
+}
+
+skin::CHoverBitmapButton* CNoteDlg::MakeCloseButton() {
+    if (close_) return close_;
+    close_ = new skin::CHoverBitmapButton(this);
+    close_->setGeometry(TemplateRect(82, 19, 16, 16));
+    close_->setFocusPolicy(Qt::NoFocus);
+    close_->setAccessibleName(TrQ("Close"));
+    connect(close_, &QAbstractButton::clicked, this, [this] { OnCancel(); });
+    if (IsBirthday()) {
+        close_->LoadBitmaps(kCardCloseNormal, kCardCloseHover, kCardCloseHover);
+        close_->move(304, 28);
+    } else {
+        close_->LoadBitmaps(kNoteCloseNormal, kNoteCloseHover, kNoteCloseHover);
+    }
+    if (isVisible()) close_->show();
+    return close_;
+}
+
+QRect CNoteDlg::ClosePlace() const {
+    return QRect(TemplateRect(82, 19, 16, 16).topLeft(), skin::LoadBitmapResource(kNoteCloseNormal).size());
 }
 
 NoteEdit* CNoteDlg::TextEdit() const {
@@ -192,7 +212,7 @@ NoteEdit* CNoteDlg::MakeTextEdit() {
 
 QWidget* CNoteDlg::Control(int id) const {
     switch (id) {
-        case IDC_CLOSE: return close_;
+        case IDC_CLOSE: return faceMade_ ? const_cast<CNoteDlg*>(this)->MakeCloseButton() : nullptr;
         case IDC_ECARD: return ecard_;
         case IDC_TEXT: return TextEdit();
         case IDC_DATE: return date_;
@@ -322,7 +342,6 @@ void CNoteDlg::SetTexts() {
 }
 
 void CNoteDlg::ShowTexts() {
-    close_->setAccessibleName(TrQ("Close"));
     if (!IsBirthday()) {
         dateText_ = platform::ToQString(entry_.date.Format("%d.%m.%Y"));
         setAccessibleName(TrQ("Note"));
@@ -338,15 +357,12 @@ void CNoteDlg::ShowTexts() {
 
 void CNoteDlg::LayOutControls() {
     if (!IsBirthday()) {
-        close_->LoadBitmaps(kNoteCloseNormal, kNoteCloseHover, kNoteCloseHover);
         textArea_ = textArea_.intersected(kNoteField);
         return;
     }
     std::string server = settings::Read(settings::kContentServer);
     while (!server.empty() && server.back() == '/') server.pop_back();
     ecardLink_->SetURL(server + "/neuekarten/ecards.html");
-    close_->LoadBitmaps(kCardCloseNormal, kCardCloseHover, kCardCloseHover);
-    close_->move(304, 28);
     ecard_->LoadBitmaps(kECardNormal, kECardHover, kECardHover);
     ecard_->setGeometry(162, 222, 158, 15);
     ecard_->show();
@@ -375,9 +391,15 @@ void CNoteDlg::paintEvent(QPaintEvent*) {
         p.setPen(Qt::black);
         p.drawText(DateRect(), Qt::AlignLeft | Qt::AlignVCenter, dateText_);
     }
+    if (!close_ && faceMade_) {
+        // The close button's own picture, where it comes once someone comes near it.
+        const QRect place = ClosePlace();
+        skin::CHoverBitmapButton::DrawPicture(p, place, skin::LoadBitmapResource(kNoteCloseNormal),
+                                              skin::LoadBitmapResource(kNoteCloseNormal, 2), devicePixelRatioF());
+    }
     if (!edit_) NoteEdit::PaintResting(p, textArea_, ToWidgetText(displayText_), app::ApplicationFont());
-    if (!titleText_.empty()) {
-        p.setFont(titleFont_.Font());
+    if (!titleText_.empty() && titleFont_) {
+        p.setFont(titleFont_->Font());
         p.setPen(Qt::black);
         p.setBackgroundMode(Qt::OpaqueMode);
         p.setBackground(Qt::white);
@@ -538,13 +560,18 @@ void CNoteDlg::moveEvent(QMoveEvent* event) {
     if (placed_ && isVisible()) ScheduleStore();
 }
 
-void CNoteDlg::ForwardMouse(QMouseEvent* event) {
-    QWidget* view = edit_->viewport();
-    const QPointF local = view->mapFrom(this, event->position());
+void CNoteDlg::ForwardMouse(QWidget* target, QMouseEvent* event) {
+    const QPointF local = target->mapFrom(this, event->position());
     QMouseEvent forwarded(event->type(), local, event->scenePosition(), event->globalPosition(), event->button(),
                           event->buttons(), event->modifiers(), event->pointingDevice());
-    QApplication::sendEvent(view, &forwarded);
+    QApplication::sendEvent(target, &forwarded);
     event->accept();
+}
+
+void CNoteDlg::enterEvent(QEnterEvent* event) {
+    // The pointer on the note: its close button is made now, to light up when it gets there.
+    if (faceMade_ && !close_) MakeCloseButton();
+    QDialog::enterEvent(event);
 }
 
 void CNoteDlg::mousePressEvent(QMouseEvent* event) {
@@ -555,20 +582,27 @@ void CNoteDlg::mousePressEvent(QMouseEvent* event) {
     // A desktop item is not activated by the window manager on every desktop: the window
     // asks for the keyboard itself, so that typing and Escape reach the note that was clicked.
     if (!isActiveWindow()) activateWindow();
-    if (!edit_ && textArea_.contains(event->position().toPoint())) {
+    const QPoint at = event->position().toPoint();
+    if (!edit_ && textArea_.contains(at)) {
         // The first press into a note's text: the area is made and takes the press as its own.
         MakeTextEdit()->setFocus(Qt::MouseFocusReason);
-        forwardingMouse_ = true;
-        ForwardMouse(event);
+        forwardTo_ = edit_->viewport();
+        ForwardMouse(forwardTo_, event);
+        return;
+    }
+    if (!close_ && faceMade_ && ClosePlace().contains(at)) {
+        // A press on the close button's picture before the button was made goes to it.
+        forwardTo_ = MakeCloseButton();
+        ForwardMouse(forwardTo_, event);
         return;
     }
     event->accept();
-    face_.Press(event->position().toPoint());
+    face_.Press(at);
 }
 
 void CNoteDlg::mouseMoveEvent(QMouseEvent* event) {
-    if (forwardingMouse_ && edit_) {
-        ForwardMouse(event);
+    if (forwardTo_) {
+        ForwardMouse(forwardTo_, event);
         return;
     }
     if (face_.Move(event)) {
@@ -579,9 +613,8 @@ void CNoteDlg::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CNoteDlg::mouseReleaseEvent(QMouseEvent* event) {
-    if (forwardingMouse_ && edit_) {
-        forwardingMouse_ = false;
-        ForwardMouse(event);
+    if (QWidget* target = std::exchange(forwardTo_, nullptr)) {
+        ForwardMouse(target, event);
         return;
     }
     face_.Release();

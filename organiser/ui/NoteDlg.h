@@ -102,6 +102,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -112,6 +113,10 @@ private:
     bool LoadBackground();
     // The controls, their texts and the window's shape over the background.
     void MakeControls();
+    // A note's close button is made when the pointer comes onto the note or a press reaches
+    // its place; a card makes it with its face.
+    skin::CHoverBitmapButton* MakeCloseButton();
+    QRect ClosePlace() const;
     void MakeFace();
     // A card's face, made when it first shows; false when its picture cannot be decoded.
     bool MakeCardFace();
@@ -123,7 +128,7 @@ private:
     void ScheduleStore();
     void Finish();
     NoteEdit* MakeTextEdit();
-    void ForwardMouse(QMouseEvent* event);
+    void ForwardMouse(QWidget* target, QMouseEvent* event);
 
     Hooks hooks_;
     NoteEdit* edit_ = nullptr;
@@ -145,14 +150,14 @@ private:
     bool blinkOn_ = false;
     platform::DesktopWindowFinder finder_;
     skin::CHyperLink* ecardLink_ = nullptr;
-    app::CLogFont titleFont_;
+    std::unique_ptr<app::CLogFont> titleFont_;  // a card's name and age
     skin::CColourLabel* date_ = nullptr;
     skin::CHoverBitmapButton* close_ = nullptr;
     skin::CHoverBitmapButton* ecard_ = nullptr;
 
     // Where the text area lies; a note draws its text there itself until the area is made.
     QRect textArea_;
-    bool forwardingMouse_ = false;  // a press that made the text area goes on to it
+    QWidget* forwardTo_ = nullptr;  // a press that made the text area or close button goes on to it
     bool faceMade_ = false;         // the controls, the background and the shape
     bool created_ = false;
     bool placed_ = false;  // moves before this are the window's own placement

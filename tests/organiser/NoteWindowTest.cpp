@@ -20,6 +20,7 @@
 #include "tests/support/WriteGate.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -938,6 +939,41 @@ TEST_F(NoteWindowTest, ANoteMakesItsTextAreaOnlyWhenWorkedIn) {
 
 // A note longer than its paper opens at its beginning, with the caret after its last letter,
 // and shows by small arrows that there is more text below or above; a short note shows none.
+// A note draws its close button's picture until the pointer comes onto the note: then the
+// button is made, looking just the same. A press on the picture reaches the button too: it
+// asks, however often it is clicked, and the note stays where it is.
+TEST_F(NoteWindowTest, ANoteMakesItsCloseButtonWhenThePointerComes) {
+    CActionNotes notes;
+    notes.LoadOrStartEmpty();
+    CActionEntry hovered = AddNote(notes, "hovered", 40, 40);
+    CActionEntry pressed = AddNote(notes, "pressed", 240, 40);
+    for (const CActionEntry& e : {hovered, pressed}) ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(e)));
+    QTest::qWait(50);
+    for (const CActionEntry& e : {hovered, pressed}) EXPECT_TRUE(Window(e)->findChildren<QAbstractButton*>().isEmpty());
+
+    CNoteDlg* w = Window(hovered);
+    const QImage resting = w->grab().toImage();
+    QEnterEvent enter(QPointF(70, 70), QPointF(70, 70), w->mapToGlobal(QPointF(70, 70)));
+    QApplication::sendEvent(w, &enter);
+    const QList<QAbstractButton*> buttons = w->findChildren<QAbstractButton*>();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_TRUE(buttons[0]->isVisible());
+    EXPECT_EQ(buttons[0]->accessibleName().toStdString(), "Close");
+    EXPECT_EQ(w->grab().toImage(), resting);
+
+    MessageBoxAnswer no(platform::IDNO);
+    CNoteDlg* p = Window(pressed);
+    const QPoint place = p->pos();
+    QTest::mouseClick(p, Qt::LeftButton, {}, QPoint(131, 41));
+    EXPECT_EQ(no.texts.size(), 1u);
+    ASSERT_EQ(p->findChildren<QAbstractButton*>().size(), 1);
+    QTest::mouseClick(p->findChildren<QAbstractButton*>()[0], Qt::LeftButton);
+    EXPECT_EQ(no.texts.size(), 2u);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(p->pos(), place);
+    Shutdown(notes);
+}
+
 TEST_F(NoteWindowTest, ALongNoteOpensAtItsStartAndShowsThereIsMore) {
     CActionNotes notes;
     notes.LoadOrStartEmpty();
