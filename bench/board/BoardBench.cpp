@@ -14,7 +14,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -42,7 +44,14 @@ struct Program {
     const char* name;
     QString path;
     bool board;
+    // Clicks that turn the first page and turn it back (window coordinates).
+    QPoint turn;
+    QPoint back;
 };
+
+// Where a page turn shows: the board's page title, left of its buttons; the minimal window's
+// face changes colour everywhere.
+const QRect kPageTitle(175, 48, 125, 22);
 
 struct Stored {
     int notes = 0;
@@ -116,6 +125,23 @@ public:
         }
         return false;
     }
+
+    // The pixels of a rectangle of the last main window waited for, as the X server has them.
+    std::vector<uint8_t> Grab(int x, int y, int width, int height) {
+        std::vector<uint8_t> pixels;
+        auto reply = xcb_get_image_reply(
+            c_,
+            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, mainWindow_, static_cast<int16_t>(x), static_cast<int16_t>(y),
+                          static_cast<uint16_t>(width), static_cast<uint16_t>(height), ~0u),
+            nullptr);
+        if (reply) {
+            const uint8_t* data = xcb_get_image_data(reply);
+            pixels.assign(data, data + xcb_get_image_data_length(reply));
+        }
+        free(reply);
+        return pixels;
+    }
+    xcb_window_t MainWindow() const { return mainWindow_; }
 
     // The windows the process of the last main window waited for holds, mapped or not: those
     // below the root whose ids come from its connection (a window manager's frames do not).
@@ -215,7 +241,8 @@ double StatusMiB(qint64 pid, const char* field) {
 // A fresh start: a copy of the program, its own profile and runtime folders, its own session bus.
 class Instance {
 public:
-    Instance(const Program& program, const QString& contentServer, MapWatch& watch, Stored stored = {}) {
+    Instance(const Program& program, const QString& contentServer, MapWatch& watch, Stored stored = {},
+             bool waitForNotes = true) {
         for (const char* sub : {"config", "data", "cache", "runtime", "program"}) QDir(dir_.path()).mkpath(sub);
         QFile::setPermissions(dir_.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString exe = dir_.path() + "/program/" + QFileInfo(program.path).fileName();
@@ -244,11 +271,11 @@ public:
         p_.setStandardOutputFile(QProcess::nullDevice());
         p_.setStandardErrorFile(QProcess::nullDevice());
         watch.Drain();
-        QElapsedTimer clock;
+        QElapsedTimer& clock = started_;
         clock.start();
         p_.start(exe, program.board ? QStringList() : QStringList{QString::number(stored.notes)});
         if (p_.waitForStarted(10000) &&
-            !watch.WaitForMaps(p_.processId(), stored.notes, clock, 120000, mapMs_, notesMs_))
+            !watch.WaitForMaps(p_.processId(), waitForNotes ? stored.notes : 0, clock, 120000, mapMs_, notesMs_))
             std::fprintf(stderr, "%s with %d/%d: not every window mapped (state %d, map %.0f, notes %.0f, x %d)\n",
                          program.name, stored.notes, stored.birthdays, static_cast<int>(p_.state()), mapMs_, notesMs_,
                          watch.Broken() ? 1 : 0);
@@ -274,6 +301,7 @@ public:
     double NotesMs() const { return notesMs_; }
     double ExitMs() const { return exitMs_; }
     qint64 Pid() const { return p_.processId(); }
+    double SinceStartMs() const { return static_cast<double>(started_.nsecsElapsed()) / 1e6; }
     // The horoscope arrived from the content server.
     bool Fetched() const { return QFile::exists(dir_.path() + "/program/LumoDeskly_Weather"); }
 
@@ -307,6 +335,7 @@ private:
     }
 
     QTemporaryDir dir_;
+    QElapsedTimer started_;
     QProcess bus_;
     QProcess p_;
     double mapMs_ = -1;
@@ -314,16 +343,49 @@ private:
     double exitMs_ = -1;
 };
 
-// Processor use of each process over the same ten seconds, in percent of one core.
+// The processor time of every thread of the process in nanoseconds as the scheduler keeps
+// it, and which threads those are.
+struct ThreadTimes {
+    std::set<std::string> threads;
+    double seconds = 0;
+};
+
+ThreadTimes SchedulerSeconds(qint64 pid) {
+    ThreadTimes times;
+    const QString tasks = QString("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        std::ifstream in((tasks + "/" + task + "/schedstat").toStdString());
+        unsigned long long ns = 0;
+        if (in >> ns) {
+            times.threads.insert(task.toStdString());
+            times.seconds += static_cast<double>(ns) / 1e9;
+        }
+    }
+    return times;
+}
+
+// Processor use of each process over the same ten seconds, in percent of one core: from the
+// scheduler's nanoseconds, which a 1 % load measures to its last digit where the kernel's
+// 10 ms ticks are only six or seven; from the ticks when a thread came or went meanwhile
+// (an ended thread's time is no longer listed by thread).
 std::vector<double> CpuPercentOver10s(const std::vector<qint64>& pids) {
     std::vector<double> before;
-    for (qint64 pid : pids) before.push_back(CpuSeconds(pid));
+    std::vector<ThreadTimes> beforeThreads;
+    for (qint64 pid : pids) {
+        before.push_back(CpuSeconds(pid));
+        beforeThreads.push_back(SchedulerSeconds(pid));
+    }
     QElapsedTimer span;
     span.start();
     QThread::sleep(10);
     const double seconds = static_cast<double>(span.nsecsElapsed()) / 1e9;
     std::vector<double> percent;
-    for (size_t i = 0; i < pids.size(); ++i) percent.push_back(100.0 * (CpuSeconds(pids[i]) - before[i]) / seconds);
+    for (size_t i = 0; i < pids.size(); ++i) {
+        const ThreadTimes after = SchedulerSeconds(pids[i]);
+        const double used = after.threads == beforeThreads[i].threads ? after.seconds - beforeThreads[i].seconds
+                                                                      : CpuSeconds(pids[i]) - before[i];
+        percent.push_back(100.0 * used / seconds);
+    }
     return percent;
 }
 
@@ -362,6 +424,93 @@ void MeasureTogether(const Program& board, const Program& peer, const QString& c
     const std::vector<double> percent = CpuPercentOver10s({b.Pid(), m.Pid()});
     boardRun.cpuTogether = percent[0];
     peerRun.cpuTogether = percent[1];
+}
+
+double Median(std::vector<double> v);
+
+// Clicks at a window while its notes open, each answered by a turned page seen in the window's
+// pixels: the time from the click to the first changed pixel of the page title.
+struct Clicks {
+    std::vector<double> whileOpening;  // sent before the last note window mapped
+    std::vector<double> afterwards;
+    int unanswered = 0;
+};
+
+// The page title once two looks 200 ms apart agree (the first paint is done).
+std::vector<uint8_t> SettledTitle(MapWatch& watch) {
+    std::vector<uint8_t> last;
+    for (int i = 0; i < 50; ++i) {
+        QThread::msleep(200);
+        std::vector<uint8_t> now = watch.Grab(kPageTitle.x(), kPageTitle.y(), kPageTitle.width(), kPageTitle.height());
+        if (!now.empty() && now == last) return now;
+        last = std::move(now);
+    }
+    return last;
+}
+
+// Clicks for `openingMs` after the start (while the note windows open; the median time to the
+// last one's map) and a few once they are open. The map events are only drained meanwhile:
+// looking each one up would delay seeing the answers.
+Clicks MeasureClicks(const Program& program, const QString& contentServer, MapWatch& watch, Stored stored,
+                     double openingMs) {
+    Clicks clicks;
+    Instance instance(program, contentServer, watch, stored, false);
+    if (!instance.Mapped()) return clicks;
+    std::vector<uint8_t> page = SettledTitle(watch);
+    bool turned = false;
+    while (instance.SinceStartMs() < openingMs + 180000) {
+        const bool opening = instance.SinceStartMs() < openingMs;
+        if (!opening && clicks.afterwards.size() >= 6) break;
+        const QPoint at = turned ? program.back : program.turn;
+        QElapsedTimer clock;
+        clock.start();
+        // xdotool moves the pointer there and clicks through the XTEST extension, as a hand would.
+        QProcess::startDetached("xdotool", {"mousemove", "--window", QString::number(watch.MainWindow()),
+                                            QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        double answered = -1;
+        while (clock.elapsed() < 60000 && answered < 0) {
+            watch.Drain();
+            const std::vector<uint8_t> now =
+                watch.Grab(kPageTitle.x(), kPageTitle.y(), kPageTitle.width(), kPageTitle.height());
+            if (!now.empty() && now != page) answered = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            QThread::usleep(1000);
+        }
+        if (answered < 0) {
+            ++clicks.unanswered;
+            break;
+        }
+        (opening ? clicks.whileOpening : clicks.afterwards).push_back(answered);
+        turned = !turned;
+        // The turned page is painted whole before the next click.
+        QThread::msleep(150);
+        watch.Drain();
+        page = watch.Grab(kPageTitle.x(), kPageTitle.y(), kPageTitle.width(), kPageTitle.height());
+    }
+    instance.Stop();
+    QThread::sleep(2);
+    return clicks;
+}
+
+void ReportClicks(const Clicks& board, const Clicks& peer, Stored stored) {
+    std::printf("\nclicks answered (page turned in the window's pixels), %d notes, %d birthdays\n%-38s %12s %16s\n",
+                stored.notes, stored.birthdays, "", "board", "minimal window");
+    auto line = [](const char* what, const std::vector<double>& b, const std::vector<double>& m) {
+        auto maxOf = [](const std::vector<double>& v) {
+            return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+        };
+        std::printf("%-38s %5zu clicks %9zu clicks\n", what, b.size(), m.size());
+        std::printf("%-38s %8.1f ms %13.1f ms\n", "  median", Median(b), Median(m));
+        std::printf("%-38s %8.1f ms %13.1f ms\n", "  longest", maxOf(b), maxOf(m));
+        auto over = [](const std::vector<double>& v) {
+            return std::count_if(v.begin(), v.end(), [](double ms) { return ms > 100; });
+        };
+        std::printf("%-38s %5zd clicks %9zd clicks\n", "  answered after more than 100 ms", over(b), over(m));
+    };
+    line("while the note windows open", board.whileOpening, peer.whileOpening);
+    line("once they are all open", board.afterwards, peer.afterwards);
+    if (board.unanswered || peer.unanswered)
+        std::printf("note: unanswered within a minute: board %d, minimal window %d\n", board.unanswered,
+                    peer.unanswered);
 }
 
 double Median(std::vector<double> v) {
@@ -415,8 +564,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString dir = QCoreApplication::applicationDirPath();
-    const Program board{"board", QString(DESKLY_EXECUTABLE), true};
-    const Program peer{"minimal window", dir + "/minimal_board_peer", false};
+    // The board: Horoscope on the home page, then Back on the zodiac wheel.
+    const Program board{"board", QString(DESKLY_EXECUTABLE), true, QPoint(317, 172), QPoint(193, 316)};
+    const Program peer{"minimal window", dir + "/minimal_board_peer", false, QPoint(317, 172), QPoint(317, 172)};
 
     QProcess server;
     server.start(DESKLY_CONTENT_SERVER, {"--port", "0", "--content", DESKLY_CONTENT_FOLDER});
@@ -442,6 +592,20 @@ int main(int argc, char** argv) {
             if (cpu) MeasureTogether(board, peer, address, watch, boardRuns[c].back(), peerRuns[c].back());
         }
     }
+    // Clicks while the most notes open, once each.
+    const auto most = std::max_element(cases.begin(), cases.end(),
+                                       [](const Stored& a, const Stored& b) { return a.notes < b.notes; });
+    Clicks boardClicks, peerClicks;
+    if (most->notes > 0) {
+        const std::size_t c = static_cast<std::size_t>(most - cases.begin());
+        auto openingMs = [](const std::vector<Run>& measured) {
+            std::vector<double> v;
+            for (const Run& r : measured) v.push_back(r.notesMs);
+            return Median(v);
+        };
+        boardClicks = MeasureClicks(board, address, watch, *most, openingMs(boardRuns[c]));
+        peerClicks = MeasureClicks(peer, {}, watch, *most, openingMs(peerRuns[c]));
+    }
     server.terminate();
     server.waitForFinished(5000);
 
@@ -451,6 +615,7 @@ int main(int argc, char** argv) {
         const bool empty = cases[c].notes == 0 && cases[c].birthdays == 0;
         Report(title, boardRuns[c], peerRuns[c], empty, empty);
     }
+    if (most->notes > 0) ReportClicks(boardClicks, peerClicks, *most);
     // What each stored note and birthday costs the board beyond the empty profile.
     std::size_t emptyCase = cases.size();
     for (std::size_t c = 0; c < cases.size(); ++c)

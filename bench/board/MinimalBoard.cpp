@@ -1,9 +1,11 @@
 // The peer for the board's start-up and idle-cost measurements: one frameless, top-most
 // 517 x 407 window that repaints a 351 x 13 strip every 60 ms and, given a number of notes,
 // that many minimal note windows after it is shown: frameless, below others, 146 x 165 with
-// a cut corner, each drawing its text. Nothing else.
+// a cut corner, each drawing its text. A click turns its page (its face changes colour).
+// Nothing else.
 //   minimal_board_peer [notes]
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
 #include <QTimer>
@@ -31,9 +33,14 @@ public:
     }
 
 protected:
+    // A click turns the page: the face changes colour.
+    void mousePressEvent(QMouseEvent*) override {
+        turned_ = !turned_;
+        update();
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), QColor(48, 127, 72));
+        p.fillRect(rect(), turned_ ? QColor(40, 90, 130) : QColor(48, 127, 72));
         p.setPen(Qt::white);
         p.drawText(QRect(44 + x_, 362, 600, 13), Qt::AlignLeft | Qt::AlignVCenter,
                    "Headline one  +++  Headline two  +++");
@@ -42,6 +49,7 @@ protected:
 private:
     QTimer timer_;
     int x_ = 351;
+    bool turned_ = false;
 };
 
 class Note : public QWidget {
