@@ -17,13 +17,44 @@
 #include "platform/ui/WindowSystem.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
 #include <cstdio>
 
 namespace app {
 namespace {
 CLumoDesklyApp* g_app = nullptr;
-}
+
+// Counts the start once the board has painted its first page: the profile's write waits for
+// the disk, and the board is on the screen first. A board that ends before it ever paints
+// is counted as it ends.
+class LaunchCount : public QObject {
+public:
+    explicit LaunchCount(QWidget* board) : board_(board) { board_->installEventFilter(this); }
+    void Count() {
+        if (counted_) return;
+        counted_ = true;
+        if (board_) board_->removeEventFilter(this);
+        settings::Write(settings::kLaunchCount, settings::Read(settings::kLaunchCount) + 1);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == board_ && event->type() == QEvent::Paint && !queued_) {
+            queued_ = true;
+            QMetaObject::invokeMethod(
+                this, [this] { Count(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> board_;
+    bool queued_ = false;
+    bool counted_ = false;
+};
+
+}  // namespace
 
 CLumoDesklyApp::CLumoDesklyApp(BoardFactory boardFactory) : boardFactory_(std::move(boardFactory)) { g_app = this; }
 
@@ -90,8 +121,9 @@ bool CLumoDesklyApp::InitInstance() {
     platform::InstallSessionEndHandler([running] {
         if (running) running->done(QDialog::Accepted);
     });
-    settings::Write(settings::kLaunchCount, settings::Read(settings::kLaunchCount) + 1);
+    LaunchCount launch(board.get());
     board->exec();
+    launch.Count();
     board.reset();
     return false;
 }

@@ -119,6 +119,8 @@ TEST(Process, SigtermWhileAStartUpMessageIsOpenEndsTheProgramWithEverythingSaved
     Terminate(run);
     EXPECT_NE(testenv::ReadFile(inst.ProfilePath()).find("WndX="), std::string::npos) << "the shutdown did not run";
     EXPECT_NE(testenv::ReadFile(inst.ProgramFolder() + "LumoDeskly_Notes").find("text=\"keep me\""), std::string::npos);
+    // The board never painted, and the start counts all the same.
+    EXPECT_EQ(inst.LaunchCount(), 1);
     bool keptAside = false;
     for (const auto& e : fs::directory_iterator(inst.ProgramFolder()))
         keptAside |= e.path().filename().string().rfind("LumoDeskly_Timer.damaged-", 0) == 0;
