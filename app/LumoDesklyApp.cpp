@@ -56,7 +56,10 @@ private:
 
 }  // namespace
 
-CLumoDesklyApp::CLumoDesklyApp(BoardFactory boardFactory) : boardFactory_(std::move(boardFactory)) { g_app = this; }
+CLumoDesklyApp::CLumoDesklyApp(BoardFactory boardFactory, std::function<void()> beforeWindows)
+    : boardFactory_(std::move(boardFactory)), beforeWindows_(std::move(beforeWindows)) {
+    g_app = this;
+}
 
 CLumoDesklyApp::~CLumoDesklyApp() {
     if (g_app == this) g_app = nullptr;
@@ -77,6 +80,7 @@ int CLumoDesklyApp::Run(int& argc, char** argv) {
         std::fputs(answer->c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
+    if (beforeWindows_) beforeWindows_();
     platform::PreferX11OnWayland();
     QApplication qtApp(argc, argv);  // the common controls
     QApplication::setApplicationName(QString::fromStdString(platform::ApplicationName()));

@@ -13,7 +13,9 @@ class CLumoDesklyApp {
 public:
     using BoardFactory = std::function<std::unique_ptr<QDialog>()>;
 
-    explicit CLumoDesklyApp(BoardFactory boardFactory);
+    // `beforeWindows` runs once the command line has been answered, before the window system
+    // is set up: work that can go on beside it starts there.
+    explicit CLumoDesklyApp(BoardFactory boardFactory, std::function<void()> beforeWindows = {});
     ~CLumoDesklyApp();
 
     // Creates the Qt application, runs start-up and the board; the process's exit code.
@@ -31,6 +33,7 @@ private:
     bool AnotherInstanceRuns();
 
     BoardFactory boardFactory_;
+    std::function<void()> beforeWindows_;
     std::string guardName_;  // filled with the application name at start
     bool oleInitialised_ = false;
     CLogFont font_;

@@ -93,13 +93,15 @@ private:
 
 class CActionNotes : public CAction {
 public:
-    CActionNotes() : CAction("Notes") {}
+    static constexpr const char* kName = "Notes";
+    CActionNotes() : CAction(kName) {}
     int GetType() const override { return 2; }
 };
 
 class CActionTimer : public CAction {
 public:
-    CActionTimer() : CAction("Timer") {}
+    static constexpr const char* kName = "Timer";
+    CActionTimer() : CAction(kName) {}
     int GetType() const override { return 1; }
 
     // NextForDisplay, then the display text split at "_name_" into comment and name.

@@ -2,6 +2,7 @@
 
 #include "app/ErrorReport.h"
 #include "app/Translator.h"
+#include "organiser/EarlyParse.h"
 #include "organiser/Exception.h"
 #include "organiser/XML2_Exception.h"
 #include "organiser/XML2_Reader.h"
@@ -69,8 +70,12 @@ bool CActionDocument::Load() {
         return true;
     }
     try {
-        XML2_Reader reader;
-        SetRoot(reader.parseFile(path_));
+        std::unique_ptr<XML2_Element> root;
+        if (!TakeEarlyParse(path_, root)) {
+            XML2_Reader reader;
+            root = reader.parseFile(path_);
+        }
+        SetRoot(std::move(root));
         return true;
     } catch (const IOException& e) {
         if (notice_ == DamageNotice::Tell) e.showMessage();

@@ -1,6 +1,7 @@
 #include "app/ErrorReport.h"
 #include "organiser/Action.h"
 #include "organiser/ActionText.h"
+#include "organiser/EarlyParse.h"
 #include "organiser/XML2_Reader.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
@@ -369,6 +370,73 @@ TEST_F(StoreTest, UnreadableEntryEndsTheWalk) {
         CActionEntry e;
         EXPECT_TRUE(notes.FindById(3, e));  // the entries behind it are still there
     }
+}
+
+// The stores' files parsed early, while the program starts: the load takes the tree once,
+// and reads the file itself whenever it is no longer the one parsed.
+TEST_F(StoreTest, AnEarlyParseIsTakenOnceAndOnlyWhileItsFileIsUnchanged) {
+    CActionNotes notes;
+    const std::string first =
+        kDecl + "<DATABASE><ENTRY _id_=\"1\" date=\"08/04/2006\" text=\"early\" wndX=\"1\" wndY=\"2\"/></DATABASE>";
+    const std::string second =
+        kDecl + "<DATABASE><ENTRY _id_=\"7\" date=\"08/04/2006\" text=\"later\" wndX=\"3\" wndY=\"4\"/></DATABASE>";
+    struct Case {
+        const char* what;
+        std::function<void()> afterTheParse;
+        const char* loaded;
+    } cases[] = {
+        {"unchanged", [] {}, "early"},
+        {"replaced by a save", [&] { ASSERT_TRUE(platform::WriteFileAtomically(notes.Path(), second)); }, "later"},
+        {"written over in place",
+         [&] {
+             std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a time of its own
+             testenv::WriteFile(notes.Path(), second);
+         },
+         "later"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testenv::WriteFile(notes.Path(), first);
+        StartEarlyParse({notes.Path()});
+        FinishEarlyParse();  // the file changes only after it was parsed
+        std::unique_ptr<XML2_Element> root;
+        if (std::string(c.loaded) == "early") {
+            // Taken once: a second load reads the file.
+            ASSERT_TRUE(TakeEarlyParse(notes.Path(), root));
+            ASSERT_NE(root, nullptr);
+            EXPECT_FALSE(TakeEarlyParse(notes.Path(), root));
+            StartEarlyParse({notes.Path()});
+        }
+        c.afterTheParse();
+        ASSERT_TRUE(notes.LoadOrStartEmpty());
+        const std::vector<CActionEntry> entries = Walk(notes);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].text, c.loaded);
+    }
+
+    // No file when the parse started, one by the load: the load reads it.
+    std::filesystem::remove(notes.Path());
+    StartEarlyParse({notes.Path()});
+    std::unique_ptr<XML2_Element> none;
+    EXPECT_FALSE(TakeEarlyParse(notes.Path(), none));
+    testenv::WriteFile(notes.Path(), second);
+    StartEarlyParse({notes.Path()});
+    ASSERT_TRUE(notes.LoadOrStartEmpty());
+    EXPECT_EQ(Walk(notes).size(), 1u);
+}
+
+TEST_F(StoreTest, ADamagedFileParsedEarlyIsKeptAsideAndToldAsOnAnyLoad) {
+    CActionTimer birthdays;
+    const std::string damaged = kDecl + "<DATABASE><ENTRY _id_=\"1\" text=\"precious\"";
+    testenv::WriteFile(birthdays.Path(), damaged);
+    StartEarlyParse({birthdays.Path()});
+    MessageBoxRecorder boxes;
+    EXPECT_FALSE(birthdays.LoadOrStartEmpty());
+    EXPECT_FALSE(birthdays.HasEntries());
+    EXPECT_FALSE(platform::FileExists(birthdays.Path()));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    const std::string aside = birthdays.Path() + ".damaged-" + COleDateTime::GetCurrentTime().Format("%Y%m%d-%H%M%S");
+    EXPECT_EQ(testenv::ReadFile(aside), damaged);
 }
 
 TEST_F(StoreTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
