@@ -91,6 +91,8 @@ CGameCtrlPPageGame::CGameCtrlPPageGame(QWidget* parent, CPuzzleGame& game) : QWi
         b->SetColours(skin::RGB(240, 246, 241), skin::RGB(0, 102, 39), kPageColour, skin::RGB(0, 0, 0), kPageColour,
                       skin::RGB(0, 0, 0));
         b->setToolTip(Text(tip));
+        // A picture alone: the tooltip says what it does, to a screen reader too.
+        b->setAccessibleName(Text(tip));
         b->setFixedSize(24, 24);
         b->installEventFilter(this);
         return b;
@@ -446,6 +448,7 @@ void CGameCtrlPPageGame::ShowRules() {
     pal.setColor(QPalette::Base, Qt::white);
     text->setPalette(pal);
     text->setPlainText(QString::fromUtf8(german ? kRulesGerman : kRulesEnglish));
+    text->setAccessibleName(dialog->windowTitle());
     // Tall enough for the whole text at this width: the rules never hide behind a scroll bar.
     // A document of its own is measured: the field's own is laid out for its width only once
     // it shows.

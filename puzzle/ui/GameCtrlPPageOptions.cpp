@@ -22,6 +22,7 @@ CGameCtrlPPageOptions::CGameCtrlPPageOptions(QWidget* parent, CPuzzleGame& game)
     for (const TileSize& s : kTileSizes)
         pieces_->addItem(QString::number((kPictureHeight / s.height) * (kPictureWidth / s.width)));
     pieces_->setCurrentIndex(game_.SizeSelection());
+    label->setBuddy(pieces_);
     // The open list in the puzzle's colours: white rows, the chosen one in the panel's green.
     pieces_->setStyleSheet(
         QStringLiteral("QComboBox QAbstractItemView { background: white; selection-background-color: rgb(0,102,39);"

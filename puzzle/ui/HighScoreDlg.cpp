@@ -78,8 +78,10 @@ CHighScoreDlg::CHighScoreDlg(QWidget* parent, int mode) : CEffectDialog(parent) 
     setWindowTitle(T("Highscore..."));
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(T("Playing Mode:"), this));
+    auto* modeLabel = new QLabel(T("Playing Mode:"), this);
+    row->addWidget(modeLabel);
     auto* name = new skin::CColourLabel(this);
+    modeLabel->setBuddy(name);
     name->SetBold(true);
     name->SetTransparent();
     modeName_ = name;
@@ -93,6 +95,7 @@ CHighScoreDlg::CHighScoreDlg(QWidget* parent, int mode) : CEffectDialog(parent) 
     list_->header()->resizeSection(1, 70);
     list_->header()->resizeSection(2, 100);
     list_->setMinimumSize(150 + 70 + 120, 230);
+    list_->setAccessibleName(windowTitle());
     layout->addWidget(list_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -169,8 +172,10 @@ CNameDlg::CNameDlg(QWidget* parent, const std::string& preset) : CEffectDialog(p
     RegisterTexts();
     setWindowTitle(T("Input name..."));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(T("Your name:"), this));
+    auto* label = new QLabel(T("Your name:"), this);
+    layout->addWidget(label);
     edit_ = new QLineEdit(platform::ToQString(preset), this);
+    label->setBuddy(edit_);
     edit_->setMaxLength(kMaxName);
     edit_->setMinimumWidth(200);
     layout->addWidget(edit_);

@@ -12,6 +12,7 @@
 #include "platform/ui/SessionEnd.h"
 #include "puzzle/ui/GameCtrlPPageGame.h"
 #include "puzzle/ui/GameCtrlPropertySheet.h"
+#include "puzzle/ui/PuzzleAccessible.h"
 #include "puzzle/ui/PuzzlePeace.h"
 #include "puzzle/ui/PuzzleTexts.h"
 #include "puzzle/ui/SavedGameFiles.h"
@@ -69,6 +70,7 @@ private:
 
 CPuzzleDlg::CPuzzleDlg(QWidget* parent) : CAmigoloDlg(parent) {
     RegisterPuzzleTexts();
+    AttachPuzzleAccessibility();
     skinWidth_ = kWidth;
     skinHeight_ = kHeight;
     try {
@@ -158,7 +160,10 @@ void CPuzzleDlg::BoardRebuilt() {
 }
 
 void CPuzzleDlg::TileMoved(int id) {
-    if (CPuzzlePeace* t = Tile(id)) t->Refresh();
+    if (CPuzzlePeace* t = Tile(id)) {
+        t->Refresh();
+        NotifyTileChanged(t);
+    }
     UpdateKeyMarks();
 }
 
@@ -191,8 +196,15 @@ void CPuzzleDlg::ShowKeyMarks(bool shown) {
 
 void CPuzzleDlg::UpdateKeyMarks() {
     const int under = keyMarksShown_ ? TileAtCursor() : -1;
-    for (std::size_t i = 0; i < tiles_.size(); ++i)
-        if (tiles_[i]) tiles_[i]->SetKeyMarks(static_cast<int>(i) == under, static_cast<int>(i) == picked_);
+    for (std::size_t i = 0; i < tiles_.size(); ++i) {
+        CPuzzlePeace* t = tiles_[i];
+        if (!t) continue;
+        const bool cursor = static_cast<int>(i) == under, picked = static_cast<int>(i) == picked_;
+        const bool cursorCame = cursor && !t->HasCursor(), pickedChanged = picked != t->Picked();
+        t->SetKeyMarks(cursor, picked);
+        if (pickedChanged) NotifyTileChanged(t);
+        if (cursorCame && playArea_ && playArea_->hasFocus()) NotifyCursorOn(t);
+    }
 }
 
 bool CPuzzleDlg::PlayKey(int key) {

@@ -25,6 +25,7 @@ public:
     ~CPuzzleDlg() override;
 
     CPuzzleGame& Game() { return game_; }
+    const CPuzzleGame& Game() const { return game_; }
     CGameCtrlPropertySheet& Sheet() { return *sheet_; }
     CPuzzlePeace* Tile(int id) const;
 

@@ -30,7 +30,6 @@ const QColor kDarkGreen(0, 128, 0);
 CPuzzlePeace::CPuzzlePeace(QWidget* board, CPuzzleGame& game, int id) : QWidget(board), game_(game), id_(id) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    setAccessibleName(QStringLiteral("CPuzzlePeace"));
     if (const PuzzleTile* t = State()) setGeometry(t->cell.x, t->cell.y, t->home.Width(), t->home.Height());
     effectTimer_.setInterval(10);
     showAgainTimer_.setInterval(750);

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -1211,4 +1212,72 @@ TEST_F(PuzzleKeyboardTest, ArrowsAndSpaceSwapTilesWithTheCountersUndoAndTheEnd) 
     Key(Qt::Key_Space);
     EXPECT_EQ(dlg->PickedTile(), -1);
     platform::SetSoundPlayer(nullptr);
+}
+
+// A screen reader's view of the board: a table named "Puzzle board" whose cells are the
+// tiles where they stand, row by row, each named by its place and whether it is in place;
+// the picked tile is selected, the one under the cursor focused. The tiles are no children
+// of the window besides.
+TEST_F(PuzzleKeyboardTest, TheBoardIsATableOfTilesNamedByTheirPlace) {
+    Answers answers;
+    dlg->show();
+    QApplication::setActiveWindow(dlg);
+    auto& game = dlg->Game();
+    platform::SeedRandom(5);
+    Click(Page::IDC_START);
+    ASSERT_TRUE(game.Running());
+    dlg->PlayArea()->setFocus(Qt::TabFocusReason);
+
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(dlg->PlayArea());
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->role(), QAccessible::Table);
+    EXPECT_EQ(board->text(QAccessible::Name), "Puzzle board");
+    QAccessibleTableInterface* table = board->tableInterface();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 2);
+    ASSERT_EQ(table->columnCount(), 2);
+    ASSERT_EQ(board->childCount(), 4);
+    // Each cell is the tile standing there; its name and where it belongs follow the game.
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 2; ++column) {
+            SCOPED_TRACE(testing::Message() << row << ", " << column);
+            QAccessibleInterface* cell = table->cellAt(row, column);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(board->child(row * 2 + column), cell);
+            EXPECT_EQ(board->indexOfChild(cell), row * 2 + column);
+            EXPECT_EQ(cell->parent(), board);
+            auto* tile = dynamic_cast<puzzle::CPuzzlePeace*>(cell->object());
+            ASSERT_NE(tile, nullptr);
+            const puzzle::PuzzleTile& t = game.Tiles()[static_cast<size_t>(tile->Id())];
+            EXPECT_EQ(t.cell, (puzzle::PuzzlePoint{14 + column * 320, 14 + row * 240}));
+            EXPECT_EQ(cell->role(), QAccessible::Cell);
+            EXPECT_EQ(cell->text(QAccessible::Name),
+                      QString("Row %1, column %2: not in place").arg(row + 1).arg(column + 1));
+            EXPECT_EQ(cell->text(QAccessible::Description),
+                      QString("Belongs in row %1, column %2").arg(t.home.top / 240 + 1).arg(t.home.left / 320 + 1));
+            ASSERT_NE(cell->tableCellInterface(), nullptr);
+            EXPECT_EQ(cell->tableCellInterface()->rowIndex(), row);
+            EXPECT_EQ(cell->tableCellInterface()->columnIndex(), column);
+        }
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(dlg);
+    for (int i = 0; i < window->childCount(); ++i)
+        EXPECT_EQ(dynamic_cast<puzzle::CPuzzlePeace*>(window->child(i)->object()), nullptr);
+
+    // The cursor's tile has the focus; Space selects it, a second Space on it lets it go.
+    Key(Qt::Key_Right);
+    QAccessibleInterface* cursor = table->cellAt(0, 1);
+    EXPECT_EQ(board->focusChild(), cursor);
+    EXPECT_TRUE(cursor->state().focused);
+    EXPECT_FALSE(table->cellAt(0, 0)->state().focused);
+    EXPECT_FALSE(cursor->state().selected);
+    Key(Qt::Key_Space);
+    EXPECT_TRUE(cursor->state().selected);
+    EXPECT_EQ(table->selectedCells(), QList<QAccessibleInterface*>{cursor});
+    Key(Qt::Key_Space);
+    EXPECT_FALSE(cursor->state().selected);
+    EXPECT_EQ(table->selectedCellCount(), 0);
+
+    // Solved, every cell says so.
+    Solve();
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(board->child(i)->text(QAccessible::Name).endsWith(": in place")) << i;
 }
