@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStringList>
 #include <QWindow>
 
 namespace board {
@@ -54,6 +55,13 @@ CAboutDlg::CAboutDlg(QWidget* parent, const std::string& brandPageUrl) : QDialog
     close_->setGeometry(closeRect.x(), closeRect.y(), 16, 16);
     connect(close_, &QAbstractButton::clicked, this, &QDialog::accept);
     Translate(this, app::kStoredLanguage);
+    // The box's texts are painted: a screen reader hears them as its description.
+    app::AddPairUtf8("Close", "Schließen@");
+    close_->setAccessibleName(platform::ToQString(app::Tr("Close")));
+    setAccessibleDescription(QStringList{
+        QString::fromLatin1(kAppTitle), platform::ToQString(app::Tr("Developed by:")) + " " + makerLink_->text(),
+        platform::ToQString(app::Tr(kCreditLine1)), platform::ToQString(app::Tr(kCreditLine2))}
+                                 .join(QStringLiteral("\n")));
 }
 
 void CAboutDlg::paintEvent(QPaintEvent*) {

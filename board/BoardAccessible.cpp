@@ -52,6 +52,8 @@ void RegisterNamePairs() {
         {"New birthday", "Neuer Geburtstag@"},
         {"Horoscope text", "Horoskoptext@"},
         {"News", "Nachrichten@"},
+        {"Note text", "Notiztext@"},
+        {"Comment", "Bemerkung@"},
     };
     for (const auto& p : kPairs) app::AddPairUtf8(p.english, p.german);
 }
@@ -66,13 +68,12 @@ void RegisterNamePairsOnce() {
 
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-// A painted hotspot as a push button. It holds the hotspot by its place in the view's list,
-// which never changes while the board lives.
-class HotspotAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+// A part of the board that is only painted: a leaf of the board's tree, placed in board
+// coordinates.
+class PaintedAccessible : public QAccessibleInterface {
 public:
-    HotspotAccessible(QWidget* board, const CBoardView* view, int index) : board_(board), view_(view), index_(index) {}
+    explicit PaintedAccessible(QWidget* board) : board_(board) {}
 
-    bool isValid() const override { return board_ && index_ < static_cast<int>(view_->Hotspots().size()); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return board_ ? board_->window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(board_.data()); }
@@ -80,19 +81,33 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+protected:
+    // A rectangle of the board on the screen.
+    QRect OnScreen(const QRect& r) const {
+        return board_ ? QRect(board_->mapToGlobal(r.topLeft()), r.size()) : QRect();
+    }
+
+    QPointer<QWidget> board_;
+};
+
+// A painted hotspot as a push button. It holds the hotspot by its place in the view's list,
+// which never changes while the board lives.
+class HotspotAccessible : public PaintedAccessible, public QAccessibleActionInterface {
+public:
+    HotspotAccessible(QWidget* board, const CBoardView* view, int index)
+        : PaintedAccessible(board), view_(view), index_(index) {}
+
+    bool isValid() const override { return board_ && index_ < static_cast<int>(view_->Hotspots().size()); }
     QAccessible::Role role() const override { return QAccessible::Button; }
 
     QString text(QAccessible::Text t) const override {
         if (!isValid() || t != QAccessible::Name) return {};
         return Q(HotspotName(Hotspot().command, view_->CurrentPage()));
     }
-    void setText(QAccessible::Text, const QString&) override {}
 
-    QRect rect() const override {
-        if (!isValid()) return {};
-        const QRect r = Hotspot().region;
-        return QRect(board_->mapToGlobal(r.topLeft()), r.size());
-    }
+    QRect rect() const override { return isValid() ? OnScreen(Hotspot().region) : QRect(); }
 
     QAccessible::State state() const override {
         QAccessible::State s;
@@ -128,25 +143,17 @@ public:
 private:
     const CHotspot& Hotspot() const { return *view_->Hotspots()[static_cast<size_t>(index_)]; }
 
-    QPointer<QWidget> board_;
     const CBoardView* view_;
     int index_;
 };
 
 // A painted text: the horoscope of the chosen sign, or the headline on the news strip.
-class PaintedTextAccessible : public QAccessibleInterface {
+class PaintedTextAccessible : public PaintedAccessible {
 public:
     enum class Kind { Horoscope, News };
-    PaintedTextAccessible(QWidget* board, Kind kind) : board_(board), kind_(kind) {}
+    PaintedTextAccessible(QWidget* board, Kind kind) : PaintedAccessible(board), kind_(kind) {}
 
     bool isValid() const override { return board_ && Boards().contains(board_.data()); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return board_ ? board_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(board_.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessible::Role role() const override {
         return kind_ == Kind::News ? QAccessible::Link : QAccessible::StaticText;
     }
@@ -165,19 +172,19 @@ public:
         }
         if (t == QAccessible::Description) return Q(app::Tr("News"));
         if (t != QAccessible::Name) return {};
-        if (a.ticker->GetMode() == CTicker::Message) return Q(a.ticker->MessageText());
+        // A strip without a message or a headline still says what it is.
+        if (a.ticker->GetMode() == CTicker::Message && !a.ticker->MessageText().empty())
+            return Q(a.ticker->MessageText());
         for (const TickerEntry& e : a.ticker->Entries())
             if (!a.ticker->ActiveLink().empty() && e.link == a.ticker->ActiveLink())
                 return Q(CTicker::Undouble(e.headline));
         return Q(app::Tr("News"));
     }
-    void setText(QAccessible::Text, const QString&) override {}
 
     QRect rect() const override {
         if (!isValid()) return {};
         const Attached& a = Boards()[board_.data()];
-        const QRect r = kind_ == Kind::News ? a.ticker->Area() : QRect(156, 161, 431 - 156, 300 - 161);
-        return QRect(board_->mapToGlobal(r.topLeft()), r.size());
+        return OnScreen(kind_ == Kind::News ? a.ticker->Area() : QRect(156, 161, 431 - 156, 300 - 161));
     }
 
     QAccessible::State state() const override {
@@ -188,7 +195,6 @@ public:
     }
 
 private:
-    QPointer<QWidget> board_;
     Kind kind_;
 };
 
@@ -311,6 +317,11 @@ std::string HotspotName(int command, BoardPage page) {
         case CmdNewBirthday: return app::Tr("New birthday");
         default: return {};
     }
+}
+
+std::string EntryTextName(BoardPage page) {
+    RegisterNamePairsOnce();
+    return app::Tr(page == PageBirthdayEdit ? "Comment" : "Note text");
 }
 
 std::vector<const CHotspot*> ReachableHotspots(const CBoardView& view) {

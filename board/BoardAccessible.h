@@ -24,6 +24,9 @@ void NotifyBoardPageChanged(QWidget* board);
 
 // A hotspot's name on a page, in the user's language.
 std::string HotspotName(int command, BoardPage page);
+// The name of the page's text field (the note, or the birthday's comment), in the user's
+// language.
+std::string EntryTextName(BoardPage page);
 // The hotspots a click can reach on the page, in reading order (top to bottom, then left
 // to right): a hotspot that an earlier one covers wholly is left out.
 std::vector<const CHotspot*> ReachableHotspots(const CBoardView& view);

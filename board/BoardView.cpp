@@ -2,6 +2,7 @@
 
 #include "app/LumoDesklyApp.h"
 #include "app/Translator.h"
+#include "board/BoardAccessible.h"
 #include "board/EntryEdit.h"
 #include "board/Pictures.h"
 #include "image/SkinBackground.h"
@@ -315,6 +316,7 @@ bool CBoardView::EnterNote() {
         edit->setGeometry(257, 191, 107, 85);
         edit->SetLimit(110);
         edit->clear();
+        edit->setAccessibleName(QString::fromStdString(EntryTextName(PageNote)));
     }
     if (!LoadBackground(112)) return false;
     ChangePage(PageNote);
@@ -325,7 +327,10 @@ bool CBoardView::EnterNote() {
 }
 
 bool CBoardView::EnterBirthdayEdit(int index) {
-    if (auto* edit = dynamic_cast<EntryEdit*>(host_.Control(IDC_ENTRY_TEXT))) edit->SetLimit(110);
+    if (auto* edit = dynamic_cast<EntryEdit*>(host_.Control(IDC_ENTRY_TEXT))) {
+        edit->SetLimit(110);
+        edit->setAccessibleName(QString::fromStdString(EntryTextName(PageBirthdayEdit)));
+    }
     for (int id : {IDC_DAY, IDC_MONTH, IDC_YEAR, IDC_REMINDER_PERIOD, IDC_NAME}) host_.ShowControl(id, true);
     if (QWidget* edit = host_.Control(IDC_ENTRY_TEXT)) edit->setGeometry(303, 191, 112, 85);
     editIndex_ = index;

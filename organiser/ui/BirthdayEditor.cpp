@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QTextEdit>
+#include <utility>
 
 #include <initializer_list>
 
@@ -84,6 +85,18 @@ CBirthdayEditor::CBirthdayEditor(QWidget* page, QTextEdit* comment)
     }
     day_->setMaxVisibleItems(10);
     month_->setMaxVisibleItems(12);
+    // The page's labels are painted: the fields carry their names for a screen reader.
+    app::AddPairUtf8("Day", "Tag@");
+    app::AddPairUtf8("Month", "Monat@");
+    app::AddPairUtf8("Year", "Jahr@");
+    app::AddPairUtf8("Reminder", "Erinnerung@");
+    const std::pair<QWidget*, const char*> names[] = {
+        {name_, "Name"}, {day_, "Day"}, {month_, "Month"}, {year_, "Year"}, {period_, "Reminder"}};
+    for (const auto& [field, name] : names) {
+        field->setAccessibleName(platform::ToQString(app::Tr(name)));
+        // A combo box is called by its choice on Linux: what it is for goes with it.
+        if (qobject_cast<QComboBox*>(field)) field->setAccessibleDescription(field->accessibleName());
+    }
 }
 
 QWidget* CBirthdayEditor::Field(int id) const {

@@ -79,6 +79,8 @@ void CBirthdayManager::SetUpList() {
     c_.list->SetColumnTypes({CSortListCtrl::kDate, CSortListCtrl::kTextCollated});
     c_.list->SetSortable(true);
     c_.list->SetHighlightType(CSortListCtrl::kHighlightRow);
+    app::AddPairUtf8("Birthdays", "Geburtstage@");
+    c_.list->setAccessibleName(platform::ToQString(app::Tr("Birthdays")));
 }
 
 void CBirthdayManager::FillBirthdayList() {

@@ -2,8 +2,11 @@
 """Reads a running program's accessibility tree over AT-SPI, as a screen reader does.
 
   accessibility.py enable             turns assistive technology on for the session bus
-  accessibility.py tree <pid>         one line per object: depth, role, name, states, text
-  accessibility.py press <pid> <name> runs the default action of the showing button named so
+  accessibility.py tree <pid>         one line per object: depth, role, name, states, text,
+                                      actions, the names of the labels it is labelled by
+  accessibility.py press <pid> <name> [window]
+                                      runs the default action of the showing button named so
+                                      (in the top-level window of that name)
 Exit status 0 on success, 1 when the program or the button is not found.
 """
 import sys
@@ -61,8 +64,12 @@ def describe(pyatspi, node):
         actions = [a.getName(i) for i in range(a.nActions)]
     except NotImplementedError:
         pass
+    labels = []
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            labels += [relation.getTarget(i).name or "" for i in range(relation.getNTargets())]
     return "\t".join([node.getRoleName(), one_line(node.name or ""), ",".join(flags), one_line(text),
-                      ",".join(actions)])
+                      ",".join(actions), one_line(",".join(labels))])
 
 
 def main(argv):
@@ -80,14 +87,19 @@ def main(argv):
         for depth, node in walk(app):
             print(f"{depth}\t{describe(pyatspi, node)}")
         return 0
-    if argv[1] == "press" and len(argv) == 4:
-        for _, node in walk(app):
-            if node.name == argv[3] and node.getState().contains(pyatspi.STATE_SHOWING):
-                try:
-                    action = node.queryAction()
-                except NotImplementedError:
-                    continue
-                return 0 if action.doAction(0) else 1
+    if argv[1] == "press" and len(argv) in (4, 5):
+        windows = [app]
+        if len(argv) == 5:
+            windows = [w for w in (app.getChildAtIndex(i) for i in range(app.childCount))
+                       if w is not None and w.name == argv[4] and w.getState().contains(pyatspi.STATE_SHOWING)]
+        for window in windows:
+            for _, node in walk(window):
+                if node.name == argv[3] and node.getState().contains(pyatspi.STATE_SHOWING):
+                    try:
+                        action = node.queryAction()
+                    except NotImplementedError:
+                        continue
+                    return 0 if action.doAction(0) else 1
         return 1
     print(__doc__, file=sys.stderr)
     return 2
