@@ -59,17 +59,20 @@ void RegisterAccessibleNames() {
 
 QString TrQ(const char* english) { return QString::fromStdString(app::Tr(english)); }
 
-// A screen reader reads and edits a note in its text area: a note that assistive
-// technology asks about makes it (after the question, never during it). The window
-// itself keeps Qt's own interface. Qt asks as well, with nobody listening, whenever a
-// window shows or is named: only a question while assistive technology is on counts.
+// A screen reader reads and edits a note in its text area and closes it with its button: a
+// note that assistive technology asks about makes both (after the question, never during
+// it). The window itself keeps Qt's own interface. Qt asks as well, with nobody listening,
+// whenever a window shows or is named: only a question while assistive technology is on
+// counts.
 QAccessibleInterface* NoteAccessibleFactory(const QString&, QObject* object) {
     if (!QAccessible::isActive()) return nullptr;
     if (auto* note = dynamic_cast<CNoteDlg*>(object); note && !note->IsBirthday() && !note->HasTextEdit()) {
         QMetaObject::invokeMethod(
             note,
             [window = QPointer<CNoteDlg>(note)] {
-                if (window) window->TextEdit();
+                if (!window) return;
+                window->TextEdit();
+                window->Control(CNoteDlg::IDC_CLOSE);
             },
             Qt::QueuedConnection);
     }
