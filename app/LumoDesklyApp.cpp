@@ -90,6 +90,9 @@ int CLumoDesklyApp::Run(int& argc, char** argv) {
     platform::InstallQtMessageBoxHandler();
     platform::SetDefaultMessageBoxCaption(kAppTitle);
     InitInstance();
+    // Windows that went in the board's last turn wait for a loop that no longer runs: the
+    // board is gone, so they go now, before the application does.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ExitInstance();
 }
 

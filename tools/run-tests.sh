@@ -22,10 +22,10 @@ show_skips() {
 status=0
 ctest --test-dir "$build" --output-on-failure -j"$jobs" || status=1
 show_skips "$build"
-ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$asan" -L sanitize --output-on-failure -j"$jobs" || status=1
+# The sanitizer builds' test programs carry their options and suppressions, leak detection
+# included (tests/support/SanitizerOptions.cpp).
+ctest --test-dir "$asan" -L sanitize --output-on-failure -j"$jobs" || status=1
 show_skips "$asan"
-# The ThreadSanitizer build's test programs carry their options and suppressions
-# (tests/support/SanitizerOptions.cpp).
 ctest --test-dir "$tsan" -L tsan --output-on-failure -j"$jobs" || status=1
 show_skips "$tsan"
 exit $status

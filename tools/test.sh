@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, and runs every test:
 # unit and widget tests, end-to-end tests against the real executable under a virtual
-# X display, the parser and decoder tests and the board and skin widget tests
-# (offscreen) again under AddressSanitizer/UBSan, and the tests of the background writer,
-# the downloads with their fetch helper and the link thread again under ThreadSanitizer.
+# X display, the parser and decoder tests, the board and skin widget tests (offscreen) and
+# the program's run again under AddressSanitizer/UBSan with leak detection, and the tests
+# of the background writer, the downloads with their fetch helper, the link thread, the
+# feeds and mail again under ThreadSanitizer.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
