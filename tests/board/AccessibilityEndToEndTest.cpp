@@ -111,14 +111,14 @@ protected:
         ASSERT_FALSE(testenv::WaitForWindow("^Lumo Deskly 1.0$").isEmpty());
     }
     // Waits until the tree holds what `seen` looks for; the last tree read.
-    std::vector<Node> WaitForTree(const std::function<bool(const std::vector<Node>&)>& seen) {
+    std::vector<Node> WaitForTree(const std::function<bool(const std::vector<Node>&)>& seen, int timeoutMs = 30000) {
         std::vector<Node> tree;
         testenv::WaitUntil(
             [&] {
                 tree = Tree(board_.processId());
                 return seen(tree);
             },
-            30000);
+            timeoutMs);
         return tree;
     }
     // Waits for a top-level window of the role and name; its nodes.
@@ -378,11 +378,14 @@ TEST_F(Accessibility, EveryDialogIsNamedWithItsControls) {
     EXPECT_TRUE(Named(rules, "text").contains("Spielregeln..."));
     EXPECT_TRUE(Named(rules, "push button").contains("OK"));
 
-    // The news strip, once its message is gone and no headline came, still says what it is.
+    // The news strip, once its messages are gone (the download fails, its message stays a
+    // while) and no headline came, still says what it is.
     bool news = false;
-    WaitForTree([&](const std::vector<Node>& tree) {
-        return news = Named(Window(tree, "frame", "Lumo Deskly 1.0"), "link").contains("Nachrichten");
-    });
+    WaitForTree(
+        [&](const std::vector<Node>& tree) {
+            return news = Named(Window(tree, "frame", "Lumo Deskly 1.0"), "link").contains("Nachrichten");
+        },
+        90000);
     EXPECT_TRUE(news);
 }
 
