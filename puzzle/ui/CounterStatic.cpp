@@ -11,27 +11,34 @@ CCounterStatic::CCounterStatic(QWidget* parent) : QWidget(parent) {
     f.setPixelSize(13);
     setFont(f);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAccessibleName(QString::fromStdString(Text()));
 }
 
 void CCounterStatic::SetWidth(int figures) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%%0%dd", figures);
     format_ = buf;
+    Changed();
 }
 
 void CCounterStatic::SetNumber(int value) {
     first_ = value;
-    update();
+    Changed();
 }
 
 void CCounterStatic::SetTime(std::int64_t seconds) {
     time_ = seconds;
-    update();
+    Changed();
 }
 
 void CCounterStatic::SetPair(int first, int second) {
     first_ = first;
     second_ = second;
+    Changed();
+}
+
+void CCounterStatic::Changed() {
+    setAccessibleName(QString::fromStdString(Text()));
     update();
 }
 

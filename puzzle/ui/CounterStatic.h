@@ -15,7 +15,10 @@ public:
 
     explicit CCounterStatic(QWidget* parent = nullptr);
 
-    void SetMode(Mode mode) { mode_ = mode; }
+    void SetMode(Mode mode) {
+        mode_ = mode;
+        Changed();
+    }
     // A zero-padded number n figures wide.
     void SetWidth(int figures);
     void SetNumber(int value);
@@ -31,6 +34,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Shown again, and read out as the counter's name by a screen reader.
+    void Changed();
+
     std::string format_ = "%05d";
     std::int64_t time_ = 0;
     int second_ = 0;

@@ -126,14 +126,18 @@ CGameCtrlPPageGame::CGameCtrlPPageGame(QWidget* parent, CPuzzleGame& game) : QWi
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 8, 6, 8);
     layout->setSpacing(3);
-    layout->addWidget(Label(this, "Time:"));
-    layout->addWidget(time_);
+    // Each counter is read out under its label.
+    auto labelled = [this, layout](const char* text, CCounterStatic* shown) {
+        skin::CColourLabel* label = Label(this, text);
+        label->setBuddy(shown);
+        layout->addWidget(label);
+        layout->addWidget(shown);
+    };
+    labelled("Time:", time_);
     layout->addSpacing(4);
-    layout->addWidget(Label(this, "Moves:"));
-    layout->addWidget(moves_);
+    labelled("Moves:", moves_);
     layout->addSpacing(4);
-    layout->addWidget(Label(this, "True / False"));
-    layout->addWidget(trueFalse_);
+    labelled("True / False", trueFalse_);
     layout->addSpacing(8);
     auto* icons = new QHBoxLayout;
     icons->setSpacing(2);

@@ -10,6 +10,7 @@
 #include "skin/HoverBitmapButton.h"
 #include "skin/HyperLink.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFontMetrics>
@@ -48,6 +49,18 @@ TEST(AboutBox, HasThePictureSizeTheCloseButtonAndTheMakerLink) {
     QTest::mouseClick(about.CloseButton(), Qt::LeftButton);
     EXPECT_FALSE(about.isVisible());
     EXPECT_EQ(about.result(), QDialog::Accepted);
+}
+
+// A screen reader hears the box's painted texts and its close button by name.
+TEST(AboutBox, ItsPaintedTextsAndItsCloseButtonAreReadOut) {
+    CAboutDlg about(nullptr, "http://content.lumo-deskly.example/index.html");
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(&about);
+    ASSERT_NE(box, nullptr);
+    const QString description = box->text(QAccessible::Description);
+    for (const char* painted :
+         {"Lumo Deskly 1.0", "Developed by: www.nerovia.example", CAboutDlg::kCreditLine1, CAboutDlg::kCreditLine2})
+        EXPECT_TRUE(description.contains(QString::fromUtf8(painted))) << painted;
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(about.CloseButton())->text(QAccessible::Name), "Close");
 }
 
 TEST(AboutBox, ClickOnTheLogoOpensTheBrandPageAndCloses) {

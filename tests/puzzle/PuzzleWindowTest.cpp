@@ -913,6 +913,8 @@ TEST(HighScoreDialogs, DateFollowsTheLanguageAndTheNameNeedsText) {
     ask.Edit()->setText(QString(30, 'x'));
     EXPECT_EQ(ask.Edit()->text().size(), 22);
     EXPECT_TRUE(ask.OkButton()->isEnabled());
+    // The field is read out under its label.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(ask.Edit())->text(QAccessible::Name), "Your name:");
 }
 
 TEST(HighScoreDialogs, AQualifyingScoreIsEnteredAndWrittenEvenOnCancel) {
@@ -1280,4 +1282,31 @@ TEST_F(PuzzleKeyboardTest, TheBoardIsATableOfTilesNamedByTheirPlace) {
     // Solved, every cell says so.
     Solve();
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(board->child(i)->text(QAccessible::Name).endsWith(": in place")) << i;
+}
+
+// The counters are read out under their labels, with what they show.
+TEST_F(PuzzleKeyboardTest, TheCountersAreReadUnderTheirLabels) {
+    dlg->show();
+    platform::SeedRandom(5);
+    Click(Page::IDC_START);
+    dlg->PlayArea()->setFocus(Qt::TabFocusReason);
+    Key(Qt::Key_Space);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Space);
+    ASSERT_EQ(dlg->Game().Points().moves, 1u);
+    const struct {
+        int id;
+        const char* label;
+    } counters[] = {{Page::IDC_TIME, "Time:"}, {Page::IDC_MOVES, "Moves:"}, {Page::IDC_TRUEFALSE, "True / False"}};
+    for (const auto& c : counters) {
+        SCOPED_TRACE(c.label);
+        puzzle::CCounterStatic* counter = page().Counter(c.id);
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(counter);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->text(QAccessible::Name).toStdString(), counter->Text());
+        const auto labels = read->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels.front().first->text(QAccessible::Name), c.label);
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(page().Counter(Page::IDC_MOVES))->text(QAccessible::Name), "0001");
 }
