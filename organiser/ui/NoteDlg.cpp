@@ -25,6 +25,7 @@
 #include "skin/WindowRegion.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -59,24 +60,46 @@ void RegisterAccessibleNames() {
 
 QString TrQ(const char* english) { return QString::fromStdString(app::Tr(english)); }
 
-// A screen reader reads and edits a note in its text area and closes it with its button: a
-// note that assistive technology asks about makes both (after the question, never during
-// it). The window itself keeps Qt's own interface. Qt asks as well, with nobody listening,
-// whenever a window shows or is named: only a question while assistive technology is on
-// counts.
-QAccessibleInterface* NoteAccessibleFactory(const QString&, QObject* object) {
-    if (!QAccessible::isActive()) return nullptr;
-    if (auto* note = dynamic_cast<CNoteDlg*>(object); note && !note->IsBirthday() && !note->HasTextEdit()) {
+// What assistive technology sees of a note: the window, named as a note with its date, and
+// the controls a screen reader reads, edits and closes it with. A note makes them when
+// assistive technology first asks what it holds (after the question, never during it). Qt
+// itself makes the interface whenever a window shows, with nobody listening, and asks it
+// nothing more.
+class NoteAccessible : public QAccessibleWidget {
+public:
+    explicit NoteAccessible(CNoteDlg* note) : QAccessibleWidget(note, QAccessible::Dialog) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return TrQ("Note");
+        if (t == QAccessible::Description) return Note()->DateText();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override {
+        MakeControlsLater();
+        return QAccessibleWidget::childCount();
+    }
+    QAccessibleInterface* child(int index) const override {
+        MakeControlsLater();
+        return QAccessibleWidget::child(index);
+    }
+
+private:
+    CNoteDlg* Note() const { return static_cast<CNoteDlg*>(widget()); }
+    void MakeControlsLater() const {
+        if (Note()->HasTextEdit() && Note()->HasCloseButton()) return;
         QMetaObject::invokeMethod(
-            note,
-            [window = QPointer<CNoteDlg>(note)] {
-                if (!window) return;
-                window->TextEdit();
-                window->Control(CNoteDlg::IDC_CLOSE);
+            Note(),
+            [note = QPointer<CNoteDlg>(Note())] {
+                if (note) note->MakeControlsForAssistiveTechnology();
             },
             Qt::QueuedConnection);
     }
-    return nullptr;
+};
+
+QAccessibleInterface* NoteAccessibleFactory(const QString&, QObject* object) {
+    auto* note = dynamic_cast<CNoteDlg*>(object);
+    if (!note || note->IsBirthday()) return nullptr;
+    return new NoteAccessible(note);
 }
 
 constexpr int kNoteBackground = 138;
@@ -172,6 +195,12 @@ skin::CHoverBitmapButton* CNoteDlg::MakeCloseButton() {
     }
     if (isVisible()) close_->show();
     return close_;
+}
+
+void CNoteDlg::MakeControlsForAssistiveTechnology() {
+    if (!faceMade_ || IsBirthday() || closing_) return;
+    MakeCloseButton();
+    TextEdit();
 }
 
 QRect CNoteDlg::ClosePlace() const {
@@ -347,8 +376,6 @@ void CNoteDlg::SetTexts() {
 void CNoteDlg::ShowTexts() {
     if (!IsBirthday()) {
         dateText_ = platform::ToQString(entry_.date.Format("%d.%m.%Y"));
-        setAccessibleName(TrQ("Note"));
-        setAccessibleDescription(dateText_);
         return;
     }
     // No weekday of a year nobody gave.

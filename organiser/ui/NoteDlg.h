@@ -90,6 +90,11 @@ public:
     NoteEdit* TextEdit() const;
     // Whether the text area exists (a note makes it when the user goes to work in it).
     bool HasTextEdit() const { return edit_ != nullptr; }
+    bool HasCloseButton() const { return close_ != nullptr; }
+    // A note's controls, made for a screen reader that asks what the note holds.
+    void MakeControlsForAssistiveTechnology();
+    // A note's date as it shows it; empty for a card, whose label shows it.
+    const QString& DateText() const { return dateText_; }
     QRect TextArea() const { return textArea_; }
     QWidget* Control(int id) const;
 

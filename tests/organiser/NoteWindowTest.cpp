@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -971,6 +972,32 @@ TEST_F(NoteWindowTest, ANoteMakesItsCloseButtonWhenThePointerComes) {
     EXPECT_EQ(no.texts.size(), 2u);
     EXPECT_TRUE(p->isVisible());
     EXPECT_EQ(p->pos(), place);
+    Shutdown(notes);
+}
+
+// Assistive technology finds a note named as a note with its date; asking what it holds
+// makes the controls a screen reader reads, edits and closes it with, after the question.
+TEST_F(NoteWindowTest, AScreenReaderAskingWhatANoteHoldsHasItsControlsMade) {
+    CActionNotes notes;
+    notes.LoadOrStartEmpty();
+    CActionEntry entry = AddNote(notes, "Blumen f\xC3\xBCr Anna", 40, 40);
+    CNoteDlg* w = Window(entry);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->text(QAccessible::Name).toStdString(), "Note");
+    EXPECT_FALSE(w->DateText().isEmpty());
+    EXPECT_EQ(face->text(QAccessible::Description), w->DateText());
+    face->childCount();
+    EXPECT_FALSE(w->HasTextEdit());  // never during the question
+    QApplication::sendPostedEvents();
+    ASSERT_TRUE(w->HasTextEdit());
+    ASSERT_TRUE(w->HasCloseButton());
+    std::set<std::string> names;
+    for (int i = 0; i < face->childCount(); ++i) names.insert(face->child(i)->text(QAccessible::Name).toStdString());
+    EXPECT_TRUE(names.count("Close")) << names.size();
+    EXPECT_TRUE(names.count("Note text")) << names.size();
+    EXPECT_EQ(w->TextEdit()->toPlainText().toStdString(), "Blumen f\xC3\xBCr Anna");
     Shutdown(notes);
 }
 
