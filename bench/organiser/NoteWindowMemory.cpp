@@ -86,8 +86,11 @@ int Child(const std::string& kind, int n) {
     if (!platform::FindResource(platform::ResourceType::RCDATA, kNoteRegion, bytes) ||
         !skin::RegionFromRgnData(bytes.data, bytes.size, shape))
         return 1;
-    auto open = [&](int i) {
-        if (kind == "note") {
+    // The notes are in their store before any window opens, as the board has them from its
+    // file: what is measured is the window alone, beside a window given the same text.
+    std::vector<organiser::CActionEntry> stored;
+    if (kind == "note") {
+        for (int i = 0; i <= n; ++i) {
             organiser::CActionEntry e;
             e.SetText(NoteText(i));
             e.wndX = Place(i).x();
@@ -95,7 +98,12 @@ int Child(const std::string& kind, int n) {
             notes.Add(e);
             e.kind = notes.GetType();
             e.store = &notes;
-            table->Open(e);
+            stored.push_back(e);
+        }
+    }
+    auto open = [&](int i) {
+        if (kind == "note") {
+            table->Open(stored[static_cast<std::size_t>(i)]);
         } else {
             auto w = std::make_unique<MinimalNote>(shape, QString::fromStdString(NoteText(i)).replace("\r\n", "\n"));
             w->move(Place(i));
