@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cstdlib>
@@ -20,7 +21,7 @@ using testenv::RunTool;
 
 struct Node {
     int depth = 0;
-    QString role, name, states, text, actions, labelledBy;
+    QString role, name, states, text, actions, labelledBy, description;
     bool Showing() const { return states.split(',').contains("showing"); }
 };
 
@@ -45,7 +46,8 @@ std::vector<Node> Tree(qint64 pid) {
     for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
         const QStringList f = line.split('\t');
         if (f.size() < 6) continue;
-        nodes.push_back({f[0].toInt(), f[1], Unescape(f[2]), f[3], Unescape(f[4]), f[5], f.value(6)});
+        nodes.push_back({f[0].toInt(), f[1], Unescape(f[2]), f[3], Unescape(f[4]), f[5], Unescape(f.value(6)),
+                         Unescape(f.value(7))});
     }
     return nodes;
 }
@@ -84,6 +86,18 @@ QStringList Named(const std::vector<Node>& nodes, const QString& role) {
     for (const Node& n : nodes)
         if (n.role == role) names << n.name;
     return names;
+}
+
+// The cells of the table of that name, row by row.
+std::vector<Node> Cells(const std::vector<Node>& tree, const QString& table) {
+    std::vector<Node> out;
+    int tableDepth = -1;
+    for (const Node& n : tree) {
+        if (tableDepth >= 0 && n.depth <= tableDepth) break;
+        if (tableDepth >= 0 && n.depth == tableDepth + 1) out.push_back(n);
+        if (n.role == "table" && n.name == table) tableDepth = n.depth;
+    }
+    return out;
 }
 
 struct Page {
@@ -245,16 +259,7 @@ TEST_F(Accessibility, ThePuzzlesTilesAreListedWithTheirPlacesAndStartIsPressedTh
         Start(l.lang);
         ASSERT_TRUE(WaitForButtons({l.puzzle}));
         ASSERT_TRUE(Press(board_.processId(), QString::fromUtf8(l.puzzle)));
-        auto cells = [&](const std::vector<Node>& tree) {
-            std::vector<Node> out;
-            int tableDepth = -1;
-            for (const Node& n : tree) {
-                if (tableDepth >= 0 && n.depth <= tableDepth) break;
-                if (tableDepth >= 0 && n.depth == tableDepth + 1) out.push_back(n);
-                if (n.role == "table" && n.name == QString::fromUtf8(l.board)) tableDepth = n.depth;
-            }
-            return out;
-        };
+        auto cells = [&](const std::vector<Node>& tree) { return Cells(tree, QString::fromUtf8(l.board)); };
         // Before the start every tile is home, row by row.
         std::vector<Node> tiles = cells(WaitForTree([&](const std::vector<Node>& t) { return cells(t).size() == 4; }));
         ASSERT_EQ(tiles.size(), 4u);
@@ -279,6 +284,61 @@ TEST_F(Accessibility, ThePuzzlesTilesAreListedWithTheirPlacesAndStartIsPressedTh
         EXPECT_TRUE(scrambled(tiles));
         TearDown();
     }
+}
+
+// A player who only hears the puzzle: each tile says where it belongs, the keys carry it
+// there, and at the end the name question is read out with its field.
+TEST_F(Accessibility, APuzzleIsSolvedByWhatTheTilesSayAndTheNameQuestionIsReadOut) {
+    inst_.SetProfileString("CPuzzleGame", "iCurSizeSelection", "4");  // 2 x 2
+    Start("en_US.UTF-8");
+    const qint64 pid = board_.processId();
+    ASSERT_TRUE(WaitForButtons({"Puzzle"}));
+    ASSERT_TRUE(Press(pid, "Puzzle"));
+    ASSERT_FALSE(WaitForWindow("dialog", "Lumo Deskly 1.0").empty());
+    ASSERT_TRUE(Press(pid, "Start", "Lumo Deskly 1.0"));
+    // The play area takes the keyboard through its own action.
+    ASSERT_TRUE(Press(pid, "Puzzle board", "Lumo Deskly 1.0"));
+    const QRegularExpression belongs("^Belongs in row (\\d), column (\\d)$");
+    QPoint cursor(0, 0);
+    auto walk = [&](QPoint to) {
+        for (; cursor.x() < to.x(); cursor.rx()++) RunTool("xdotool", {"key", "Right"});
+        for (; cursor.x() > to.x(); cursor.rx()--) RunTool("xdotool", {"key", "Left"});
+        for (; cursor.y() < to.y(); cursor.ry()++) RunTool("xdotool", {"key", "Down"});
+        for (; cursor.y() > to.y(); cursor.ry()--) RunTool("xdotool", {"key", "Up"});
+    };
+    std::vector<Node> tiles = Cells(Tree(pid), "Puzzle board");
+    for (int swaps = 0; swaps < 4; ++swaps) {
+        ASSERT_EQ(tiles.size(), 4u);
+        int wrong = -1;
+        for (int i = 0; i < 4 && wrong < 0; ++i)
+            if (tiles[i].name.endsWith(": not in place")) wrong = i;
+        if (wrong < 0) break;
+        const QRegularExpressionMatch home = belongs.match(tiles[wrong].description);
+        ASSERT_TRUE(home.hasMatch()) << tiles[wrong].description.toStdString();
+        walk({wrong % 2, wrong / 2});
+        RunTool("xdotool", {"key", "space"});
+        walk({home.captured(2).toInt() - 1, home.captured(1).toInt() - 1});
+        RunTool("xdotool", {"key", "space"});
+        const std::vector<Node> before = tiles;
+        tiles = Cells(WaitForTree([&](const std::vector<Node>& t) {
+                          const std::vector<Node> now = Cells(t, "Puzzle board");
+                          return now.size() == 4 && (now[0].name != before[0].name || now[1].name != before[1].name ||
+                                                     now[2].name != before[2].name || now[3].name != before[3].name);
+                      }),
+                      "Puzzle board");
+    }
+    // Game over, then the name question: its field is named by its label.
+    WaitForTree([](const std::vector<Node>& t) {
+        for (const Node& n : t)
+            if (n.depth == 1 && n.Showing() && Named(Window(t, n.role, n.name), "label").contains("Game over"))
+                return true;
+        return false;
+    });
+    ASSERT_TRUE(Press(pid, "OK"));
+    std::vector<Node> name = WaitForWindow("dialog", "Input name...");
+    ASSERT_FALSE(name.empty());
+    EXPECT_TRUE(Named(name, "text").contains("Your name:"));
+    EXPECT_EQ(Named(name, "push button"), (QStringList{"OK", "Cancel"}));
 }
 
 // The birthday list is read as a table: its name, its column headers and a row's cells.

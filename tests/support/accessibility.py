@@ -3,7 +3,8 @@
 
   accessibility.py enable             turns assistive technology on for the session bus
   accessibility.py tree <pid>         one line per object: depth, role, name, states, text,
-                                      actions, the names of the labels it is labelled by
+                                      actions, the names of the labels it is labelled by,
+                                      description
   accessibility.py press <pid> <name> [window]
                                       runs the default action of the showing button named so
                                       (in the top-level window of that name)
@@ -13,9 +14,22 @@ import sys
 
 
 def enable():
+    import tempfile
     from gi.repository import Gio, GLib
 
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    # Without a runtime folder the accessibility bus listens on ~/.cache/at-spi/bus_<display>,
+    # which the bus of another session on the same display number, ending or starting, takes
+    # away: this session's bus gets a folder of its own before it starts.
+    running = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+                            GLib.Variant("(s)", ("org.a11y.Bus",)), GLib.VariantType("(b)"),
+                            Gio.DBusCallFlags.NONE, 10000, None).unpack()[0]
+    if not running:
+        # Outside the test's own temporary folder: the bus outlives the test program.
+        runtime = tempfile.mkdtemp(prefix="deskly-atspi-", dir="/tmp")
+        bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                      "UpdateActivationEnvironment", GLib.Variant("(a{ss})", ({"XDG_RUNTIME_DIR": runtime},)),
+                      None, Gio.DBusCallFlags.NONE, 10000, None)
     bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
                   GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", True))),
                   None, Gio.DBusCallFlags.NONE, 10000, None)
@@ -69,7 +83,7 @@ def describe(pyatspi, node):
         if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
             labels += [relation.getTarget(i).name or "" for i in range(relation.getNTargets())]
     return "\t".join([node.getRoleName(), one_line(node.name or ""), ",".join(flags), one_line(text),
-                      ",".join(actions), one_line(",".join(labels))])
+                      ",".join(actions), one_line(",".join(labels)), one_line(node.description or "")])
 
 
 def main(argv):
