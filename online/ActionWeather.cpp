@@ -31,7 +31,7 @@ std::unique_ptr<organiser::CActionDocument> NewDocument() {
 }
 
 bool IsHoroscope(const organiser::XML2_Element& root) {
-    std::string name = root.Name();
+    std::string name(root.Name());
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return name != "html" && root.findChild("DATE") != nullptr;
 }

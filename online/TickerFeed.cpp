@@ -102,8 +102,8 @@ bool IsFeedText(std::string_view text) {
 bool FieldsWithinBounds(const organiser::XML2_Element& root) {
     for (int i = 0; i < root.childCount(); ++i) {
         const organiser::XML2_Element* e = root.childAt(i);
-        const std::string* headline = e->getAttribute("shortMsg");
-        const std::string* link = e->getAttribute("URL");
+        const std::string_view* headline = e->getAttribute("shortMsg");
+        const std::string_view* link = e->getAttribute("URL");
         if ((headline && headline->size() > kMaxHeadlineBytes) || (link && link->size() > kMaxLinkBytes)) return false;
     }
     return true;
@@ -254,8 +254,8 @@ void CTickerFeed::StoreAndShow(const std::string& text, const organiser::XML2_El
         const organiser::XML2_Element* e = root.childAt(i);
         if (e->Name() != "ENTRY") continue;
         auto attr = [e](const char* name) {
-            const std::string* v = e->getAttribute(name);
-            return v ? *v : std::string();
+            const std::string_view* v = e->getAttribute(name);
+            return v ? std::string(*v) : std::string();
         };
         batch.push_back({TickerChange::AddEntry, attr("shortMsg"), attr("teaser"), attr("URL"), attr("time")});
         added = true;

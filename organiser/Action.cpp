@@ -14,16 +14,29 @@ CAction::CAction(const std::string& name) : document_(name) { RebuildIndex(); }
 
 CAction::~CAction() = default;
 
+// The index of a file is built as the file is read, while each entry is fresh in memory. It
+// takes the old one's place only together with the tree it belongs to: the messages of a
+// failed load run an event loop, and meanwhile the old tree and its index stay as they were.
 bool CAction::Load() {
-    bool loaded = document_.Load();
-    RebuildIndex();
+    Index read;
+    const bool loaded = document_.Load([&read](XML2_Element& child) { read.Add(&child); });
+    TakeIndex(loaded, std::move(read));
     return loaded;
 }
 
 bool CAction::LoadOrStartEmpty() {
-    bool loaded = document_.LoadOrStartEmpty();
-    RebuildIndex();
+    Index read;
+    const bool loaded = document_.LoadOrStartEmpty([&read](XML2_Element& child) { read.Add(&child); });
+    TakeIndex(loaded, std::move(read));
     return loaded;
+}
+
+void CAction::TakeIndex(bool loaded, Index&& read) {
+    const XML2_Element* root = document_.Root();
+    if (loaded && root && read.children == root->childCount())
+        index_ = std::move(read);
+    else
+        RebuildIndex();
 }
 
 void CAction::StartEmpty() {
@@ -58,14 +71,14 @@ bool CAction::ReadEntry(const XML2_Element& element, CActionEntry& entry) {
     // Read into a copy so that a failed read leaves the caller's record as it was.
     CActionEntry read = entry;
     try {
-        read.SetText(element.requireAttribute("text"));
+        read.SetText(std::string(element.requireAttribute("text")));
         read.id = ReadInteger(element.requireAttribute(kId));
-        if (const std::string* notify = element.getAttribute("notify")) read.notify = ReadInteger(*notify);
+        if (const std::string_view* notify = element.getAttribute("notify")) read.notify = ReadInteger(*notify);
         read.wndY = ReadInteger(element.requireAttribute("wndY"));
         read.wndX = ReadInteger(element.requireAttribute("wndX"));
-        if (const std::string* yearC = element.getAttribute("yearC")) read.yearC = ReadInteger(*yearC);
+        if (const std::string_view* yearC = element.getAttribute("yearC")) read.yearC = ReadInteger(*yearC);
         platform::COleDateTime date;
-        if (!date.ParseDateTime(element.requireAttribute("date"))) return false;
+        if (!date.ParseDateTime(std::string(element.requireAttribute("date")))) return false;
         read.date = date;
     } catch (const XML2_Exception& e) {
         e.showMessage();
@@ -110,78 +123,74 @@ const XML2_Element* CActionTimer::NextForList(std::string& comment, std::string&
     return child;
 }
 
-void CAction::IndexChild(XML2_Element* child) {
-    const std::string* value = child->getAttribute(kId);
+void CAction::Index::Add(XML2_Element* child) {
+    ++children;
+    const std::string_view* value = child->getAttribute(kId);
     bool isEntry = child->Name() == kEntry;
-    if (isEntry) ++entries_;
+    if (isEntry) ++entries;
     if (!value) return;
     std::int32_t id = ReadInteger(*value);
     auto unsignedId = static_cast<std::uint32_t>(id);
-    if (!largestStale_) {
-        if (unsignedId > largestId_) {
-            largestId_ = unsignedId;
-            largestCount_ = 1;
-        } else if (unsignedId == largestId_) {
-            ++largestCount_;
+    if (!largestStale) {
+        if (unsignedId > largestId) {
+            largestId = unsignedId;
+            largestCount = 1;
+        } else if (unsignedId == largestId) {
+            ++largestCount;
         }
     }
     if (!isEntry) return;
-    IdSlot& slot = byId_[id];
+    IdSlot& slot = byId[id];
     if (!slot.first) slot.first = child;  // an earlier entry with the same id stays first
     ++slot.count;
 }
 
 void CAction::RebuildIndex() {
-    byId_.clear();
-    deleted_.clear();
-    largestId_ = 0;
-    largestCount_ = 0;
-    largestStale_ = false;
-    entries_ = 0;
+    index_ = Index();
     XML2_Element* root = document_.Root();
     if (!root) return;
-    byId_.reserve(static_cast<std::size_t>(root->childCount()));
-    for (int i = 0; i < root->childCount(); ++i) IndexChild(root->childAt(i));
+    index_.byId.reserve(static_cast<std::size_t>(root->childCount()));
+    for (int i = 0; i < root->childCount(); ++i) index_.Add(root->childAt(i));
 }
 
 void CAction::RemoveDeleted() const {
     XML2_Element* root = document_.Root();
     if (!root) return;
-    if (!deleted_.empty()) {
-        root->RemoveChildrenIf([this](const XML2_Element& child) { return deleted_.count(&child) != 0; });
-        deleted_.clear();
+    if (!index_.deleted.empty()) {
+        root->RemoveChildrenIf([this](const XML2_Element& child) { return index_.deleted.count(&child) != 0; });
+        index_.deleted.clear();
     }
-    if (!largestStale_) return;
-    largestId_ = 0;
-    largestCount_ = 0;
+    if (!index_.largestStale) return;
+    index_.largestId = 0;
+    index_.largestCount = 0;
     for (int i = 0; i < root->childCount(); ++i) {
-        const std::string* value = root->childAt(i)->getAttribute(kId);
+        const std::string_view* value = root->childAt(i)->getAttribute(kId);
         if (!value) continue;
         auto id = static_cast<std::uint32_t>(ReadInteger(*value));
-        if (id > largestId_) {
-            largestId_ = id;
-            largestCount_ = 0;
+        if (id > index_.largestId) {
+            index_.largestId = id;
+            index_.largestCount = 0;
         }
-        if (id == largestId_) ++largestCount_;
+        if (id == index_.largestId) ++index_.largestCount;
     }
-    largestStale_ = false;
+    index_.largestStale = false;
 }
 
 bool CAction::FindById(std::int32_t id, CActionEntry& entry) const {
     if (id == 0) return false;
-    auto it = byId_.find(id);
-    return it != byId_.end() && ReadEntry(*it->second.first, entry);
+    auto it = index_.byId.find(id);
+    return it != index_.byId.end() && ReadEntry(*it->second.first, entry);
 }
 
 bool CAction::DeleteById(std::int32_t id) {
     if (id == 0) return false;
-    auto it = byId_.find(id);
-    if (it == byId_.end()) return false;
+    auto it = index_.byId.find(id);
+    if (it == index_.byId.end()) return false;
     XML2_Element* gone = it->second.first;
-    deleted_.insert(gone);
-    --entries_;
+    index_.deleted.insert(gone);
+    --index_.entries;
     if (--it->second.count == 0) {
-        byId_.erase(it);
+        index_.byId.erase(it);
     } else {
         // Only a hand-made file repeats an id: the next entry with it becomes the first.
         const XML2_Element* root = document_.Root();
@@ -191,24 +200,25 @@ bool CAction::DeleteById(std::int32_t id) {
             XML2_Element* child = root->childAt(i);
             if (child == gone) {
                 after = true;
-            } else if (after && child->Name() == kEntry && !deleted_.count(child)) {
-                const std::string* value = child->getAttribute(kId);
+            } else if (after && child->Name() == kEntry && !index_.deleted.count(child)) {
+                const std::string_view* value = child->getAttribute(kId);
                 if (value && ReadInteger(*value) == id) next = child;
             }
         }
         it->second.first = next;
     }
-    if (!largestStale_ && static_cast<std::uint32_t>(id) == largestId_ && --largestCount_ == 0) largestStale_ = true;
+    if (!index_.largestStale && static_cast<std::uint32_t>(id) == index_.largestId && --index_.largestCount == 0)
+        index_.largestStale = true;
     return true;
 }
 
 bool CAction::Add(CActionEntry& entry) {
     XML2_Element* root = document_.Root();
     if (!root) return false;
-    if (entry.id == 0 && largestStale_) RemoveDeleted();
+    if (entry.id == 0 && index_.largestStale) RemoveDeleted();
     auto element = std::make_unique<XML2_Element>(kEntry);
     // The index knows the largest id, so assignId need not scan the children again.
-    std::int32_t id = entry.id != 0 ? entry.id : static_cast<std::int32_t>(largestId_ + 1u);
+    std::int32_t id = entry.id != 0 ? entry.id : static_cast<std::int32_t>(index_.largestId + 1u);
     entry.id = element->assignId(root, id);
     element->setAttribute("text", entry.text);
     element->setAttribute("date", entry.DateText());
@@ -216,7 +226,7 @@ bool CAction::Add(CActionEntry& entry) {
     element->setAttribute("wndY", entry.wndY);
     element->setAttribute("yearC", entry.yearC);
     if (entry.notify != -1) element->setAttribute("notify", entry.notify);
-    IndexChild(root->addChild(std::move(element)));
+    index_.Add(root->addChild(std::move(element)));
     return true;
 }
 

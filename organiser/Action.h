@@ -58,22 +58,12 @@ public:
     bool DeleteById(std::int32_t id);
 
     // Number of "ENTRY" children.
-    int EntryCount() const { return entries_; }
+    int EntryCount() const { return index_.entries; }
 
     // Reads one "ENTRY" element into entry; kind and store are left alone.
     static bool ReadEntry(const XML2_Element& element, CActionEntry& entry);
 
 private:
-    void RebuildIndex();
-    void IndexChild(XML2_Element* child);
-    // Destroys the entries DeleteById took out of the index, in one pass over the children.
-    void RemoveDeleted() const;
-
-    // Mutable only so that a look at the tree can first drop the deleted entries: what
-    // anyone sees is the same as if they had been removed at once.
-    mutable CActionDocument document_;
-    int position_ = 0;
-
     // A deletion only takes the entry out of the index and marks it; the marked children
     // leave the tree together at the next walk, save or look at the tree. So a shutdown
     // that deletes and adds back every note costs one pass, not one per note.
@@ -81,14 +71,31 @@ private:
         XML2_Element* first = nullptr;  // the first unmarked "ENTRY" with the id
         int count = 0;                  // unmarked "ENTRY"s with the id (more than one only in odd files)
     };
-    std::unordered_map<std::int32_t, IdSlot> byId_;
-    mutable std::unordered_set<const XML2_Element*> deleted_;
-    // Largest "_id_" among the unmarked children, compared unsigned, and how many carry it;
-    // when the last of them is deleted it is worked out again at the next pass.
-    mutable std::uint32_t largestId_ = 0;
-    mutable int largestCount_ = 0;
-    mutable bool largestStale_ = false;
-    int entries_ = 0;
+    struct Index {
+        std::unordered_map<std::int32_t, IdSlot> byId;
+        std::unordered_set<const XML2_Element*> deleted;
+        // Largest "_id_" among the unmarked children, compared unsigned, and how many carry
+        // it; when the last of them is deleted it is worked out again at the next pass.
+        std::uint32_t largestId = 0;
+        int largestCount = 0;
+        bool largestStale = false;
+        int entries = 0;
+        int children = 0;  // children of the root taken in
+        // Takes in the next child of the root.
+        void Add(XML2_Element* child);
+    };
+
+    void RebuildIndex();
+    // The index built while the file was read, if it is the whole of the tree now held.
+    void TakeIndex(bool loaded, Index&& read);
+    // Destroys the entries DeleteById took out of the index, in one pass over the children.
+    void RemoveDeleted() const;
+
+    // Mutable only so that a look at the tree can first drop the deleted entries: what
+    // anyone sees is the same as if they had been removed at once.
+    mutable CActionDocument document_;
+    int position_ = 0;
+    mutable Index index_;
 };
 
 class CActionNotes : public CAction {

@@ -62,7 +62,7 @@ void CActionDocument::SetRoot(std::unique_ptr<XML2_Element> root) { root_ = std:
 
 void CActionDocument::StartEmpty() { SetRoot(std::make_unique<XML2_Element>("DATABASE")); }
 
-bool CActionDocument::Load() {
+bool CActionDocument::Load(const XML2_Reader::ChildHandler& onRootChild) {
     // What interrupted saves left behind is of no use to anyone.
     platform::RemoveStaleTemporaryFiles(path_);
     if (!platform::FileExists(path_)) {
@@ -73,6 +73,7 @@ bool CActionDocument::Load() {
         std::unique_ptr<XML2_Element> root;
         if (!TakeEarlyParse(path_, root)) {
             XML2_Reader reader;
+            reader.SetRootChildHandler(onRootChild);
             root = reader.parseFile(path_);
         }
         SetRoot(std::move(root));
@@ -90,8 +91,8 @@ bool CActionDocument::Load() {
     return false;
 }
 
-bool CActionDocument::LoadOrStartEmpty() {
-    if (Load()) return true;
+bool CActionDocument::LoadOrStartEmpty(const XML2_Reader::ChildHandler& onRootChild) {
+    if (Load(onRootChild)) return true;
     StartEmpty();
     return false;
 }

@@ -2,6 +2,7 @@
 // An XML data file of the organiser in the data folder: "LumoDeskly_<name>", no extension.
 // Holds the parsed tree and loads, saves and deletes the file.
 #include "organiser/XML2_Element.h"
+#include "organiser/XML2_Reader.h"
 #include "platform/BackgroundWriter.h"
 
 #include <memory>
@@ -25,10 +26,11 @@ public:
     // empty "DATABASE" root, true. A file that cannot be opened, read or parsed, or is larger
     // than the reader takes: its message where there is one, the file is moved aside to
     // "<path>.damaged-<YYYYMMDD-HHMMSS>" and the user told where it went (unless the notice
-    // is Silent); no root, false.
-    bool Load();
+    // is Silent); no root, false. onRootChild, when given, sees each child of the root as
+    // the file is read (see XML2_Reader::SetRootChildHandler).
+    bool Load(const XML2_Reader::ChildHandler& onRootChild = {});
     // Load(), and on failure go on with an empty "DATABASE" root, as if no file had existed.
-    bool LoadOrStartEmpty();
+    bool LoadOrStartEmpty(const XML2_Reader::ChildHandler& onRootChild = {});
 
     // Replaces the file whole (temporary file and rename, so a failed or interrupted save
     // leaves the old file as it was). A failure shows string 104 and returns false; the tree

@@ -1,10 +1,12 @@
 #pragma once
 // An element of the XML tree: text, attributes ordered by name, and owned children in order.
 #include "organiser/XML2_Node.h"
+#include "organiser/XML2_Storage.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +19,11 @@ std::int32_t ReadInteger(std::string_view text);
 
 class XML2_Element : public XML2_Node {
 public:
-    explicit XML2_Element(std::string name);
+    explicit XML2_Element(std::string_view name);
     ~XML2_Element() override;
+
+    XML2_Element(const XML2_Element&) = delete;
+    XML2_Element& operator=(const XML2_Element&) = delete;
 
     const std::string& Text() const { return text_; }
     // Text is UTF-8, as the reader gives it and as the program holds all text.
@@ -26,23 +31,17 @@ public:
     void appendText(std::string_view chars) { appendText(chars.data(), chars.size()); }
 
     // An attribute of the same name is replaced.
-    void setAttribute(const std::string& name, std::string_view text);
-    void setAttribute(const std::string& name, const char* text) { setAttribute(name, std::string_view(text)); }
-    void setAttribute(const std::string& name, const std::string& text) { setAttribute(name, std::string_view(text)); }
-    void setAttribute(const std::string& name, std::int32_t number);
-    // For a reader, which gives each name once: the same as setAttribute, built in place.
-    void AddParsedAttribute(std::string_view name, std::string_view text);
-    // The value, or null. The pointer stays valid until the attribute is replaced.
-    const std::string* getAttribute(const std::string& name) const;
+    void setAttribute(std::string_view name, std::string_view text);
+    void setAttribute(std::string_view name, std::int32_t number);
+    // The value, or null. The pointer stays valid until an attribute is added or replaced.
+    const std::string_view* getAttribute(std::string_view name) const;
     // The value; throws XML2_Exception "Attribute not found: [name]" when missing.
-    const std::string& requireAttribute(const std::string& name) const;
-    // Room for count attributes, for a reader that knows how many follow.
-    void ReserveAttributes(std::size_t count) { attributes_.reserve(count); }
-    int attributeCount() const { return static_cast<int>(attributes_.size()); }
+    std::string_view requireAttribute(std::string_view name) const;
+    int attributeCount() const { return static_cast<int>(attributeCount_); }
     // Attributes in name order; null past the end.
     const XML2_Attribute* attributeAt(int index) const;
     // All attributes in name order, for a walk without indexing.
-    const std::vector<XML2_Attribute>& Attributes() const { return attributes_; }
+    std::span<const XML2_Attribute> Attributes() const { return {attributes_, attributeCount_}; }
 
     // Takes ownership and appends; returns the child.
     XML2_Element* addChild(std::unique_ptr<XML2_Element> child);
@@ -66,9 +65,29 @@ public:
     std::int32_t assignId(const XML2_Element* parent, std::int32_t id);
 
 private:
+    friend class XML2_Reader;
+    // For a reader: the name is in storage already, and everything set later goes there too.
+    // The storage belongs to the document's root and so outlives the element.
+    XML2_Element(std::string_view keptName, XML2_Storage& storage);
+    // For a reader, which gives each name once, with name and value already in the storage:
+    // the same as setAttribute, appended when the names come in order.
+    void AddKeptAttribute(std::string_view name, std::string_view value);
+    // Room for count attributes, for a reader that knows how many follow.
+    void ReserveAttributes(std::size_t count);
+    // Name and value are in the storage already.
+    void InsertAttribute(std::size_t index, std::string_view name, std::string_view value);
+    void GrowAttributes(std::size_t capacity);
+
+    // The storage of an element made by hand, or of a document's root: its names and values,
+    // and those of the elements below it that the reader made, live in it. Null for an element
+    // that borrows its root's.
+    std::unique_ptr<XML2_Storage> ownStorage_;
+    XML2_Storage* storage_;
     std::string text_;
     // Sorted by name: a file's attributes arrive in that order, so reading appends.
-    std::vector<XML2_Attribute> attributes_;
+    XML2_Attribute* attributes_ = nullptr;
+    std::size_t attributeCount_ = 0;
+    std::size_t attributeCapacity_ = 0;
     std::vector<std::unique_ptr<XML2_Element>> children_;
 };
 

@@ -10,17 +10,21 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 namespace organiser {
 
 void XML2_Reader::ParserDeleter::operator()(XML_ParserStruct* p) const { XML_ParserFree(p); }
 
-XML2_Reader::Parser XML2_Reader::Begin() {
+XML2_Reader::Parser XML2_Reader::Begin(std::size_t sizeHint) {
     root_.reset();
     current_ = nullptr;
     depth_ = 0;
     tooDeep_ = false;
     handlerFailure_ = nullptr;
+    storage_ = std::make_unique<XML2_Storage>(sizeHint);
+    lastElementName_ = {};
+    lastAttributeNames_.clear();
     // No encoding override: the document's own declaration decides.
     Parser parser(XML_ParserCreate(nullptr));
     if (!parser) throw std::bad_alloc();
@@ -38,16 +42,26 @@ void XML2_Reader::OnStart(void* self, const char* name, const char** attributes)
         return;
     }
     try {
-        auto element = std::make_unique<XML2_Element>(name);
+        // Every name and value goes into the one storage of the document, which the root holds.
+        XML2_Storage& storage = r->current_ ? *r->current_->storage_ : *r->storage_;
+        std::unique_ptr<XML2_Element> element(
+            new XML2_Element(r->KeepName(storage, name, r->lastElementName_), storage));
         std::size_t count = 0;
         while (attributes[count * 2]) ++count;
         element->ReserveAttributes(count);
-        for (int i = 0; attributes[i]; i += 2) element->AddParsedAttribute(attributes[i], attributes[i + 1]);
+        if (r->lastAttributeNames_.size() < count) r->lastAttributeNames_.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string_view attributeName = r->KeepName(storage, attributes[i * 2], r->lastAttributeNames_[i]);
+            element->AddKeptAttribute(attributeName, storage.Keep(attributes[i * 2 + 1]));
+        }
         XML2_Element* added = element.get();
-        if (r->current_)
+        if (r->current_) {
             r->current_->addChild(std::move(element));
-        else
+            if (r->depth_ == 1 && r->rootChildHandler_) r->rootChildHandler_(*added);
+        } else {
+            element->ownStorage_ = std::move(r->storage_);
             r->root_ = std::move(element);
+        }
         r->current_ = added;
         ++r->depth_;
     } catch (...) {
@@ -55,6 +69,14 @@ void XML2_Reader::OnStart(void* self, const char* name, const char** attributes)
         r->handlerFailure_ = std::current_exception();
         XML_StopParser(r->parser_.get(), XML_FALSE);
     }
+}
+
+// Elements of a data file repeat the same names in the same order: a name that is the same as
+// the one last seen at its place is kept once and shared.
+std::string_view XML2_Reader::KeepName(XML2_Storage& storage, const char* name, std::string_view& last) {
+    if (last.data() && std::strncmp(name, last.data(), last.size()) == 0 && name[last.size()] == '\0') return last;
+    last = storage.Keep(name);
+    return last;
 }
 
 void XML2_Reader::OnEnd(void* self, const char*) {
@@ -101,11 +123,16 @@ void XML2_Reader::Fail(const std::string& message) {
 std::unique_ptr<XML2_Element> XML2_Reader::Finish() {
     parser_.reset();
     current_ = nullptr;
+    storage_.reset();
     if (!root_) Fail("no element found");
     return std::move(root_);
 }
 
 namespace {
+
+// A tree needs about three times the bytes of its file for names, values and attribute arrays;
+// memory asked for but never touched costs nothing, so the first block can be that large.
+std::size_t StorageFor(std::size_t documentBytes) { return documentBytes * 3; }
 
 // Reads until `size` bytes are in or the file ends; -1 on a read error.
 long long ReadFully(int fd, char* buffer, std::size_t size) {
@@ -139,7 +166,7 @@ std::unique_ptr<XML2_Element> XML2_Reader::parseFile(const std::string& path) {
     struct stat st {};
     const std::size_t known = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
 
-    parser_ = Begin();
+    parser_ = Begin(StorageFor(known));
     // The whole file in one read straight into expat's buffer, and one parse marked final: one
     // byte more than its size is asked for, so that its end is seen in the same read. Only a
     // file that grows while it is read goes on in chunks.
@@ -176,7 +203,7 @@ std::unique_ptr<XML2_Element> XML2_Reader::parseFile(const std::string& path) {
 }
 
 std::unique_ptr<XML2_Element> XML2_Reader::parseBuffer(const char* data, std::size_t length) {
-    parser_ = Begin();
+    parser_ = Begin(StorageFor(length));
     // One call marked final; text beyond expat's int length is fed in pieces.
     constexpr std::size_t kMaxPiece = INT_MAX / 2;
     do {

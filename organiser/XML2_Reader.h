@@ -4,8 +4,11 @@
 
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 struct XML_ParserStruct;
 
@@ -35,6 +38,12 @@ public:
     // The same over text in memory. Throws XML2_Exception.
     std::unique_ptr<XML2_Element> parseBuffer(const char* data, std::size_t length);
 
+    // Called with each child of the root as soon as its start tag is read: its name and
+    // attributes are complete, its text and children still to come. Lets a caller index a
+    // document while it is fresh in memory. A handler that throws fails the parse with that.
+    using ChildHandler = std::function<void(XML2_Element&)>;
+    void SetRootChildHandler(ChildHandler handler) { rootChildHandler_ = std::move(handler); }
+
     // Reads handed to expat by the last parseFile: one for a file that kept its size.
     int ChunksRead() const { return chunksRead_; }
 
@@ -44,22 +53,29 @@ private:
     };
     using Parser = std::unique_ptr<XML_ParserStruct, ParserDeleter>;
 
-    Parser Begin();
+    Parser Begin(std::size_t sizeHint);
     std::unique_ptr<XML2_Element> Finish();
     [[noreturn]] void Fail(const std::string& message);
     void RethrowHandlerFailure();
     std::string ErrorText() const;
 
+    static std::string_view KeepName(XML2_Storage& storage, const char* name, std::string_view& last);
     static void OnStart(void* self, const char* name, const char** attributes);
     static void OnEnd(void* self, const char* name);
     static void OnText(void* self, const char* chars, int length);
 
     Parser parser_;
+    // Holds the document's bytes until the root takes it over.
+    std::unique_ptr<XML2_Storage> storage_;
     std::unique_ptr<XML2_Element> root_;
+    // The names last seen, shared by the elements that repeat them; all in storage.
+    std::string_view lastElementName_;
+    std::vector<std::string_view> lastAttributeNames_;
     XML2_Element* current_ = nullptr;  // innermost open element; the root once parsing is done
     int depth_ = 0;
     bool tooDeep_ = false;
     std::exception_ptr handlerFailure_;
+    ChildHandler rootChildHandler_;
     int chunksRead_ = 0;
 };
 

@@ -165,8 +165,9 @@ bool AppendName(std::string& out, std::string_view name) {
     return true;
 }
 
-void AppendNameChecked(std::string& out, const std::string& name) {
-    if (!AppendName(out, name)) throw IOException("The name [" + name + "] cannot be stored in an ISO-8859-1 file.");
+void AppendNameChecked(std::string& out, std::string_view name) {
+    if (!AppendName(out, name))
+        throw IOException(std::string("The name [").append(name).append("] cannot be stored in an ISO-8859-1 file."));
 }
 
 // Every name is checked before the first byte is written, so a tree that cannot be stored

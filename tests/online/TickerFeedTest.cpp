@@ -32,7 +32,7 @@ std::vector<Headline> Headlines(const organiser::XML2_Element& root) {
         const auto* e = root.childAt(i);
         EXPECT_EQ(e->Name(), "ENTRY");
         EXPECT_EQ(*e->getAttribute("teaser"), "");
-        out.push_back({*e->getAttribute("shortMsg"), *e->getAttribute("URL")});
+        out.push_back({std::string(*e->getAttribute("shortMsg")), std::string(*e->getAttribute("URL"))});
     }
     return out;
 }

@@ -474,33 +474,44 @@ TEST_F(StoreTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
 }
 
 // The damage box runs an event loop: whatever reads the store meanwhile sees the entries it
-// held, whole, and the store is emptied only after the box.
+// held, whole, and the store is emptied only after the box. Also when the damaged file gave
+// entries before its damage: they are gone with the failed read, and nothing points to them.
 TEST_F(StoreTest, WhileTheDamageBoxIsOpenTheStoreStillHoldsItsEntriesWhole) {
-    CActionNotes notes;
-    notes.StartEmpty();
-    CActionEntry kept = Note("kept");
-    CActionEntry other = Note("other");
-    notes.Add(kept);
-    notes.Add(other);
-    ASSERT_TRUE(notes.Save());
-    ASSERT_TRUE(notes.Load());
-    testenv::WriteFile(notes.Path(), "garbage");
-    int boxes = 0;
-    auto previous = platform::SetMessageBoxHandler([&](const platform::MessageBoxRequest&) {
-        ++boxes;
-        EXPECT_EQ(static_cast<int>(Walk(notes).size()), notes.EntryCount());
+    const std::string damaged[] = {
+        "garbage",
+        kDecl + "<DATABASE><ENTRY _id_=\"1\" date=\"1/1/2000\" text=\"read\" wndX=\"0\" wndY=\"0\"/>"
+                "<ENTRY _id_=\"9\" date=\"1/1/2000\" text=\"read too\" wndX=\"0\" wndY=\"0\"/><ENTRY _id_=\"",
+    };
+    for (const std::string& content : damaged) {
+        CActionNotes notes;
+        notes.StartEmpty();
+        CActionEntry kept = Note("kept");
+        CActionEntry other = Note("other");
+        notes.Add(kept);
+        notes.Add(other);
+        ASSERT_TRUE(notes.Save());
+        ASSERT_TRUE(notes.Load());
+        testenv::WriteFile(notes.Path(), content);
+        int boxes = 0;
+        auto previous = platform::SetMessageBoxHandler([&](const platform::MessageBoxRequest&) {
+            ++boxes;
+            EXPECT_EQ(static_cast<int>(Walk(notes).size()), notes.EntryCount());
+            EXPECT_EQ(notes.EntryCount(), 2);
+            CActionEntry found;
+            EXPECT_TRUE(notes.FindById(kept.id, found));
+            EXPECT_EQ(found.DisplayText(), "kept");
+            EXPECT_FALSE(notes.FindById(9, found));
+            return platform::IDOK;
+        });
+        EXPECT_FALSE(notes.Load());
+        platform::SetMessageBoxHandler(previous);
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(notes.Root(), nullptr);
+        EXPECT_EQ(notes.EntryCount(), 0);
         CActionEntry found;
-        EXPECT_TRUE(notes.FindById(kept.id, found));
-        EXPECT_EQ(found.DisplayText(), "kept");
-        return platform::IDOK;
-    });
-    EXPECT_FALSE(notes.Load());
-    platform::SetMessageBoxHandler(previous);
-    EXPECT_EQ(boxes, 1);
-    EXPECT_EQ(notes.Root(), nullptr);
-    EXPECT_EQ(notes.EntryCount(), 0);
-    CActionEntry found;
-    EXPECT_FALSE(notes.FindById(kept.id, found));
+        EXPECT_FALSE(notes.FindById(kept.id, found));
+        EXPECT_FALSE(notes.FindById(9, found));
+    }
 }
 
 TEST_F(StoreTest, DamagedFileMessageSpeaksGermanAndTheHoroscopeIsKeptAsideSilently) {

@@ -2,6 +2,7 @@
 #include "organiser/Exception.h"
 #include "organiser/XML2_Exception.h"
 #include "organiser/XML2_Reader.h"
+#include "organiser/XML2_Storage.h"
 #include "organiser/XML2_Writer.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/TestEnv.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -164,6 +167,109 @@ TEST(Element, TextAndValuesKeepTheirUtf8) {
     e.appendText("\xC3\x83\xC2\xA4");
     EXPECT_EQ(e.Text(), "Gr\xC3\xBC\xC3\x9F"
                         "e\xC3\x83\xC2\xA4");
+}
+
+// A value set again takes the old one's room when it fits; also when it is the old value or
+// a piece of it, the bytes overlapping.
+TEST(Element, ValueSetAgainAndAgainReadsBackRight) {
+    XML2_Element e("E");
+    e.setAttribute("m", "middle");
+    const char* values[] = {"a much longer value than before", "short", "", "x", "short again",
+                            "longer than all of them so far"};
+    for (const char* v : values) {
+        e.setAttribute("v", v);
+        EXPECT_EQ(*e.getAttribute("v"), v);
+    }
+    e.setAttribute("v", *e.getAttribute("v"));
+    EXPECT_EQ(*e.getAttribute("v"), "longer than all of them so far");
+    e.setAttribute("v", e.getAttribute("v")->substr(7, 8));
+    EXPECT_EQ(*e.getAttribute("v"), "than all");
+    e.setAttribute("v", e.getAttribute("v")->substr(0, 4));
+    EXPECT_EQ(*e.getAttribute("v"), "than");
+    e.setAttribute("v", *e.getAttribute("m"));
+    EXPECT_EQ(*e.getAttribute("v"), "middle");
+    EXPECT_EQ(*e.getAttribute("m"), "middle");
+    ASSERT_EQ(e.attributeCount(), 2);
+    for (int i = 0; i < 100000; ++i) e.setAttribute("v", i % 2 ? "odd" : "even");
+    EXPECT_EQ(*e.getAttribute("v"), "odd");
+}
+
+// Found whether an element has a few attributes or many, and wherever the name sorts.
+TEST(Element, AttributesAreFoundAmongFewAndMany) {
+    for (int count : {1, 8, 9, 40}) {
+        XML2_Element e("E");
+        for (int i = count - 1; i >= 0; --i) e.setAttribute("k" + std::to_string(100 + 2 * i), i);
+        ASSERT_EQ(e.attributeCount(), count);
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "k" + std::to_string(100 + 2 * i);
+            ASSERT_NE(e.getAttribute(name), nullptr) << name << " of " << count;
+            EXPECT_EQ(*e.getAttribute(name), std::to_string(i));
+            EXPECT_EQ(e.attributeAt(i)->Name(), name);
+            // Before the first, between two and after the last.
+            EXPECT_EQ(e.getAttribute("k" + std::to_string(99 + 2 * i)), nullptr);
+            EXPECT_EQ(e.getAttribute("k" + std::to_string(101 + 2 * i)), nullptr);
+        }
+        EXPECT_EQ(e.getAttribute("k"), nullptr);
+        EXPECT_EQ(e.getAttribute("k1000"), nullptr);
+        EXPECT_EQ(e.getAttribute(""), nullptr);
+    }
+}
+
+// Parsed trees and trees made by hand go into each other and come apart in any order.
+TEST(Element, ParsedAndMadeTreesMixAndComeApart) {
+    auto made = std::make_unique<XML2_Element>("DATABASE");
+    XML2_Reader reader;
+    auto parse = [&reader](std::string_view text) { return reader.parseBuffer(text.data(), text.size()); };
+    XML2_Element* parsed = made->addChild(parse("<P a=\"1\"><Q b=\"2\"><S/></Q><Q b=\"3\"/></P>"));
+    XML2_Element* q = parsed->childAt(0);
+    q->setAttribute("a", "set on a parsed element");
+    q->setAttribute("b", "grown beyond the parsed value");
+    q->setAttribute("c", 7);
+    XML2_Element* hand = q->addChild(std::make_unique<XML2_Element>("H"));
+    hand->setAttribute("h", "made by hand");
+    hand->addChild(parse("<I i=\"inner\"/>"));
+    // The reader's next document must not share anything with the ones it gave away.
+    auto other = parse("<Q b=\"9\"><S/></Q>");
+    EXPECT_EQ(Write(*made),
+              kDecl + "<DATABASE><P a=\"1\"><Q a=\"set on a parsed element\" b=\"grown beyond the parsed value\" "
+                      "c=\"7\"><S/><H h=\"made by hand\"><I i=\"inner\"/></H></Q><Q b=\"3\"/></P></DATABASE>");
+    EXPECT_EQ(Write(*other), kDecl + "<Q b=\"9\"><S/></Q>");
+    parsed->removeChildAt(1);
+    other.reset();
+    EXPECT_EQ(Write(*made),
+              kDecl + "<DATABASE><P a=\"1\"><Q a=\"set on a parsed element\" b=\"grown beyond the parsed value\" "
+                      "c=\"7\"><S/><H h=\"made by hand\"><I i=\"inner\"/></H></Q></P></DATABASE>");
+    parsed->RemoveChildrenIf([](const XML2_Element& child) { return child.Name() == "Q"; });
+    EXPECT_EQ(Write(*made), kDecl + "<DATABASE><P a=\"1\"/></DATABASE>");
+    made->addChild(parse("<R/>"));
+    made.reset();
+}
+
+TEST(Storage, CopiesStayPutAndBlocksGrowWithTheBytes) {
+    XML2_Storage storage;
+    EXPECT_EQ(storage.BlockBytes(), 0u);
+    EXPECT_NE(storage.Keep("").data(), nullptr);
+    std::vector<std::pair<std::string_view, std::string>> kept;
+    std::size_t asked = 0;
+    for (int i = 0; i < 5000; ++i) {
+        std::string bytes(static_cast<std::size_t>(i % 300), static_cast<char>('a' + i % 26));
+        kept.emplace_back(storage.Keep(bytes), bytes);
+        asked += bytes.size();
+        auto* odd = static_cast<char*>(storage.Allocate(3, 1));
+        odd[0] = odd[1] = odd[2] = '!';
+        auto* numbers = storage.AllocateArray<std::int64_t>(3);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(numbers) % alignof(std::int64_t), 0u);
+        numbers[0] = numbers[2] = i;
+        asked += 3 + 3 * sizeof(std::int64_t);
+    }
+    // One request beyond the largest block.
+    const std::string huge(XML2_Storage::kLargestBlock + 1, 'h');
+    const std::string_view hugeCopy = storage.Keep(huge);
+    asked += huge.size();
+    for (const auto& [copy, bytes] : kept) ASSERT_EQ(copy, bytes);
+    EXPECT_EQ(hugeCopy, huge);
+    // Never more than about twice what was asked for.
+    EXPECT_LE(storage.BlockBytes(), 2 * asked + XML2_Storage::kSmallBlock);
 }
 
 TEST(Writer, WorkedExampleIsOneLineWithAttributesByName) {
@@ -379,6 +485,32 @@ TEST(Reader, AttributesInAnyOrderAreSortedAndRepaired) {
         for (int i = 1; i < read->attributeCount(); ++i)
             EXPECT_LT(read->attributeAt(i - 1)->Name(), read->attributeAt(i)->Name()) << c.text;
     }
+}
+
+// Names that repeat from element to element are kept once; a name that differs from the one
+// before at its place, also only by its length, is its own.
+TEST(Reader, NamesThatRepeatOrChangeFromElementToElement) {
+    const char* text = "<R><E a=\"1\" bb=\"2\"/><E ab=\"3\" b=\"4\"/><E a=\"5\" bb=\"6\"/><EE a=\"7\" b=\"8\" c=\"9\"/>"
+                       "<E/><E a=\"10\"><E a=\"11\" bb=\"12\"/></E><F b=\"13\" a=\"14\"/></R>";
+    XML2_Element expected("R");
+    auto add = [](XML2_Element& parent, const char* name, std::vector<std::pair<const char*, const char*>> attributes) {
+        XML2_Element* e = parent.addChild(std::make_unique<XML2_Element>(name));
+        for (const auto& [n, v] : attributes) e->setAttribute(n, v);
+        return e;
+    };
+    add(expected, "E", {{"a", "1"}, {"bb", "2"}});
+    add(expected, "E", {{"ab", "3"}, {"b", "4"}});
+    add(expected, "E", {{"a", "5"}, {"bb", "6"}});
+    add(expected, "EE", {{"a", "7"}, {"b", "8"}, {"c", "9"}});
+    add(expected, "E", {});
+    add(*add(expected, "E", {{"a", "10"}}), "E", {{"a", "11"}, {"bb", "12"}});
+    add(expected, "F", {{"b", "13"}, {"a", "14"}});
+    XML2_Reader reader;
+    ExpectSameTree(*reader.parseBuffer(text, std::strlen(text)), expected);
+    // The same reader again, on a document of other names.
+    const std::string other = "<S><E ab=\"1\" bb=\"2\"/></S>";
+    auto again = reader.parseBuffer(other.data(), other.size());
+    EXPECT_EQ(Write(*again), kDecl + other);
 }
 
 TEST(Reader, WhitespaceBetweenTagsBecomesText) {
