@@ -152,6 +152,15 @@ public:
     }
     bool Broken() { return xcb_connection_has_error(c_) != 0; }
 
+    // The windows directly below the root: the window manager's frames and the programs'
+    // own top-level windows.
+    int TopLevels() {
+        auto tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr);
+        const int count = tree ? xcb_query_tree_children_length(tree) : 0;
+        free(tree);
+        return count;
+    }
+
 private:
     // The window of the process: the window itself or one inside it (a window manager's frame
     // holds it); 0 when none is the process's.
@@ -389,8 +398,19 @@ std::vector<double> CpuPercentOver10s(const std::vector<qint64>& pids) {
     return percent;
 }
 
+// Waits until the window manager has let go of the windows of the processes that ended (with
+// thousands of them it works for seconds after the process is gone), so that it does not
+// delay the next start.
+void WaitForQuietDisplay(MapWatch& watch, int topLevelsBefore) {
+    QElapsedTimer span;
+    span.start();
+    while (watch.TopLevels() > topLevelsBefore && span.elapsed() < 120000) QThread::msleep(100);
+    watch.Drain();
+}
+
 Run Measure(const Program& program, const QString& contentServer, MapWatch& watch, Stored stored, bool cpu) {
     Run run;
+    const int topLevels = watch.TopLevels();
     {
         Instance instance(program, contentServer, watch, stored);
         if (instance.Mapped()) {
@@ -408,6 +428,7 @@ Run Measure(const Program& program, const QString& contentServer, MapWatch& watc
     }
     // The X server and the window manager finish with the windows that went before the next
     // start is timed.
+    WaitForQuietDisplay(watch, topLevels);
     QThread::sleep(2);
     return run;
 }
@@ -417,13 +438,17 @@ Run Measure(const Program& program, const QString& contentServer, MapWatch& watc
 // more than the two programs differ.
 void MeasureTogether(const Program& board, const Program& peer, const QString& contentServer, MapWatch& watch,
                      Run& boardRun, Run& peerRun) {
-    Instance b(board, contentServer, watch);
-    Instance m(peer, {}, watch);
-    if (!b.Mapped() || !m.Mapped()) return;
-    QThread::sleep(3);
-    const std::vector<double> percent = CpuPercentOver10s({b.Pid(), m.Pid()});
-    boardRun.cpuTogether = percent[0];
-    peerRun.cpuTogether = percent[1];
+    const int topLevels = watch.TopLevels();
+    {
+        Instance b(board, contentServer, watch);
+        Instance m(peer, {}, watch);
+        if (!b.Mapped() || !m.Mapped()) return;
+        QThread::sleep(3);
+        const std::vector<double> percent = CpuPercentOver10s({b.Pid(), m.Pid()});
+        boardRun.cpuTogether = percent[0];
+        peerRun.cpuTogether = percent[1];
+    }
+    WaitForQuietDisplay(watch, topLevels);
 }
 
 double Median(std::vector<double> v);
@@ -454,6 +479,7 @@ std::vector<uint8_t> SettledTitle(MapWatch& watch) {
 Clicks MeasureClicks(const Program& program, const QString& contentServer, MapWatch& watch, Stored stored,
                      double openingMs) {
     Clicks clicks;
+    const int topLevels = watch.TopLevels();
     Instance instance(program, contentServer, watch, stored, false);
     if (!instance.Mapped()) return clicks;
     std::vector<uint8_t> page = SettledTitle(watch);
@@ -487,6 +513,7 @@ Clicks MeasureClicks(const Program& program, const QString& contentServer, MapWa
         page = watch.Grab(kPageTitle.x(), kPageTitle.y(), kPageTitle.width(), kPageTitle.height());
     }
     instance.Stop();
+    WaitForQuietDisplay(watch, topLevels);
     QThread::sleep(2);
     return clicks;
 }
