@@ -30,7 +30,7 @@ public:
 
     skin::CHyperLink* MakerLink() const { return makerLink_; }
     skin::CHoverBitmapButton* CloseButton() const { return close_; }
-    bool OverLogo(const QPoint& p) const { return kLogoArea.contains(p); }
+    static bool OverLogo(const QPoint& p) { return kLogoArea.contains(p); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

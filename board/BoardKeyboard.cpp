@@ -68,6 +68,7 @@ std::vector<BoardKeyboard::Stop> BoardKeyboard::Stops() const {
     std::stable_sort(placed.begin(), placed.end(),
                      [](const auto& a, const auto& b) { return Before(a.first, b.first); });
     std::vector<Stop> stops;
+    stops.reserve(placed.size());
     for (const auto& p : placed) stops.push_back(p.second);
     return stops;
 }

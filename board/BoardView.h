@@ -84,8 +84,8 @@ private:
     // A picture drawn on some pages, decoded the first time it is drawn.
     const PLDIBSection& PagePicture(int id);
     // Decodes a hotspot's hover picture on its first hover; false when it has none.
-    bool HoverPictureReady(CHotspot& h);
-    void DrawShadowedText(QPainter& p, const QRect& r, int flags, const QString& text);
+    static bool HoverPictureReady(CHotspot& h);
+    static void DrawShadowedText(QPainter& p, const QRect& r, int flags, const QString& text);
     void LeavePage(BoardPage next);
 
     BoardHost& host_;

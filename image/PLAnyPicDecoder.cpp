@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 namespace {
 
@@ -48,23 +49,25 @@ std::string ReadFile(const std::string& path) {
 }  // namespace
 
 PLAnyPicDecoder::FileType PLAnyPicDecoder::DetectFileType(const std::uint8_t* d, std::size_t size) {
-    auto at = [&](std::size_t offset, const char* bytes, std::size_t n) {
-        return StartsWith(d, size, offset, bytes, n);
+    using namespace std::literals;
+    // A literal's own length counts, so the NUL bytes inside a signature count too.
+    auto at = [&](std::size_t offset, std::string_view bytes) {
+        return StartsWith(d, size, offset, bytes.data(), bytes.size());
     };
-    if (at(0, "BM", 2)) return FileType::Bmp;
-    if (at(0, "\xFF\xD8\xFF", 3)) return FileType::Jpeg;
-    if (at(0, "GIF8", 4)) return FileType::Gif;
-    if (at(0, "II*\0", 4) || at(0, "MM\0*", 4)) return FileType::Tiff;
-    if (at(0, "\x89PNG\r\n\x1A\n", 8)) return FileType::Png;
-    if (at(0, "8BPS", 4)) return FileType::Psd;
-    if (at(0, "%!PS", 4) || at(0, "\xC5\xD0\xD3\xC6", 4)) return FileType::Eps;
-    if (at(0, "\xD7\xCD\xC6\x9A", 4)) return FileType::Wmf;
-    if (at(0, "\x01\0\0\0", 4) && at(40, " EMF", 4)) return FileType::Emf;
-    if (at(0, "\x01\xDA", 2)) return FileType::Sgi;
-    if (at(0, "FORM", 4) && (at(8, "ILBM", 4) || at(8, "PBM ", 4))) return FileType::Iff;
+    if (at(0, "BM"sv)) return FileType::Bmp;
+    if (at(0, "\xFF\xD8\xFF"sv)) return FileType::Jpeg;
+    if (at(0, "GIF8"sv)) return FileType::Gif;
+    if (at(0, "II*\0"sv) || at(0, "MM\0*"sv)) return FileType::Tiff;
+    if (at(0, "\x89PNG\r\n\x1A\n"sv)) return FileType::Png;
+    if (at(0, "8BPS"sv)) return FileType::Psd;
+    if (at(0, "%!PS"sv) || at(0, "\xC5\xD0\xD3\xC6"sv)) return FileType::Eps;
+    if (at(0, "\xD7\xCD\xC6\x9A"sv)) return FileType::Wmf;
+    if (at(0, "\x01\0\0\0"sv) && at(40, " EMF"sv)) return FileType::Emf;
+    if (at(0, "\x01\xDA"sv)) return FileType::Sgi;
+    if (at(0, "FORM"sv) && (at(8, "ILBM"sv) || at(8, "PBM "sv))) return FileType::Iff;
     if (size >= 3 && d[0] == 'P' && d[1] >= '1' && d[1] <= '6' && d[2] && std::strchr(" \t\r\n", d[2]))
         return FileType::Pnm;
-    if (at(532, "\0\x11\x02\xFF", 4) || at(532, "\x11\x01", 2)) return FileType::Pict;
+    if (at(532, "\0\x11\x02\xFF"sv) || at(532, "\x11\x01"sv)) return FileType::Pict;
     if (IsPcx(d, size)) return FileType::Pcx;
     if (IsTga(d, size)) return FileType::Tga;
     return FileType::Unknown;

@@ -157,7 +157,7 @@ void CAction::RemoveDeleted() const {
     XML2_Element* root = document_.Root();
     if (!root) return;
     if (!index_.deleted.empty()) {
-        root->RemoveChildrenIf([this](const XML2_Element& child) { return index_.deleted.count(&child) != 0; });
+        root->RemoveChildrenIf([this](const XML2_Element& child) { return index_.deleted.contains(&child); });
         index_.deleted.clear();
     }
     if (!index_.largestStale) return;
@@ -200,7 +200,7 @@ bool CAction::DeleteById(std::int32_t id) {
             XML2_Element* child = root->childAt(i);
             if (child == gone) {
                 after = true;
-            } else if (after && child->Name() == kEntry && !index_.deleted.count(child)) {
+            } else if (after && child->Name() == kEntry && !index_.deleted.contains(child)) {
                 const std::string_view* value = child->getAttribute(kId);
                 if (value && ReadInteger(*value) == id) next = child;
             }

@@ -178,7 +178,7 @@ int RemoveStaleTemporaryFiles(const std::string& path) {
         std::string_view name = entry->d_name;
         if (name.size() != prefix.size() + kTempSuffixLength || !name.starts_with(prefix)) continue;
         std::string full = path + std::string(name.substr(prefix.size() - kTempMarker.size()));
-        if (g_inFlight.count(full)) continue;
+        if (g_inFlight.contains(full)) continue;
         struct stat st {};
         if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         if (::unlink(full.c_str()) == 0) ++removed;

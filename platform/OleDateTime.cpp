@@ -212,7 +212,8 @@ bool ParseTime(Cursor& c, int& h, int& mi, int& sec) {
     c.SkipSpaces();
     if (c.i + 1 < c.s.size() || c.i + 2 == c.s.size()) {
         char a = static_cast<char>(std::toupper(static_cast<unsigned char>(c.s[c.i])));
-        char b = c.i + 1 < c.s.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(c.s[c.i + 1]))) : 0;
+        char b =
+            c.i + 1 < c.s.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(c.s[c.i + 1]))) : '\0';
         if ((a == 'A' || a == 'P') && b == 'M') {
             if (h < 1 || h > 12) return false;
             if (a == 'A' && h == 12) h = 0;

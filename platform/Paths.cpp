@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
@@ -121,11 +122,11 @@ bool IsSystemFolder(const std::string& folder) {
     std::filesystem::path path = std::filesystem::weakly_canonical(folder, ec);
     if (ec || !path.is_absolute()) path = std::filesystem::path(folder).lexically_normal();
     const std::string text = path.string();
-    for (const char* top : {"/usr", "/opt", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32"}) {
-        const std::string_view prefix(top);
-        if (text.starts_with(prefix) && (text.size() == prefix.size() || text[prefix.size()] == '/')) return true;
-    }
-    return false;
+    static constexpr std::string_view kTops[] = {"/usr", "/opt",   "/bin",   "/sbin",
+                                                 "/lib", "/lib32", "/lib64", "/libx32"};
+    return std::ranges::any_of(kTops, [&text](std::string_view top) {
+        return text.starts_with(top) && (text.size() == top.size() || text[top.size()] == '/');
+    });
 }
 
 std::string DataFolder() {

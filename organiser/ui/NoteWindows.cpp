@@ -66,7 +66,7 @@ void CNoteWindows::Closed(const std::string& key, bool birthday) {
 
 void CNoteWindows::Open(const CActionEntry& entry) {
     const std::string key = EntryKey(entry);
-    if (windows_.count(key)) return;
+    if (windows_.contains(key)) return;
     CNoteDlg::Hooks hooks;
     hooks.closed = [send = hooks_.sendCommand](const std::string& closedKey, int kind) {
         if (send) send(kind == 1 ? kBirthdayClosed : kNoteClosed, closedKey);

@@ -1,6 +1,7 @@
 #pragma once
 // Handing a finished mail to the user's mail program. A send's result is the mail
 // system's code: 0 when the mail was handed over, anything else when it was not.
+#include <algorithm>
 #include <cstddef>
 #include <stop_token>
 #include <string>
@@ -40,9 +41,7 @@ inline bool RecipientUsable(const std::string& recipient) {
         scheme = c == kScheme[i];
     }
     if (scheme) return false;
-    for (unsigned char c : recipient)
-        if (c < 0x20 || c == 0x7F) return false;
-    return true;
+    return std::ranges::none_of(recipient, [](unsigned char c) { return c < 0x20 || c == 0x7F; });
 }
 
 class MailSystem {

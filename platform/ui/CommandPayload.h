@@ -55,7 +55,7 @@ public:
             return true;
         };
     }
-    bool Has(UINT id) const { return handlers_.count(id) != 0; }
+    bool Has(UINT id) const { return handlers_.contains(id); }
     // Runs the handler of `id`; false when there is none or it refused the payload.
     bool Run(UINT id, const CommandPayload& payload) const {
         auto it = handlers_.find(id);

@@ -123,7 +123,7 @@ bool MessageTarget::KillTimer(UINT_PTR id) {
     return true;
 }
 
-bool MessageTarget::HasTimer(UINT_PTR id) const { return timers_.count(id) != 0; }
+bool MessageTarget::HasTimer(UINT_PTR id) const { return timers_.contains(id); }
 
 int MessageTarget::TimerElapse(UINT_PTR id) const {
     auto it = timers_.find(id);
@@ -206,7 +206,7 @@ LRESULT SendCommand(HWND hwnd, UINT id, CommandPayload payload) {
 
 bool IsWindow(HWND hwnd) {
     std::lock_guard lock(g_registryMutex);
-    return g_registry.count(hwnd) != 0;
+    return g_registry.contains(hwnd);
 }
 
 MessageTarget* FromHandle(HWND hwnd) {

@@ -71,7 +71,7 @@ void EndSession(const std::function<void()>& onEnd) {
     if (onEnd) onEnd();
 }
 
-void InstallSessionEndHandler(std::function<void()> onEnd) {
+void InstallSessionEndHandler(const std::function<void()>& onEnd) {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!app) return;
     QObject::connect(app, &QGuiApplication::commitDataRequest, app, [onEnd](QSessionManager&) { EndSession(onEnd); });

@@ -7,7 +7,7 @@
 #include <functional>
 
 namespace platform {
-void InstallSessionEndHandler(std::function<void()> onEnd);
+void InstallSessionEndHandler(const std::function<void()>& onEnd);
 // True once the end has begun.
 bool SessionEnding();
 // Begins the end now: closes every open modal dialog, then runs the handler. (What the

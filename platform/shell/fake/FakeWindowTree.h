@@ -19,7 +19,7 @@ public:
     ShellWindow FindTopLevel(const std::string& className) const override;
     std::vector<ShellWindow> TopLevelWindows() const override { return Children(kNoShellWindow); }
     std::vector<ShellWindow> Children(ShellWindow window) const override;
-    bool IsWindow(ShellWindow window) const override { return windows_.count(window) != 0; }
+    bool IsWindow(ShellWindow window) const override { return windows_.contains(window); }
     std::string ClassName(ShellWindow window) const override;
     WinRect WindowRect(ShellWindow window) const override;
     bool TaskbarPosition(WinRect& rect, int& edge) const override;

@@ -104,7 +104,8 @@ std::string FindDesktopFile(const std::string& id) {
     while (std::getline(in, dir, ':'))
         if (!dir.empty()) roots.push_back(dir);
     for (const std::string& root : roots) {
-        std::string path = root + "/applications/" + id;
+        std::string path = root;
+        path.append("/applications/").append(id);
         if (FileExists(path)) return path;
     }
     return {};

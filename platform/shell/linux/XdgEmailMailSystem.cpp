@@ -11,8 +11,6 @@
 #include <cstdlib>
 #include <thread>
 
-extern char** environ;
-
 namespace platform {
 namespace {
 
@@ -30,7 +28,8 @@ std::string FindOnPath(const std::string& name) {
         std::string dir = dirs.substr(start, end - start);
         start = end + 1;
         if (dir.empty() || dir.front() != '/') continue;  // never the current folder
-        std::string candidate = dir + "/" + name;
+        std::string candidate = dir;
+        candidate.append("/").append(name);
         struct stat st {};
         if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
             return candidate;
