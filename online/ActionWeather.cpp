@@ -105,7 +105,7 @@ void CActionWeather::DownloadDone(const std::string& url, bool failed) {
     downloader_.GetResult(url, result);
     if (failed) {
         board_.ShowStatus(ErrorStatus(result), true);
-    } else if (ParseFeed(std::string(result.c_str()))) {
+    } else if (ParseFeed(result.substr(0, result.find('\0')))) {
         board_.RequestHoroscopeRefresh();
         std::string error;
         bool saved;

@@ -111,7 +111,7 @@ bool HttpDownloader::StartDownload(const std::string& url, DownloadCallback call
     return true;
 }
 
-void HttpDownloader::Run(std::string url, std::uint64_t ticket, std::shared_ptr<std::atomic<bool>> done) {
+void HttpDownloader::Run(const std::string& url, std::uint64_t ticket, const std::shared_ptr<std::atomic<bool>>& done) {
     std::shared_ptr<DownloadJob> job;
     {
         std::unique_lock lock(mutex_);

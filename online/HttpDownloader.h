@@ -89,7 +89,7 @@ private:
         std::shared_ptr<std::atomic<bool>> done;
     };
 
-    void Run(std::string url, std::uint64_t ticket, std::shared_ptr<std::atomic<bool>> done);
+    void Run(const std::string& url, std::uint64_t ticket, const std::shared_ptr<std::atomic<bool>>& done);
     Outcome Transfer(const std::string& url);
     std::string HideCredential(std::string text) const;
     void ReapFinishedWorkers();

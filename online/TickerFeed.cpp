@@ -48,7 +48,7 @@ std::string Field(const std::string& text, const std::string& separator, std::si
     }
 }
 
-std::string UpToFirstZero(const std::string& bytes) { return std::string(bytes.c_str()); }
+std::string UpToFirstZero(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
 
 // Length of a valid UTF-8 sequence of two or more bytes at i, with its code point, or 0.
 std::size_t Utf8Sequence(std::string_view s, std::size_t i, char32_t& cp) {

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -47,7 +48,7 @@ protected:
 // from its place for a slide.
 QRect VisiblePart(FxAnimator::Kind kind, int direction, QSize size, double p, QPoint& offset) {
     int w = size.width(), h = size.height();
-    int vw = static_cast<int>(w * p + 0.5), vh = static_cast<int>(h * p + 0.5);
+    int vw = static_cast<int>(std::lround(w * p)), vh = static_cast<int>(std::lround(h * p));
     offset = QPoint(0, 0);
     if (kind == FxAnimator::Kind::Centre) return QRect((w - vw) / 2, (h - vh) / 2, vw, vh);
     bool fromLeft = direction == 1 || direction == 5 || direction == 6;
