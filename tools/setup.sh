@@ -6,7 +6,7 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 packages=(
-  cmake ninja-build g++ ccache pkg-config git clang-format
+  cmake ninja-build g++ ccache pkg-config git clang-format clang-tidy python3
   qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins qt6-translations-l10n libxcb1-dev
   libexpat1-dev libjpeg62-turbo-dev zlib1g-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libpugixml-dev
