@@ -64,9 +64,7 @@ struct Deflater {
 };
 
 bool NameIsAscii(const std::string& name) {
-    for (unsigned char c : name)
-        if (c >= 0x80) return false;
-    return true;
+    return std::ranges::all_of(name, [](unsigned char c) { return c < 0x80; });
 }
 
 }  // namespace

@@ -44,14 +44,13 @@ void XML2_Reader::OnStart(void* self, const char* name, const char** attributes)
     try {
         // Every name and value goes into the one storage of the document, which the root holds.
         XML2_Storage& storage = r->current_ ? *r->current_->storage_ : *r->storage_;
-        std::unique_ptr<XML2_Element> element(
-            new XML2_Element(r->KeepName(storage, name, r->lastElementName_), storage));
+        std::unique_ptr<XML2_Element> element(new XML2_Element(KeepName(storage, name, r->lastElementName_), storage));
         std::size_t count = 0;
         while (attributes[count * 2]) ++count;
         element->ReserveAttributes(count);
         if (r->lastAttributeNames_.size() < count) r->lastAttributeNames_.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
-            const std::string_view attributeName = r->KeepName(storage, attributes[i * 2], r->lastAttributeNames_[i]);
+            const std::string_view attributeName = KeepName(storage, attributes[i * 2], r->lastAttributeNames_[i]);
             element->AddKeptAttribute(attributeName, storage.Keep(attributes[i * 2 + 1]));
         }
         XML2_Element* added = element.get();

@@ -338,7 +338,7 @@ bool CPuzzleDlg::OnCommand(platform::UINT id, const platform::CommandPayload& pa
     return CAmigoloDlg::OnCommand(id, payload);
 }
 
-CPuzzleDlg* OpenPuzzleWindow(QWidget* board, std::function<void(bool open)> openChanged) {
+CPuzzleDlg* OpenPuzzleWindow(QWidget* board, const std::function<void(bool open)>& openChanged) {
     if (board)
         for (CPuzzleDlg* shown : board->findChildren<CPuzzleDlg*>(QString(), Qt::FindDirectChildrenOnly))
             if (shown->isVisible()) {

@@ -84,6 +84,6 @@ private:
 // Command 168: opens the puzzle window modally over the board and returns; while it is open
 // the command brings it to the front instead. `openChanged` hears true when it opens and
 // false once it has closed; the window then goes by itself.
-CPuzzleDlg* OpenPuzzleWindow(QWidget* board, std::function<void(bool open)> openChanged);
+CPuzzleDlg* OpenPuzzleWindow(QWidget* board, const std::function<void(bool open)>& openChanged);
 
 }  // namespace puzzle
