@@ -120,6 +120,15 @@ protected:
         board_.terminate();
         board_.waitForFinished(15000);
     }
+    // One stored note with `text`, in the notes file's own encoding, before the start.
+    void StoreNote(const QString& text) {
+        QFile notes(QString::fromStdString(inst_.ProgramFolder() + "LumoDeskly_Notes"));
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write(
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<DATABASE><ENTRY _id_=\"1\" date=\"1/2/2026\" text=\"");
+        notes.write(text.toLatin1());
+        notes.write("\" wndX=\"120\" wndY=\"120\"/></DATABASE>");
+    }
     void Start(const char* lang) {
         inst_.Start(board_, inst_.Environment(lang, ""));
         ASSERT_FALSE(testenv::WaitForWindow("^Lumo Deskly 1.0$").isEmpty());
@@ -216,13 +225,7 @@ TEST_F(Accessibility, EveryPageListsItsHotspotsByNameAndTheirActionTurnsThePage)
 
 TEST_F(Accessibility, ANotesTextCanBeReadAndItsWindowIsNamed) {
     const QString text = QString::fromUtf8("Blumen für Anna kaufen");
-    QFile notes(QString::fromStdString(inst_.ProgramFolder() + "LumoDeskly_Notes"));
-    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
-    notes.write(
-        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<DATABASE><ENTRY _id_=\"1\" date=\"1/2/2026\" text=\"");
-    notes.write(text.toLatin1());
-    notes.write("\" wndX=\"120\" wndY=\"120\"/></DATABASE>");
-    notes.close();
+    StoreNote(text);
     Start("de_DE.UTF-8");
     std::vector<Node> tree;
     ASSERT_TRUE(testenv::WaitUntil(
@@ -370,13 +373,7 @@ TEST_F(Accessibility, TheBirthdayListIsReadWithItsColumnsAndRows) {
 TEST_F(Accessibility, EveryDialogIsNamedWithItsControls) {
     inst_.SetProfileString("CPuzzleGame", "iCurSizeSelection", "4");
     const QString text = QString::fromUtf8("Äpfel für Zoë");
-    QFile notes(QString::fromStdString(inst_.ProgramFolder() + "LumoDeskly_Notes"));
-    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
-    notes.write(
-        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<DATABASE><ENTRY _id_=\"1\" date=\"1/2/2026\" text=\"");
-    notes.write(text.toLatin1());
-    notes.write("\" wndX=\"120\" wndY=\"120\"/></DATABASE>");
-    notes.close();
+    StoreNote(text);
     Start("de_DE.UTF-8");
     const qint64 pid = board_.processId();
     ASSERT_TRUE(WaitForButtons({"Info", "Weiterempfehlen", "Puzzle"}));
