@@ -1,5 +1,6 @@
 #pragma once
 // Processes seen through /proc: the children of a process, and whether one has ended.
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,8 +18,14 @@ struct ProcessStat {
 
 // False when the process no longer exists.
 inline bool ReadProcessStat(int pid, ProcessStat& stat) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    try {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        // The process ended between the open and the read (the read fails with ESRCH).
+        return false;
+    }
     const auto open = text.find('(');
     const auto close = text.rfind(')');
     if (open == std::string::npos || close == std::string::npos || close < open) return false;
